@@ -1,0 +1,27 @@
+#include "common/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/io_error.h"
+
+namespace common {
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void FdConsole::Write(std::string_view text) {
+  if (!WriteAll(fd_, text)) IoErrorStop("console output", errno);
+}
+
+}  // namespace common

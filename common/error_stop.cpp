@@ -1,0 +1,52 @@
+#include "common/error_stop.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/io_error.h"
+
+namespace common {
+
+bool FdLineSource::ReadLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    char c;
+    ssize_t n = ::read(fd_, &c, 1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      IoErrorStop("console input", errno);
+    }
+    if (n == 0) return any;
+    any = true;
+    if (c == '\n') return true;
+    if (c != '\r') line.push_back(c);
+  }
+}
+
+bool ScriptedLineSource::ReadLine(std::string& line) {
+  if (pos_ >= input_.size()) return false;
+  std::size_t end = input_.find('\n', pos_);
+  if (end == std::string::npos) end = input_.size();
+  line = input_.substr(pos_, end - pos_);
+  pos_ = end + 1;
+  return true;
+}
+
+void ShowError(Console& console, LineSource& input, std::string_view message) {
+  console.Line();
+  console.Write("ERROR: ");
+  console.Line(message);
+  console.Line("enter RETURN");
+  std::string discarded;
+  input.ReadLine(discarded);
+}
+
+void FatalError(Console& console, LineSource& input, std::string_view message) {
+  ShowError(console, input, message);
+  std::exit(1);
+}
+
+}  // namespace common

@@ -1,0 +1,47 @@
+#pragma once
+// The console error stop of the loader and the converter: the message, a
+// request to press Enter, and a wait for one typed line. FatalError then ends
+// the program with exit code 1.
+
+#include <string>
+#include <string_view>
+
+#include "common/console.h"
+
+namespace common {
+
+// A source of typed lines: the user's Enter after an error.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // Reads one line; false at the end of input (then nobody is there to press
+  // Enter, and the program goes on at once).
+  virtual bool ReadLine(std::string& line) = 0;
+};
+
+// Reads lines from a descriptor one byte at a time, so that nothing after the
+// line end is taken from the input (later keys stay for whoever reads next).
+class FdLineSource : public LineSource {
+ public:
+  explicit FdLineSource(int fd = 0) : fd_(fd) {}
+  bool ReadLine(std::string& line) override;
+
+ private:
+  int fd_;
+};
+
+// Typed lines given in advance, for tests.
+class ScriptedLineSource : public LineSource {
+ public:
+  explicit ScriptedLineSource(std::string input) : input_(std::move(input)) {}
+  bool ReadLine(std::string& line) override;
+
+ private:
+  std::string input_;
+  std::size_t pos_ = 0;
+};
+
+void ShowError(Console& console, LineSource& input, std::string_view message);
+[[noreturn]] void FatalError(Console& console, LineSource& input, std::string_view message);
+
+}  // namespace common

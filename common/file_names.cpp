@@ -1,0 +1,111 @@
+#include "common/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace common {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The entry of `dir` whose name equals `part` without regard to case; of
+// several, the first in byte order, so the choice does not depend on the
+// order in which the directory lists them.
+std::optional<std::string> FindInDirectory(const std::string& dir, std::string_view part) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::vector<std::string> matches;
+  while (struct dirent* e = ::readdir(d)) {
+    if (SameIgnoringCase(e->d_name, part)) matches.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  if (matches.empty()) return std::nullopt;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::string Join(const std::string& dir, std::string_view part) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(part);
+  return path;
+}
+
+// Resolves every part of `name` but (when `keep_last` is set) the last one.
+// Returns the resolved prefix and the remaining last part, or nullopt when a
+// directory on the way is missing in every spelling.
+std::optional<std::string> Resolve(const std::string& name, bool keep_last,
+                                   std::string* last_part) {
+  std::string path = (!name.empty() && name[0] == '/') ? "/" : "";
+  std::vector<std::string_view> parts;
+  std::string_view rest = name;
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    if (keep_last && i + 1 == parts.size()) {
+      *last_part = std::string(part);
+      break;
+    }
+    std::string exact = Join(path, part);
+    if (part == "." || part == ".." || Exists(exact)) {
+      path = exact;
+      continue;
+    }
+    std::optional<std::string> found = FindInDirectory(path, part);
+    if (!found) return std::nullopt;
+    path = Join(path, *found);
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string UpperCaseWord(std::string_view word) {
+  std::string s(word);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+std::string FindExistingFile(const std::string& name) {
+  if (name.empty() || Exists(name)) return name;
+  std::optional<std::string> path = Resolve(name, false, nullptr);
+  return path ? *path : name;
+}
+
+std::string NameForNewFile(const std::string& name) {
+  if (name.empty() || Exists(name)) return name;
+  std::string last;
+  std::optional<std::string> dir = Resolve(name, true, &last);
+  if (!dir || last.empty()) return name;
+  std::string exact = Join(*dir, last);
+  if (Exists(exact)) return exact;
+  std::optional<std::string> found = FindInDirectory(*dir, last);
+  return found ? Join(*dir, *found) : exact;
+}
+
+}  // namespace common

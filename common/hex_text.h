@@ -1,0 +1,24 @@
+#pragma once
+// Hexadecimal text as every program of the suite writes it: upper-case
+// digits, leading zeros always written, no prefix or suffix.
+
+#include <cstdint>
+#include <string>
+
+namespace common {
+
+// Two hexadecimal characters for a byte, high digit first.
+std::string HexByte(std::uint8_t value);
+
+// Four hexadecimal characters for a 16-bit word, high byte first.
+std::string HexWord(std::uint16_t value);
+
+// The same digits appended to an existing text, for output loops that must
+// not allocate per call.
+void AppendHexByte(std::string& out, std::uint8_t value);
+void AppendHexWord(std::string& out, std::uint16_t value);
+
+// The value of an upper-case hexadecimal digit, or -1 for any other character.
+int HexDigitValue(char c);
+
+}  // namespace common

@@ -1,0 +1,54 @@
+#pragma once
+// Reading text files line by line, by the rules every program of the suite
+// shares: a line ends at CR, and an LF right after the CR belongs to that line
+// end (a lone LF is an ordinary character); Ctrl-Z or the physical end ends
+// the file; of a longer line the first 255 characters are kept and the rest
+// up to its CR is skipped.
+
+#include <cstddef>
+#include <string>
+
+namespace common {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+inline constexpr char kCtrlZ = 26;
+
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens a file for reading; false (with errno set) when it cannot be opened.
+  bool Open(const std::string& path);
+  // Reads from an already open descriptor that the reader does not own, such
+  // as the standard input.
+  void Attach(int fd, std::string name);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads the next line into `line` (without its line end). Returns false,
+  // leaving `line` untouched, when the file has ended. A read error is the
+  // run-time input/output error stop.
+  bool ReadLine(std::string& line);
+
+  // True when the last line read was longer than kMaxLineLength and was cut.
+  bool LastLineCut() const { return last_cut_; }
+
+ private:
+  // The next character, or -1 at the physical end.
+  int Peek();
+  void Advance() { ++pos_; }
+
+  int fd_ = -1;
+  bool owned_ = false;
+  bool ended_ = false;
+  bool last_cut_ = false;
+  std::string name_;
+  char buffer_[65536];
+  std::size_t pos_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace common
