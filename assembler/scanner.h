@@ -1,0 +1,41 @@
+#pragma once
+// The source line scanner: small operations on SourceLine at Cursor, shared by
+// every parser of the assembler. A failed attempt leaves Cursor where it was,
+// except where an operation says otherwise.
+
+#include <cstdint>
+#include <string_view>
+
+#include "assembler/assembler_state.h"
+
+namespace assembler {
+
+// The character at Cursor + offset; the end mark anywhere past the line, so
+// no scan can read beyond it.
+inline char CurrentChar(const Assembler& as, std::size_t offset = 0) {
+  std::size_t i = as.Cursor + offset;
+  return i < as.LineLength ? as.SourceLine[i] : kLineSentinel;
+}
+
+bool IsLetter(char c);
+bool IsNameChar(char c);
+bool IsDigit(char c);
+bool IsBlank(char c);
+
+// Puts a line into SourceLine with its end mark and sets Cursor to the start.
+// A text of kMaxSourceLine or more characters keeps its first
+// kMaxSourceLine - 1 and sets LineCut.
+void LoadSourceLine(Assembler& as, std::string_view text);
+
+void SkipBlanks(Assembler& as);
+bool ReadIdentifier(Assembler& as);
+bool SkipReadIdentifier(Assembler& as);
+bool ReadNumber(Assembler& as, std::uint16_t& value);
+void AcceptChar(Assembler& as, char c);
+void SkipAcceptChar(Assembler& as, char c);
+bool MatchChar(Assembler& as, char c);
+bool SkipMatchChar(Assembler& as, char c);
+bool MatchWord(Assembler& as, std::string_view word);
+bool ReadStringLiteral(Assembler& as);
+
+}  // namespace assembler
