@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs one end-to-end golden case.
+#
+# A case is a folder with:
+#   cmd      one shell line, run in a fresh directory that holds a copy of in/;
+#            the programs are $QUARBO, $BIN, $SIMLOAD and $PELTIX
+#   stdin    optional: the command's standard input (else /dev/null)
+#   in/      optional: the input files
+#   out/     every expected file, compared byte for byte: "stdout", "stderr"
+#            and "exitcode" stand for the command's streams and exit status,
+#            any other name for a file that the command leaves behind
+#   absent   optional: names of files that must not exist afterwards
+#
+# With UPDATE_GOLDEN=1 the files of out/ are replaced by what the run gave.
+set -u
+case_dir="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+run="$work/run"
+mkdir "$run"
+[[ -d "$case_dir/in" ]] && cp -a "$case_dir/in/." "$run/"
+stdin=/dev/null
+[[ -f "$case_dir/stdin" ]] && stdin="$case_dir/stdin"
+
+(cd "$run" && exec bash -c "$(cat "$case_dir/cmd")") <"$stdin" >"$work/stdout" 2>"$work/stderr"
+echo "$?" >"$work/exitcode"
+
+actual_of() {
+  case "$1" in
+    stdout | stderr | exitcode) echo "$work/$1" ;;
+    *) echo "$run/$1" ;;
+  esac
+}
+
+status=0
+for expected in "$case_dir"/out/*; do
+  [[ -e "$expected" ]] || continue
+  name="$(basename "$expected")"
+  actual="$(actual_of "$name")"
+  if [[ -n "${UPDATE_GOLDEN:-}" ]]; then
+    cp "$actual" "$expected" 2>/dev/null || echo "missing: $name"
+    continue
+  fi
+  if [[ ! -e "$actual" ]]; then
+    echo "MISSING OUTPUT: $name"
+    status=1
+  elif ! cmp -s "$expected" "$actual"; then
+    echo "MISMATCH: $name (expected, then actual, as od -c)"
+    diff <(od -An -c "$expected") <(od -An -c "$actual") | head -40
+    status=1
+  fi
+done
+if [[ -f "$case_dir/absent" ]]; then
+  while read -r name; do
+    [[ -z "$name" ]] && continue
+    if [[ -e "$run/$name" ]]; then
+      echo "UNEXPECTED FILE: $name"
+      status=1
+    fi
+  done <"$case_dir/absent"
+fi
+if ((status)); then
+  echo "--- stderr of the run:"
+  head -20 "$work/stderr"
+fi
+exit "$status"
