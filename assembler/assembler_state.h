@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
 
 #include "assembler/symbol_table.h"
@@ -19,7 +19,7 @@ using Handler = void (*)(Assembler&);
 
 // End mark of every source line; no character class contains it.
 inline constexpr char kLineSentinel = 0x11;
-// A source line keeps at most this many characters, its end mark included.
+// A source line keeps at most this many characters before its end mark.
 inline constexpr std::size_t kMaxSourceLine = 255;
 inline constexpr std::size_t kMaxTokenText = 100;
 inline constexpr std::size_t kObjectBufferSize = 200;
@@ -91,9 +91,7 @@ struct Assembler {
   KeywordNode* DirectiveTrie = nullptr;
   std::array<Handler, 44> MnemonicHandlers{};
   std::array<Handler, 7> DirectiveHandlers{};
-  int KeywordNodeCount = 0;  // nodes allocated, both tries
-  std::unique_ptr<KeywordNode[]> KeywordPool;  // node storage, lives with the run
-  std::size_t KeywordPoolUsed = 0;
+  std::deque<KeywordNode> KeywordNodes;  // storage of both tries' nodes
 
   // Directives.
   ExprValue DirectiveValue;
@@ -101,9 +99,11 @@ struct Assembler {
   // Hex writer.
   HexRecord PendingRecord;
 
-  // Scratch text for listing rows and console reports, kept to avoid
-  // allocating per line.
+  // Text buffers for console reports, listing rows and hex lines, kept to
+  // avoid allocating per line.
   std::string Scratch;
+  std::string ListingRow;
+  std::string HexLine;
 };
 
 }  // namespace assembler

@@ -23,8 +23,8 @@ bool IsDigit(char c);
 bool IsBlank(char c);
 
 // Puts a line into SourceLine with its end mark and sets Cursor to the start.
-// A text of kMaxSourceLine or more characters keeps its first
-// kMaxSourceLine - 1 and sets LineCut.
+// A longer text than kMaxSourceLine keeps its first kMaxSourceLine
+// characters and sets LineCut.
 void LoadSourceLine(Assembler& as, std::string_view text);
 
 void SkipBlanks(Assembler& as);
@@ -37,5 +37,10 @@ bool MatchChar(Assembler& as, char c);
 bool SkipMatchChar(Assembler& as, char c);
 bool MatchWord(Assembler& as, std::string_view word);
 bool ReadStringLiteral(Assembler& as);
+
+// Collects the characters up to the next quote or the end of the line into
+// TokenText (at most kMaxTokenText kept) and steps over a closing quote.
+// True when the text was closed by a quote and kept whole.
+bool ReadQuotedText(Assembler& as);
 
 }  // namespace assembler

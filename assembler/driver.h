@@ -1,0 +1,21 @@
+#pragma once
+// The assembler's main program: command line, both passes, listing, hex file
+// and console summary.
+
+#include <string>
+#include <vector>
+
+#include "assembler/assembler_state.h"
+
+namespace assembler {
+
+void ParseArgument(Assembler& as, std::string_view word);
+void ParseCommandLine(Assembler& as, const std::vector<std::string>& words);
+bool ReadSourceLine(Assembler& as);
+void Assemble(Assembler& as);
+
+// The whole run over a fresh Assembler: start-up, command line, both passes
+// and the closing line. Returns the exit code.
+int RunQuarbo(Assembler& as, const std::vector<std::string>& words);
+
+}  // namespace assembler

@@ -1,0 +1,112 @@
+#include "assembler/keywords.h"
+
+#include "assembler/directives.h"
+#include "assembler/instructions.h"
+#include "assembler/line_assembly.h"
+
+namespace assembler {
+namespace {
+
+// The mnemonics in the order of their handler numbers.
+constexpr std::string_view kMnemonics[44] = {
+    "ACALL", "ADD",  "ADDC", "AJMP", "ANL",  "CJNE", "CLR",  "CPL",  "DA",
+    "DEC",   "DIV",  "DJNZ", "INC",  "JB",   "JBC",  "JC",   "JMP",  "JNB",
+    "JNC",   "JNZ",  "JZ",   "LCALL", "LJMP", "MOV", "MOVC", "MOVX", "MUL",
+    "NOP",   "ORL",  "POP",  "PUSH", "RET",  "RETI", "RL",   "RLC",  "RR",
+    "RRC",   "SETB", "SJMP", "SUBB", "SWAP", "XCH",  "XCHD", "XRL",
+};
+
+// The directives in the order of their handler numbers.
+constexpr std::string_view kDirectives[7] = {"DS", "ORG", "EQU", "DB", "DW", "DI", "END"};
+
+KeywordNode* NewNode(Assembler& as, char c) {
+  KeywordNode& node = as.KeywordNodes.emplace_back();
+  node.ch = c;
+  return &node;
+}
+
+}  // namespace
+
+// Walks the word's characters down the trie: along each sibling chain to the
+// node of the character (appending one when it is missing), then to its
+// children for the next character.
+void KeywordInsert(Assembler& as, std::string_view word, KeywordNode** link,
+                   std::int32_t number) {
+  if (word.empty()) return;
+  for (std::size_t depth = 0;; ++depth) {
+    char c = word[depth];
+    while (*link != nullptr && (*link)->ch != c) link = &(*link)->next;
+    if (*link == nullptr) *link = NewNode(as, c);
+    KeywordNode* node = *link;
+    if (depth + 1 == word.size()) {
+      node->number = number;
+      return;
+    }
+    link = &node->child;
+  }
+}
+
+bool KeywordFind(std::string_view word, const KeywordNode* link, std::int32_t& number) {
+  if (word.empty()) return false;
+  for (std::size_t depth = 0;; ++depth) {
+    char c = word[depth];
+    while (link != nullptr && link->ch != c) link = link->next;
+    if (link == nullptr) return false;
+    if (depth + 1 == word.size()) {
+      number = link->number;
+      return number >= 0;
+    }
+    link = link->child;
+  }
+}
+
+void InitMnemonics(Assembler& as) {
+  as.MnemonicTrie = nullptr;
+  const auto& handlers = InstructionHandlerTable();
+  for (std::int32_t n = 0; n < 44; ++n) {
+    KeywordInsert(as, kMnemonics[n], &as.MnemonicTrie, n);
+    as.MnemonicHandlers[static_cast<std::size_t>(n)] = handlers[static_cast<std::size_t>(n)];
+  }
+}
+
+void InitDirectives(Assembler& as) {
+  as.DirectiveTrie = nullptr;
+  const auto& handlers = DirectiveHandlerTable();
+  for (std::int32_t n = 0; n < 7; ++n) {
+    KeywordInsert(as, kDirectives[n], &as.DirectiveTrie, n);
+    as.DirectiveHandlers[static_cast<std::size_t>(n)] = handlers[static_cast<std::size_t>(n)];
+  }
+}
+
+void MnemonicLookup(Assembler& as) {
+  std::int32_t n = -1;
+  if (KeywordFind(as.TokenText, as.MnemonicTrie, n)) {
+    as.MnemonicHandlers[static_cast<std::size_t>(n)](as);
+  } else {
+    ReportError(as, 1, "unknown opcode");
+  }
+}
+
+bool DirectiveLookup(Assembler& as) {
+  std::int32_t n = -1;
+  if (!KeywordFind(as.TokenText, as.DirectiveTrie, n)) return false;
+  as.DirectiveHandlers[static_cast<std::size_t>(n)](as);
+  return true;
+}
+
+int CountKeywordNodes(const KeywordNode* root) {
+  // Iterative walk over both links, so the count needs no recursion.
+  int count = 0;
+  std::deque<const KeywordNode*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    const KeywordNode* node = pending.back();
+    pending.pop_back();
+    ++count;
+    if (node->next != nullptr) pending.push_back(node->next);
+    if (node->child != nullptr) pending.push_back(node->child);
+  }
+  return count;
+}
+
+}  // namespace assembler

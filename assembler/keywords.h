@@ -1,0 +1,27 @@
+#pragma once
+// The keyword dictionary: two character tries that map the mnemonics and the
+// directives to their handler numbers, and the tables of handlers.
+
+#include <cstdint>
+#include <string_view>
+
+#include "assembler/assembler_state.h"
+
+namespace assembler {
+
+void KeywordInsert(Assembler& as, std::string_view word, KeywordNode** link,
+                   std::int32_t number);
+bool KeywordFind(std::string_view word, const KeywordNode* link, std::int32_t& number);
+
+void InitMnemonics(Assembler& as);
+void InitDirectives(Assembler& as);
+
+// Runs the handler of the mnemonic in TokenText, or reports "unknown opcode".
+void MnemonicLookup(Assembler& as);
+// Runs the handler of the directive in TokenText; false when it is none.
+bool DirectiveLookup(Assembler& as);
+
+// Number of trie nodes reachable from a root, for checking the tries' shape.
+int CountKeywordNodes(const KeywordNode* root);
+
+}  // namespace assembler
