@@ -1,1 +1,220 @@
-#include <gtest/gtest.h>
+#include "assembler/driver.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "assembler/test_support.h"
+#include "common/test_dir.h"
+
+namespace assembler {
+namespace {
+
+class DriverTest : public testing::Test {
+ protected:
+  // Runs quarbo with the words in the test directory and returns the exit code.
+  int Run(std::vector<std::string> words) {
+    as = std::make_unique<Assembler>();
+    as->console = &console;
+    console.Clear();
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    int code = RunQuarbo(*as, words);
+    std::filesystem::current_path(old);
+    return code;
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+
+  common::TestDir dir;
+  common::StringConsole console;
+  std::unique_ptr<Assembler> as;
+};
+
+// Twelve lines, ending with END, 30 object bytes, one faulty line (7).
+const char kDemo[] =
+    "; demo\r\n"
+    "COUNT EQU 10\r\n"
+    "\tORG 0\r\n"
+    "START: DB 1,2,3,4,5,6,7\r\n"
+    "TEXT:  DB 'HELLO WORLD'\r\n"
+    "       DW START,TEXT\r\n"
+    "  NOP X\r\n"
+    "BUF    DS COUNT\r\n"
+    "       DI 1234H\r\n"
+    "       DB 0FFH,-1,41H+1\r\n"
+    "       DB 0,0,0\r\n"
+    "       END\r\n"
+    "       DB 99 ; not read\r\n";
+
+TEST_F(DriverTest, TranscriptListingAndHexFile) {
+  dir.WriteFile("DEMO.A51", kDemo);
+  EXPECT_EQ(Run({"demo"}), 1);
+  EXPECT_EQ(console.Text(),
+            "\n"
+            "QUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"
+            "    7   NOP X \n"
+            "      ....... \n"
+            "ERROR:invalid line\n"
+            "LISTFILE written...HEXFILE written...\n"
+            " (12 lines, 1 errors, 30 bytes)\n"
+            "QUARBO exitcode=1\n");
+  EXPECT_EQ(dir.ReadFile("DEMO.LST"),
+            "****** LISTING of QUARBO (DEMO) ******\r\n"
+            "LINE LOC  OBJ        T        SOURCE\r\n"
+            "   1 0000              ; demo \r\n"
+            "   2 0000              COUNT EQU 10 \r\n"
+            "   3 0000              \tORG 0 \r\n"
+            "   4 0000 01 02 03     START: DB 1,2,3,4,5,6,7 \r\n"
+            "          04 05 06 \r\n"
+            "          07       \r\n"
+            "   5 0007 48 45 4C     TEXT:  DB 'HELLO WORLD' \r\n"
+            "          4C 4F 20 \r\n"
+            "          57 4F 52 \r\n"
+            "          4C 44    \r\n"
+            "   6 0012 00 00 00            DW START,TEXT \r\n"
+            "          07       \r\n"
+            "   7 0016                NOP X \r\n"
+            "*****                  ....... \r\n"
+            "***** invalid line\r\n"
+            "   8 0016              BUF    DS COUNT \r\n"
+            "   9 0020 34 12               DI 1234H \r\n"
+            "  10 0022 FF FF 42            DB 0FFH,-1,41H+1 \r\n"
+            "  11 0025 00 00 00            DB 0,0,0 \r\n"
+            "  12 0028                     END \r\n"
+            "********** SYMBOLTABLE (4 symbols) **********\r\n"
+            "     COUNT :000A     START :0000      TEXT :0007       BUF :0016\r\n"
+            "\r\n");
+  EXPECT_EQ(dir.ReadFile("DEMO.HEX"),
+            "10 0000:01 02 03 04 05 06 07 48 45 4C 4C 4F 20 57 4F 52 02A8\r\n"
+            "06 0010:4C 44 00 00 00 07 0097\r\n"
+            "08 0020:34 12 FF FF 42 00 00 00 0286\r\n");
+}
+
+TEST_F(DriverTest, IntelOptionAndOptionsInAnyOrder) {
+  dir.WriteFile("DEMO.A51", kDemo);
+  EXPECT_EQ(Run({"-intel", "Demo"}), 1);
+  EXPECT_NE(console.Text().find("LISTFILE written...INTEL-HEXFILE written...\n"),
+            std::string::npos);
+  EXPECT_EQ(dir.ReadFile("DEMO.HEX"),
+            ":100000000102030405060748454C4C4F20574F5248\r\n:060010004C440000000753\r\n:080020003412FFFF4200000052\r\n:00000001FF\r\n");
+}
+
+TEST_F(DriverTest, NoListAndNoHexWriteNoFiles) {
+  dir.WriteFile("DEMO.A51", kDemo);
+  dir.WriteFile("DEMO.HEX", "old");
+  EXPECT_EQ(Run({"demo", "-nolist", "-NOHEX"}), 1);
+  EXPECT_FALSE(Exists("DEMO.LST"));
+  EXPECT_EQ(dir.ReadFile("DEMO.HEX"), "old") << "an existing hex file is left alone";
+  EXPECT_EQ(console.Text().find("written"), std::string::npos);
+}
+
+TEST_F(DriverTest, NoSymbolTableOption) {
+  dir.WriteFile("DEMO.A51", kDemo);
+  Run({"demo", "-nosymtab"});
+  EXPECT_EQ(dir.ReadFile("DEMO.LST").find("SYMBOLTABLE"), std::string::npos);
+}
+
+TEST_F(DriverTest, MissingSourceStillWritesTheFiles) {
+  EXPECT_EQ(Run({"none"}), 1);
+  EXPECT_EQ(console.Text(),
+            "\nQUARBO 2.7.1992 of file (NONE) start  pass 1INPUT FILE NOT FOUND\n"
+            " pass 2\nINPUT FILE NOT FOUND\n"
+            "LISTFILE written...HEXFILE written...QUARBO exitcode=1\n");
+  EXPECT_EQ(dir.ReadFile("NONE.LST"),
+            "****** LISTING of QUARBO (NONE) ******\r\n"
+            "LINE LOC  OBJ        T        SOURCE\r\n"
+            "********** SYMBOLTABLE (0 symbols) **********\r\n"
+            "\r\n");
+  EXPECT_EQ(dir.ReadFile("NONE.HEX"), "");
+}
+
+TEST_F(DriverTest, NoWordsUseTst1) {
+  dir.WriteFile("tst1.A51", " DB 1\r\n END\r\n");
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_TRUE(Exists("tst1.LST"));
+  EXPECT_TRUE(Exists("tst1.HEX"));
+  EXPECT_EQ(dir.ReadFile("tst1.LST").substr(0, 40), "****** LISTING of QUARBO (tst1) ******\r\n");
+}
+
+TEST_F(DriverTest, EmptySourceAndSourceWithoutEnd) {
+  dir.WriteFile("EMPTY.A51", "");
+  EXPECT_EQ(Run({"empty"}), 0);
+  EXPECT_EQ(console.Text(),
+            "\nQUARBO 2.7.1992 of file (EMPTY) start  pass 1EOF ENCOUNTERED pass 2\n"
+            "EOF ENCOUNTEREDLISTFILE written...HEXFILE written...\n"
+            " (0 lines, 0 errors, 0 bytes)\nQUARBO exitcode=0\n");
+
+  dir.WriteFile("NOEND.A51", " DB 1\r\n DB 2");  // last line without a line end
+  EXPECT_EQ(Run({"noend"}), 0);
+  EXPECT_EQ(console.Text(),
+            "\nQUARBO 2.7.1992 of file (NOEND) start  pass 1EOF ENCOUNTERED pass 2\n"
+            "EOF ENCOUNTEREDLISTFILE written...HEXFILE written...\n"
+            " (2 lines, 0 errors, 2 bytes)\nQUARBO exitcode=0\n");
+  EXPECT_EQ(dir.ReadFile("NOEND.HEX"), "02 0000:01 02 0003\r\n");
+}
+
+TEST_F(DriverTest, BaseNames) {
+  dir.WriteFile("B.A51", "");
+  Run({"a", "b"});
+  EXPECT_EQ(as->BaseName, "B");
+  Run({"abcdefghijklmnopqrst"});
+  EXPECT_EQ(as->BaseName, "ABCDEFGHIJKLMN");
+  std::filesystem::create_directory(dir / "SUB");
+  Run({"sub/abcdefghijklmnopqrst"});
+  EXPECT_EQ(as->BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
+  Run({"-intelx"});
+  EXPECT_EQ(as->BaseName, "-INTELX");
+  EXPECT_FALSE(as->IntelFormat);
+}
+
+TEST_F(DriverTest, FilesAreFoundInAnyCase) {
+  std::filesystem::create_directory(dir / "src");
+  dir.WriteFile("src/Prog.a51", " DB 7\r\n");
+  EXPECT_EQ(Run({"SRC/prog"}), 0);
+  EXPECT_TRUE(Exists("src/PROG.LST"));
+  EXPECT_EQ(dir.ReadFile("src/PROG.HEX"), "01 0000:07 0007\r\n");
+}
+
+TEST_F(DriverTest, SymbolTableRows) {
+  dir.WriteFile("S4.A51", "A1:\r\nA2:\r\nA3:\r\nA4:\r\n");
+  Run({"s4", "-nohex"});
+  std::string lst = dir.ReadFile("S4.LST");
+  EXPECT_EQ(lst.substr(lst.find("********** SYMBOLTABLE")),
+            "********** SYMBOLTABLE (4 symbols) **********\r\n"
+            "        A1 :0000        A2 :0000        A3 :0000        A4 :0000\r\n\r\n");
+  dir.WriteFile("S5.A51", "A1:\r\nA2:\r\nA3:\r\nA4:\r\nLONGNAME123: DB 1\r\n");
+  Run({"s5", "-nohex"});
+  lst = dir.ReadFile("S5.LST");
+  EXPECT_EQ(lst.substr(lst.find("********** SYMBOLTABLE")),
+            "********** SYMBOLTABLE (5 symbols) **********\r\n"
+            "        A1 :0000        A2 :0000        A3 :0000        A4 :0000\r\n"
+            "  LONGNAME :0000\r\n");
+}
+
+TEST_F(DriverTest, ThousandsOfLabelsAndErrors) {
+  std::string src;
+  for (int i = 0; i < 3000; ++i) src += "L" + std::to_string(i) + ": DB 1\r\n  BAD\r\n";
+  src += " DW L2999\r\n";
+  dir.WriteFile("BIG.A51", src);
+  EXPECT_EQ(Run({"big", "-nolist"}), 1);
+  std::string tail = console.Text().substr(console.Text().rfind(" ("));
+  EXPECT_EQ(tail, " (6001 lines, 3000 errors, 3002 bytes)\nQUARBO exitcode=1\n");
+  std::string hex = dir.ReadFile("BIG.HEX");
+  EXPECT_EQ(hex.substr(hex.size() - 12), "0B B7 00CA\r\n");
+}
+
+TEST_F(DriverTest, OverlongLinesAreReportedAndSkippedToTheirEnd) {
+  dir.WriteFile("LONG.A51", " DB 1 ;" + std::string(400, 'c') + "\r\n DB 2\r\n");
+  EXPECT_EQ(Run({"long", "-nolist"}), 1);
+  EXPECT_NE(console.Text().find("ERROR:line too long\n"), std::string::npos);
+  EXPECT_EQ(dir.ReadFile("LONG.HEX"), "02 0000:01 02 0003\r\n");
+}
+
+TEST_F(DriverTest, FullDiskIsTheInputOutputErrorStop) {
+  dir.WriteFile("DEMO.A51", kDemo);
+  std::filesystem::create_symlink("/dev/full", dir / "DEMO.LST");
+  EXPECT_EXIT(Run({"demo"}), testing::ExitedWithCode(28), "I/O error: .*DEMO.LST: No space left");
+}
+
+}  // namespace
+}  // namespace assembler

@@ -1,1 +1,63 @@
-#include <gtest/gtest.h>
+#include "assembler/keywords.h"
+
+#include "assembler/test_support.h"
+
+namespace assembler {
+namespace {
+
+using KeywordsTest = AssemblerTest;
+
+TEST_F(KeywordsTest, TriesHaveTheirNodeCounts) {
+  EXPECT_EQ(CountKeywordNodes(as.MnemonicTrie), 98);
+  EXPECT_EQ(CountKeywordNodes(as.DirectiveTrie), 13);
+  EXPECT_EQ(as.KeywordNodes.size(), 111u);
+}
+
+TEST_F(KeywordsTest, WordsAreFoundOnlyWhole) {
+  struct Case {
+    const char* word;
+    std::int32_t number;  // -1: not found
+  } cases[] = {
+      {"ACALL", 0}, {"ADD", 1}, {"ADDC", 2}, {"RET", 31}, {"RETI", 32},
+      {"XRL", 43},  {"MOV", 23}, {"MOVC", 24}, {"JMP", 16}, {"DJNZ", 11},
+      {"AD", -1},   {"RE", -1}, {"D", -1},    {"ADDX", -1}, {"NOPE", -1},
+      {"MOVCX", -1}, {"mov", -1}, {"Mov", -1}, {"CLRA", -1}, {"MOV_", -1},
+  };
+  for (const Case& c : cases) {
+    std::int32_t n = -7;
+    EXPECT_EQ(KeywordFind(c.word, as.MnemonicTrie, n), c.number >= 0) << c.word;
+    if (c.number >= 0) {
+      EXPECT_EQ(n, c.number) << c.word;
+    }
+  }
+  std::int32_t n;
+  EXPECT_TRUE(KeywordFind("DI", as.DirectiveTrie, n));
+  EXPECT_EQ(n, 5);
+  EXPECT_FALSE(KeywordFind("DA", as.DirectiveTrie, n));
+  EXPECT_FALSE(KeywordFind("org", as.DirectiveTrie, n));
+}
+
+TEST_F(KeywordsTest, InsertingAWordAgainKeepsOnePathAndTheLaterNumber) {
+  KeywordNode* trie = nullptr;
+  KeywordInsert(as, "AB", &trie, 1);
+  KeywordInsert(as, "AC", &trie, 2);
+  KeywordInsert(as, "AB", &trie, 3);
+  EXPECT_EQ(CountKeywordNodes(trie), 3);
+  std::int32_t n;
+  ASSERT_TRUE(KeywordFind("AB", trie, n));
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(KeywordFind("A", trie, n)) << "a prefix carries no number";
+  EXPECT_EQ(n, -1);
+}
+
+TEST_F(KeywordsTest, UnknownAndLowerCaseWordsGiveUnknownOpcode) {
+  for (const char* text : {"  mov A,R0", "  org 100H", "  AD", "  NOPE"}) {
+    Line(text);
+    EXPECT_EQ(Error(), "unknown opcode") << text;
+  }
+  Line("  JMP@A+DPTR", 1);
+  EXPECT_EQ(Error(), "");
+}
+
+}  // namespace
+}  // namespace assembler

@@ -1,1 +1,33 @@
+#include "assembler/symbol_table.h"
+
 #include <gtest/gtest.h>
+
+namespace assembler {
+namespace {
+
+TEST(SymbolTable, NamesAreSignificantToEightCharactersAndCaseSensitive) {
+  SymbolTable t;
+  int a = t.Add("TABLESTART");
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(t.At(a).name, "TABLESTA");
+  EXPECT_EQ(t.Find("TABLESTAR"), a);
+  EXPECT_EQ(t.Find("TABLESTA"), a);
+  EXPECT_EQ(t.Find("TABLEST"), -1);
+  int l1 = t.Add("Loop");
+  int l2 = t.Add("LOOP");
+  EXPECT_NE(l1, l2);
+  EXPECT_EQ(t.Find("Loop"), l1);
+  EXPECT_EQ(t.Find("LOOP"), l2);
+}
+
+TEST(SymbolTable, HoldsThousandsOfSymbolsInOrder) {
+  SymbolTable t;
+  for (int i = 0; i < 20000; ++i) t.Add("L" + std::to_string(i));
+  EXPECT_EQ(t.Count(), 20000u);
+  EXPECT_EQ(t.Find("L501"), 502);
+  EXPECT_EQ(t.Find("L19999"), 20000);
+  EXPECT_EQ(t.At(20000).name, "L19999");
+}
+
+}  // namespace
+}  // namespace assembler

@@ -1,0 +1,6 @@
+TABLE:  DB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17
+        ORG 100H
+WORDS:  DW TABLE, WORDS, $
+        DI 0ABCDH
+GAP     DS 4
+        DB 'A',GAP-WORDS
