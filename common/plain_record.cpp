@@ -71,4 +71,16 @@ RecordResult ParsePlainRecord(std::string_view line, std::uint16_t offset, Memor
   return result;
 }
 
+void WriteRecordEcho(Console& console, std::string_view line, const RecordResult& result) {
+  std::string echo = "<<";
+  echo.append(line);
+  echo.append(">>");
+  if (result.address_read) {
+    echo.append("EPROM @");
+    AppendHexWord(echo, result.address);
+    echo.push_back('\n');
+  }
+  console.Write(echo);
+}
+
 }  // namespace common

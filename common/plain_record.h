@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/console.h"
 #include "common/memory_image.h"
 
 namespace common {
@@ -52,5 +53,10 @@ struct RecordResult {
 // before a failing field stay stored. A count of 8000 or more (negative as a
 // 16-bit signed number) stands for no data bytes.
 RecordResult ParsePlainRecord(std::string_view line, std::uint16_t offset, MemoryImage& image);
+
+// The console echo of a parsed record line (of either format): "<<", the
+// line, ">>", and then, when the record's address was read, "EPROM @" with
+// the address and a line end.
+void WriteRecordEcho(Console& console, std::string_view line, const RecordResult& result);
 
 }  // namespace common

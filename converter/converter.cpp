@@ -16,16 +16,8 @@ namespace {
 // Echoes one record line, parses it into the image and deals with what the
 // parser found.
 void ConvertRecord(Converter& cv, const std::string& line) {
-  cv.Scratch = "<<";
-  cv.Scratch += line;
-  cv.Scratch += ">>";
-  cv.console->Write(cv.Scratch);
   common::RecordResult r = common::ParsePlainRecord(line, 0, cv.Image);
-  if (r.address_read) {
-    cv.Scratch = "EPROM @";
-    common::AppendHexWord(cv.Scratch, r.address);
-    cv.console->Line(cv.Scratch);
-  }
+  common::WriteRecordEcho(*cv.console, line, r);
   switch (r.status) {
     case common::RecordStatus::kOk:
       break;

@@ -32,8 +32,6 @@ struct Converter {
   bool ChecksumFailed = false;
   // NAME.HEX could not be opened, so nothing was converted.
   bool HexFileMissing = false;
-
-  std::string Scratch;  // console text being put together
 };
 
 void ParseArgument(Converter& cv, std::string_view word);
