@@ -1,25 +1,10 @@
 #include "loader/environment.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#if __has_include("platform/terminal_mode.h")
 #include "platform/terminal_mode.h"
-#define LOADER_HAVE_TERMINAL_MODE 1
-#endif
 
 namespace loader {
-namespace {
-
-int OpenTerminal() {
-#ifdef LOADER_HAVE_TERMINAL_MODE
-  return platform::OpenControllingTerminal();
-#else
-  return ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-#endif
-}
-
-}  // namespace
 
 SystemEnvironment::SystemEnvironment() = default;
 
@@ -31,7 +16,7 @@ SystemEnvironment::~SystemEnvironment() {
 void SystemEnvironment::SetUpKeyboard(Loader& ld) {
   int fd = STDIN_FILENO;
   if (ld.HexFileName.empty()) {
-    terminal_fd_ = OpenTerminal();
+    terminal_fd_ = platform::OpenControllingTerminal();
     fd = terminal_fd_;
   }
   if (fd < 0) {

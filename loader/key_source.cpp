@@ -6,11 +6,7 @@
 #include <cerrno>
 
 #include "common/io_error.h"
-
-#if __has_include("platform/terminal_mode.h")
 #include "platform/terminal_mode.h"
-#define LOADER_HAVE_TERMINAL_MODE 1
-#endif
 
 namespace loader {
 namespace {
@@ -31,7 +27,7 @@ int ReadByte(int fd) {
   }
 }
 
-[[maybe_unused]] bool MoreWithin(int fd, int milliseconds) {
+bool MoreWithin(int fd, int milliseconds) {
   struct pollfd p = {.fd = fd, .events = POLLIN, .revents = 0};
   for (;;) {
     int n = ::poll(&p, 1, milliseconds);
@@ -40,13 +36,14 @@ int ReadByte(int fd) {
   }
 }
 
-#ifdef LOADER_HAVE_TERMINAL_MODE
 class TerminalKeySource : public KeySource {
  public:
   explicit TerminalKeySource(int fd) : fd_(fd), mode_(fd) {}
 
   int ReadKey() override {
-    mode_.EnterRaw();
+    // Raw from the first key on, so that keys typed while an image is being
+    // sent are not echoed either; the settings come back at the end.
+    if (!raw_) raw_ = mode_.EnterRaw();
     int key = ReadByte(fd_);
     if (key == kEscapeKey && MoreWithin(fd_, kSequenceGapMs)) {
       for (int i = 0; i < kLongestSequence && MoreWithin(fd_, kSequenceGapMs); ++i) {
@@ -54,15 +51,14 @@ class TerminalKeySource : public KeySource {
       }
       key = 0;
     }
-    mode_.Restore();
     return key;
   }
 
  private:
   int fd_;
   platform::TerminalMode mode_;
+  bool raw_ = false;
 };
-#endif
 
 }  // namespace
 
@@ -70,11 +66,7 @@ int FdKeySource::ReadKey() { return ReadByte(fd_); }
 
 std::unique_ptr<KeySource> MakeTerminalKeySource(int fd) {
   if (::isatty(fd) != 1) return nullptr;
-#ifdef LOADER_HAVE_TERMINAL_MODE
   return std::make_unique<TerminalKeySource>(fd);
-#else
-  return std::make_unique<FdKeySource>(fd);
-#endif
 }
 
 }  // namespace loader

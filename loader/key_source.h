@@ -40,8 +40,9 @@ class FdKeySource : public KeySource {
   int fd_;
 };
 
-// Reads keys from a terminal: raw mode while a key is awaited, the terminal's
-// settings back in between. The escape sequence of a key without character
+// Reads keys from a terminal in raw mode, from the first key on; the
+// terminal's settings come back when the source is destroyed or the program
+// ends. The escape sequence of a key without character
 // code is read whole and gives 0, so that only the ESC key itself is ESC.
 // Returns null when `fd` is not a terminal.
 std::unique_ptr<KeySource> MakeTerminalKeySource(int fd);
