@@ -24,7 +24,9 @@ class InstructionsTest : public AssemblerTest {
     for (const Case& c : cases) {
       EXPECT_EQ(Line(c.source, 2, address), c.bytes) << c.source;
       EXPECT_EQ(Error(), c.error) << c.source;
-      if (c.cycles) EXPECT_EQ(as.LineCycles, c.cycles) << c.source;
+      if (c.cycles) {
+        EXPECT_EQ(as.LineCycles, c.cycles) << c.source;
+      }
     }
   }
 
@@ -316,7 +318,9 @@ TEST_F(InstructionsTest, EveryOpcodeWithItsBytesAndCycles) {
   }
   EXPECT_EQ(as.ErrorCount, 0u);
   for (int op = 0; op < 256; ++op) {
-    if (op != 0xA5) EXPECT_TRUE(opcodes.count(static_cast<std::uint8_t>(op))) << std::hex << op;
+    if (op != 0xA5) {
+      EXPECT_TRUE(opcodes.count(static_cast<std::uint8_t>(op))) << std::hex << op;
+    }
   }
 }
 
@@ -524,3 +528,6 @@ TEST_F(InstructionsTest, AnUnknownFirstTermCanChangeTheFormInPassTwo) {
   EXPECT_EQ(Line(" MOV UNDEF+1,A", 2), "85 00 00");
   EXPECT_EQ(Error(), "unknown expression");
 }
+
+}  // namespace
+}  // namespace assembler

@@ -37,7 +37,9 @@ TEST_F(OperandsTest, Registers) {
     Text(c.text);
     int n = -1;
     EXPECT_EQ(MatchRegister(as, n), c.matched) << c.text;
-    if (c.matched) EXPECT_EQ(n, c.number) << c.text;
+    if (c.matched) {
+      EXPECT_EQ(n, c.number) << c.text;
+    }
     EXPECT_EQ(as.Cursor, c.cursor) << c.text;
   }
   Text(" \t R6");
@@ -66,7 +68,9 @@ TEST_F(OperandsTest, IndirectRegisters) {
     Text(c.text);
     int i = -1;
     EXPECT_EQ(MatchIndirect(as, i), c.matched) << c.text;
-    if (c.matched) EXPECT_EQ(i, c.number) << c.text;
+    if (c.matched) {
+      EXPECT_EQ(i, c.number) << c.text;
+    }
     EXPECT_EQ(as.Cursor, c.cursor) << c.text;
   }
 }
