@@ -529,5 +529,114 @@ TEST_F(InstructionsTest, AnUnknownFirstTermCanChangeTheFormInPassTwo) {
   EXPECT_EQ(Error(), "unknown expression");
 }
 
+TEST_F(InstructionsTest, BadOperandsGiveTheirMessages) {
+  const Case cases[] = {
+      // Missing commas.
+      {" MOV A R0", "E8", "syntax"},
+      {" ADD A #1", "24 01", "syntax"},
+      {" MOV 30H 40H", "85 40 30", "syntax"},
+      {" CJNE A,#1 $", "B4 01 FD", "syntax"},
+      {" JB 20H.0 $", "20 00 FD", "syntax"},
+      {" DJNZ R0 $", "D8 FE", "syntax"},
+      {" ANL C 20H.0", "82 00", "syntax"},
+      {" MOVX @DPTR A", "F0", "syntax"},
+      {" MOVC A @A+PC", "83", "syntax"},
+      // Extra operands.
+      {" MOV A,R0,R1", "E8", "invalid line"},
+      {" INC A,R0", "04", "invalid line"},
+      {" SJMP $,1", "80 FE", "invalid line"},
+      {" CLR A,C", "E4", "invalid line"},
+      {" LJMP 1,2", "02 00 01", "invalid line"},
+      {" MOV DPTR,#1,2", "90 00 01", "invalid line"},
+      // Indirect registers other than R0 and R1, and a bare "@".
+      {" MOV A,@R2", "E5 00", "missing or invalid term"},
+      {" MOV @R2,A", "F5 00", "missing or invalid term"},
+      {" INC @R7", "05 00", "missing or invalid term"},
+      {" XCHD A,@R2", "", "syntax"},
+      {" MOVX A,@R3", "", "syntax"},
+      {" CJNE @R2,#1,$", "", "syntax"},
+      {" MOV A,@ R0", "E5 00", "unknown expression"},  // R0 is then a symbol
+      {" MOV A,@", "E5 00", "missing or invalid term"},
+      {" MOV @,A", "F5 00", "missing or invalid term"},
+      {" JMP @", "73", "syntax"},
+      {" MOVC A,@", "", "syntax"},
+      {" MOVX A,@", "", "syntax"},
+      {" MOV R1,@R0", "A9 00", "missing or invalid term", 2},
+      // R8 and R9 are symbols.
+      {" MOV A,R8", "E5 00", "unknown expression"},
+      {" INC R9", "05 00", "unknown expression"},
+      {" MOV R8,A", "F5 00", "unknown expression"},
+      {" DJNZ R8,$", "D5 00 FD", "unknown expression"},
+      {" CJNE R8,#1,$", "", "syntax"},
+      // "#" with nothing after it.
+      {" MOV A,#", "74 00", "missing or invalid term"},
+      {" ADD A,#", "24 00", "missing or invalid term"},
+      {" MOV DPTR,#", "90 00 00", "missing or invalid term"},
+      {" MOV DPTR,1234H", "90 12 34", "syntax"},
+      {" CJNE A,#,$", "B4 00 FD", "missing or invalid term"},
+      {" CJNE R1,1,$", "B9 00 FE", "syntax"},  // 1 is then the target
+      {" MOV 30H,#", "75 30 00", "missing or invalid term"},
+      {" MOV A,", "E5 00", "missing or invalid term"},
+      {" MOV A", "E5 00", "syntax"},
+      {" MOV", "85 00 00", "missing or invalid term"},
+      {" ADD", "25 00", "syntax"},
+      {" SJMP", "80 FE", "missing or invalid term"},
+      // Register and operand words are upper case only.
+      {" MOV a,r0", "85 00 00", "unknown expression"},
+      {" MOV A,r0", "E5 00", "unknown expression"},
+      {" MOV A,@r0", "E5 00", "unknown expression"},
+      {" INC dptr", "05 00", "unknown expression"},
+      {" CLR c", "C2 00", "unknown expression"},
+      {" DIV ab", "84", "syntax"},
+      {" JMP @a+DPTR", "73", "syntax"},
+      {" MOVC A,@A+dptr", "", "syntax"},
+      {" MOVX a,@DPTR", "", "syntax"},
+      {" mov A,R0", "", "unknown opcode"},
+      // Character constants need no closing quote; one that is not closed
+      // runs to the end of the line.
+      {" MOV A,#'x", "74 78", ""},
+      {" MOV A,#'x,R0", "74 78", ""},
+      {" CJNE A,#'x,$", "B4 78 FD", "syntax"},
+      {" MOV A,#'", "74 00", ""},
+      {" DB 'AB", "41 42", "string length"},
+  };
+  Check(cases, 0x0100);
+}
+
+TEST_F(InstructionsTest, ErrorMarkerStandsWhereTheOperandFailed) {
+  Line(" MOV R1,@R0");
+  EXPECT_EQ(as.MarkerLine, std::string(".........R0\x11"));
+  Line(" ADD A #1");
+  EXPECT_EQ(as.MarkerLine, std::string("........1\x11"));
+  Line(" MOV A,300 ; x");  // the expression has taken the blanks after it
+  EXPECT_EQ(as.MarkerLine, std::string("............ x\x11"));
+}
+
+TEST_F(InstructionsTest, NoOperandTextReadsPastTheLine) {
+  const char* fragments[] = {
+      "",       "@",      "#",      "'",      ",",       "A",      "A,",     "A,@",
+      "A,#",    "A,@R",   "@R",     "R",      "C,/",     "C,",     "/",      "@A+",
+      "@A",     "30H,",   "30H,#",  "20H.",   "A,@A+",   "DPTR,",  "DPTR,#", "@DPTR",
+      "@DPTR,", "A,'",    "A,#'x",  "R7,#1,", "@R1,#1,", "A,30H,", "-",      "1+",
+      "1*",     "A,#1,",  "$+",     "AB",     "\t",      "A ,\t",  "@R0,",   "R0,",
+  };
+  for (int n = 0; n < 44; ++n) {
+    for (const char* fragment : fragments) {
+      std::string line = " " + std::string(InstructionMnemonic(n)) + " " + fragment;
+      for (int pass = 1; pass <= 2; ++pass) {
+        Line(line, pass, 0x0100);
+        EXPECT_LT(as.Cursor, as.LineLength) << line;
+        EXPECT_LE(as.ObjectCount, 3u) << line;
+      }
+      // Also at the very end of the buffer, with no room after the end mark.
+      std::string padded = line + std::string(kMaxSourceLine - line.size(), ' ');
+      padded.replace(padded.size() - line.size(), line.size(), line);
+      padded.replace(0, line.size(), std::string(line.size(), ' '));
+      Line(padded, 2, 0x0100);
+      EXPECT_LT(as.Cursor, as.LineLength) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace assembler
