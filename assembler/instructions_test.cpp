@@ -629,10 +629,7 @@ TEST_F(InstructionsTest, NoOperandTextReadsPastTheLine) {
         EXPECT_LE(as.ObjectCount, 3u) << line;
       }
       // Also at the very end of the buffer, with no room after the end mark.
-      std::string padded = line + std::string(kMaxSourceLine - line.size(), ' ');
-      padded.replace(padded.size() - line.size(), line.size(), line);
-      padded.replace(0, line.size(), std::string(line.size(), ' '));
-      Line(padded, 2, 0x0100);
+      Line(std::string(kMaxSourceLine - line.size(), ' ') + line, 2, 0x0100);
       EXPECT_LT(as.Cursor, as.LineLength) << line;
     }
   }
