@@ -7,8 +7,14 @@
 #include <string>
 
 namespace common {
+namespace {
+void (*g_cleanup)() = nullptr;
+}  // namespace
+
+void SetIoErrorCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
 
 void IoErrorStop(std::string_view what, int error_number) {
+  if (g_cleanup != nullptr) g_cleanup();
   std::string message = "\nI/O error: ";
   message.append(what);
   message.append(": ");

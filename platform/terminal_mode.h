@@ -1,0 +1,56 @@
+#pragma once
+// Raw mode for a terminal, always undone. The settings a terminal had when it
+// was first seen are saved; a raw set is staged from them and applied; the
+// saved settings come back through Restore(), the destructor, exit() and the
+// signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: the
+// settings are restored, then the signal is raised again with its default
+// action). Programs that read keys one at a time and drive serial lines use it
+// so that the user's terminal is never left raw.
+
+#include <termios.h>
+
+namespace platform {
+
+class TerminalMode {
+ public:
+  // Saves the settings of `fd` when it is a terminal. The descriptor stays
+  // owned by the caller and must outlive this object.
+  explicit TerminalMode(int fd);
+  ~TerminalMode();
+  TerminalMode(const TerminalMode&) = delete;
+  TerminalMode& operator=(const TerminalMode&) = delete;
+
+  bool IsTerminal() const { return is_terminal_; }
+
+  // Keys one byte at a time: no echo, no line editing, no signal keys, no
+  // input translation or software flow control (VMIN 1, VTIME 0). Output
+  // processing stays as it was, so "\n" still starts a new line.
+  bool EnterRaw();
+
+  // Applies a complete set of settings staged by the caller (a serial line's
+  // speed and format, say); the saved settings still come back at the end.
+  bool Apply(const termios& settings);
+
+  // The settings saved at construction.
+  const termios& Saved() const { return saved_; }
+
+  // Puts the saved settings back (nothing happens when nothing was changed).
+  void Restore();
+
+ private:
+  int fd_;
+  bool is_terminal_ = false;
+  int slot_ = -1;  // entry in the table read at exit and by the signal handler
+  bool changed_ = false;
+  termios saved_{};
+};
+
+// Opens the controlling terminal of the process ("/dev/tty", read and write,
+// close-on-exec); -1 when the process has none.
+int OpenControllingTerminal();
+
+// Restores every terminal whose settings a TerminalMode changed. Safe to call
+// from a signal handler; used on the ways out that skip destructors.
+void RestoreAllTerminals();
+
+}  // namespace platform

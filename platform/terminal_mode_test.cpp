@@ -1,0 +1,202 @@
+#include "platform/terminal_mode.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "common/io_error.h"
+#include "platform/test_pty.h"
+
+namespace platform {
+namespace {
+
+bool SameSettings(const termios& a, const termios& b) {
+  for (int i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+termios SettingsOf(int fd) {
+  termios t{};
+  EXPECT_EQ(::tcgetattr(fd, &t), 0);
+  return t;
+}
+
+TEST(TerminalModeTest, PipeIsNoTerminal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  TerminalMode mode(fds[0]);
+  EXPECT_FALSE(mode.IsTerminal());
+  EXPECT_FALSE(mode.EnterRaw());
+  mode.Restore();
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST(TerminalModeTest, RawModeReadsSingleBytesWithoutEchoOrSignals) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  TerminalMode mode(pty.Slave());
+  ASSERT_TRUE(mode.IsTerminal());
+  ASSERT_TRUE(mode.EnterRaw());
+
+  termios raw = SettingsOf(pty.Slave());
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | INLCR | IGNCR | ISTRIP), 0u);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+  EXPECT_EQ(raw.c_oflag, before.c_oflag) << "output processing stays as it was";
+
+  // Ctrl-C and CR arrive as bytes, at once, without a line end.
+  ASSERT_EQ(::write(pty.Master(), "\x03\r", 2), 2);
+  char got[2] = {};
+  ASSERT_EQ(::read(pty.Slave(), got, 1), 1);
+  ASSERT_EQ(::read(pty.Slave(), got + 1, 1), 1);
+  EXPECT_EQ(got[0], '\x03');
+  EXPECT_EQ(got[1], '\r');
+
+  mode.Restore();
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
+TEST(TerminalModeTest, DestructorRestoresAndEnterRawCanBeRepeated) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  {
+    TerminalMode mode(pty.Slave());
+    ASSERT_TRUE(mode.EnterRaw());
+    mode.Restore();
+    EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+    ASSERT_TRUE(mode.EnterRaw());
+    EXPECT_FALSE(SameSettings(SettingsOf(pty.Slave()), before));
+  }
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
+TEST(TerminalModeTest, ApplyKeepsTheFirstSavedSettings) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  TerminalMode mode(pty.Slave());
+  termios staged = before;
+  cfsetispeed(&staged, B1200);
+  cfsetospeed(&staged, B1200);
+  ASSERT_TRUE(mode.Apply(staged));
+  termios now = SettingsOf(pty.Slave());
+  EXPECT_EQ(cfgetospeed(&now), static_cast<speed_t>(B1200));
+  EXPECT_TRUE(SameSettings(mode.Saved(), before));
+  mode.Restore();
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
+// Runs `ending` in a child that has put the pty's slave into raw mode, and
+// gives the child's wait status.
+template <typename Ending>
+int RunRawChild(TestPty& pty, Ending ending) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    TerminalMode* mode = new TerminalMode(pty.Slave());  // left alive on purpose
+    if (!mode->EnterRaw()) ::_exit(100);
+    ending();
+    ::_exit(101);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(TerminalModeTest, ExitRestores) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  int status = RunRawChild(pty, [] { std::exit(7); });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
+TEST(TerminalModeTest, InputOutputErrorStopRestores) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  int status = RunRawChild(pty, [] {
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(null_fd, STDERR_FILENO);  // keep the test's output clean
+    common::IoErrorStop("test", EIO);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EIO);
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
+class TerminalModeSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalModeSignalTest, SignalRestoresThenEndsTheProgram) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  int sig = GetParam();
+  int status = RunRawChild(pty, [sig] {
+    // A core dump of SIGQUIT is not wanted in the test's directory.
+    struct rlimit no_core {};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::raise(sig);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), sig);
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalModeSignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE));
+
+TEST(TerminalModeTest, SignalThatTheProgramIgnoresStaysIgnored) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    TerminalMode mode(pty.Slave());
+    if (!mode.EnterRaw()) ::_exit(100);
+    ::raise(SIGHUP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(OpenControllingTerminalTest, GivesTheSessionsTerminalOrMinusOne) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // a new session has no controlling terminal yet
+    if (OpenControllingTerminal() >= 0) ::_exit(1);
+    if (::ioctl(pty.Slave(), TIOCSCTTY, 0) != 0) ::_exit(2);
+    int fd = OpenControllingTerminal();
+    if (fd < 0 || !::isatty(fd)) ::_exit(3);
+    if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) ::_exit(4);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace platform

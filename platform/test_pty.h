@@ -1,0 +1,45 @@
+#pragma once
+// A pseudo-terminal pair for tests: the slave side plays the user's terminal
+// or the serial line, the master side the person or the device behind it.
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace platform {
+
+class TestPty {
+ public:
+  TestPty() {
+    char name[256] = {};
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
+      name_ = name;
+      ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+      ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  ~TestPty() {
+    CloseSlave();
+    if (master_ >= 0) ::close(master_);
+  }
+  TestPty(const TestPty&) = delete;
+  TestPty& operator=(const TestPty&) = delete;
+
+  bool Ok() const { return master_ >= 0 && !name_.empty(); }
+  int Master() const { return master_; }
+  int Slave() const { return slave_; }
+  const std::string& SlaveName() const { return name_; }
+  void CloseSlave() {
+    if (slave_ >= 0) ::close(slave_);
+    slave_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string name_;
+};
+
+}  // namespace platform
