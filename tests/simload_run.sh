@@ -11,7 +11,7 @@ echo "== $name $*"
 "$SIMLOAD" "$@" "-DEV=$name.trace" "$name.hex" </dev/null
 echo "exit $?"
 if [[ -e "$name.trace" ]]; then
-  perl "$DECODE_PORT_TRACE" "$name.trace" && mv received.0 "$name.received"
+  perl "$SOURCE_DIR/tests/decode_port_trace.pl" "$name.trace" && mv received.0 "$name.received"
 else
   echo "nothing sent"
 fi
