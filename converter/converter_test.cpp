@@ -35,12 +35,6 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
 // Runs the converter in a fresh directory that holds the given hex file.
 class RunBinTest : public testing::Test {
  protected:
-  void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-  }
-  void TearDown() override { std::filesystem::current_path(old_dir_); }
-
   int Run(const std::string& hex, const std::string& typed = "") {
     dir_.WriteFile("prog.hex", hex);
     input_ = std::make_unique<common::ScriptedLineSource>(typed);
@@ -51,7 +45,7 @@ class RunBinTest : public testing::Test {
   }
 
   common::TestDir dir_;
-  std::filesystem::path old_dir_;
+  common::CurrentDir in_dir_{dir_.Path()};
   common::StringConsole console_;
   std::unique_ptr<common::ScriptedLineSource> input_;
   std::unique_ptr<Converter> cv_;

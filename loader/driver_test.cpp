@@ -39,12 +39,6 @@ class TestEnvironment : public Environment {
 // Runs the loader in a fresh directory that holds PROG.HEX.
 class RunSimloadTest : public testing::Test {
  protected:
-  void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.Path());
-  }
-  void TearDown() override { std::filesystem::current_path(old_dir_); }
-
   int Run(const std::vector<std::string>& words, const std::string& hex, TestEnvironment& env) {
     dir_.WriteFile("prog.hex", hex);
     ld_ = std::make_unique<Loader>();
@@ -53,7 +47,7 @@ class RunSimloadTest : public testing::Test {
   }
 
   common::TestDir dir_;
-  std::filesystem::path old_dir_;
+  common::CurrentDir in_dir_{dir_.Path()};
   common::StringConsole console_;
   std::unique_ptr<Loader> ld_;
 };
