@@ -1,0 +1,193 @@
+# Shared helpers of the simulator tests (sourced by the test scripts).
+#
+# Every test gets a private directory, starts its own socat and s51 on
+# private pseudo-terminals, bounds every wait, and ends what it started by
+# process id when it exits.
+#
+# The simulated board: an 8051 at 11.0592 MHz whose UART is attached to
+# one end of a pseudo-terminal pair ($SIM_UART is the other end, for the
+# test or peltix), and whose command console sits on a second pair
+# (opened by the helpers below as file descriptor 8). The console is
+# started with a NUL prompt, so every command's answer ends at a NUL.
+
+set -u
+export LC_ALL=C
+SIM_DIR="$(mktemp -d)"
+SIM_PIDS=()
+SIM_FAILED=0
+
+sim_cleanup() {
+  local pid
+  for pid in "${SIM_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in "${SIM_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$SIM_DIR"
+}
+trap sim_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  SIM_FAILED=1
+}
+
+die() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Ends the test with its result.
+finish() {
+  if ((SIM_FAILED)); then
+    exit 1
+  fi
+  echo "PASS"
+  exit 0
+}
+
+# Waits up to $2 seconds (default 5) for the file or link $1 to exist.
+wait_for_path() {
+  local path="$1" tries=$((${2:-5} * 20))
+  while ((tries-- > 0)); do
+    [[ -e "$path" ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts a socat pseudo-terminal pair with the ends $SIM_DIR/$1.a and
+# $SIM_DIR/$1.b, both raw and without echo.
+start_pty_pair() {
+  local name="$1"
+  socat pty,raw,echo=0,link="$SIM_DIR/$name.a" pty,raw,echo=0,link="$SIM_DIR/$name.b" \
+    2>"$SIM_DIR/socat-$name.log" &
+  SIM_PIDS+=($!)
+  wait_for_path "$SIM_DIR/$name.a" && wait_for_path "$SIM_DIR/$name.b" ||
+    die "socat made no pseudo-terminals for $name"
+}
+
+# Starts s51 with the Intel HEX file $1 loaded, its UART on the pair
+# "uart" and its console on the pair "cons"; opens the test's ends:
+# fd 8 the console, fd 9 the UART ($SIM_UART names it for peltix).
+start_sim() {
+  local hex="$1"
+  start_pty_pair uart
+  start_pty_pair cons
+  SIM_UART="$SIM_DIR/uart.b"
+  s51 -t 8051 -X 11.0592M -b -P -s "$SIM_DIR/uart.a" -c "$SIM_DIR/cons.a" "$hex" \
+    </dev/null >"$SIM_DIR/s51.out" 2>&1 &
+  SIM_PIDS+=($!)
+  SIM_PID=$!
+  exec 8<>"$SIM_DIR/cons.b"
+  exec 9<>"$SIM_UART"
+  sim_read_prompt 10 || die "the simulator console gave no prompt: $(cat "$SIM_DIR/s51.out")"
+  # By default the UART looks at its input only now and then, which
+  # makes a character take a quarter of a second; look at every cycle.
+  sim_cmd "expr uart0_check_often=1"
+}
+
+# Reads the console up to its next NUL prompt (at most $1 seconds) into
+# SIM_ANSWER.
+sim_read_prompt() {
+  SIM_ANSWER=""
+  IFS= read -r -d '' -t "${1:-10}" -u 8 SIM_ANSWER
+}
+
+# Runs one console command (not "run") and leaves its answer in SIM_ANSWER.
+sim_cmd() {
+  printf '%s\n' "$1" >&8
+  sim_read_prompt "${2:-10}" || die "no answer from the simulator to: $1"
+}
+
+# Starts the simulated program; the console answers only when it stops.
+sim_run() {
+  printf 'run\n' >&8
+}
+
+# Stops a running simulation.
+sim_stop() {
+  printf 'stop\n' >&8
+  sim_read_prompt 10 || die "the simulator did not stop"
+}
+
+# Writes the bytes of memory $1 (iram, xram, ...) from $2 to $3 to
+# stdout as upper-case hex, one byte a line, from the console's dump.
+sim_dump() {
+  local mem="$1" from="$2" to="$3"
+  sim_cmd "dump $mem $from $to 16"
+  # Lines look like "0x0100   02 00 30 ...   text"; keep the hex bytes.
+  printf '%s\n' "$SIM_ANSWER" | tr -d '\r' | awk '
+    /^0x[0-9a-fA-F]+ / {
+      for (i = 2; i <= NF; i++) {
+        if ($i ~ /^[0-9a-fA-F][0-9a-fA-F]$/) print toupper($i); else break
+      }
+    }'
+}
+
+# Sends the text $1 to the board (printf format characters allowed).
+uart_send() {
+  printf "$1" >&9
+}
+
+# What the board has sent and no helper has taken yet.
+UART_BUF=""
+
+# Adds what the board sends within $1 seconds to UART_BUF. Bash's read
+# keeps CR and every other byte but NUL only when it reads up to a line
+# end without switching the terminal to another mode, so the text is
+# read line by line, with the partial line of a timeout kept.
+uart_fill() {
+  local chunk status
+  IFS= read -r -t "$1" -u 9 chunk
+  status=$?
+  UART_BUF+="$chunk"
+  ((status == 0)) && UART_BUF+=$'\n'
+  return 0
+}
+
+# Takes from the board everything up to and including the first $1,
+# waiting at most $2 seconds (default 10), into UART_TEXT; what follows
+# stays for the next read. Fails on timeout, with what came in UART_TEXT.
+uart_expect() {
+  local want="$1" deadline=$((SECONDS + ${2:-10}))
+  while [[ "$UART_BUF" != *"$want"* ]]; do
+    if ((SECONDS > deadline)); then
+      UART_TEXT="$UART_BUF"
+      return 1
+    fi
+    uart_fill 0.1
+  done
+  UART_TEXT="${UART_BUF%%"$want"*}$want"
+  UART_BUF="${UART_BUF#*"$want"}"
+}
+
+# Takes one byte from the board, waiting at most $1 seconds (default 5);
+# its code in decimal in UART_BYTE, or -1 when none came.
+uart_byte() {
+  local deadline=$((SECONDS + ${1:-5}))
+  while [[ -z "$UART_BUF" ]] && ((SECONDS <= deadline)); do
+    uart_fill 0.02
+  done
+  UART_BYTE=-1
+  if [[ -n "$UART_BUF" ]]; then
+    printf -v UART_BYTE '%d' "'${UART_BUF:0:1}"
+    UART_BUF="${UART_BUF:1}"
+  fi
+}
+
+# Drops what the board sends until it is quiet for $1 seconds, at most
+# for 10 seconds; what was dropped is in UART_TEXT.
+uart_drain() {
+  local before deadline=$((SECONDS + 10))
+  UART_TEXT="$UART_BUF"
+  UART_BUF=""
+  while ((SECONDS <= deadline)); do
+    before="${#UART_TEXT}"
+    uart_fill "${1:-0.5}"
+    UART_TEXT+="$UART_BUF"
+    UART_BUF=""
+    ((${#UART_TEXT} == before)) && return 0
+  done
+}
