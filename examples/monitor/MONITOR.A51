@@ -79,7 +79,7 @@ TICKS   EQU     70
 ; Internal RAM.
 FLAGS   EQU     20H             ; bit-addressable state bits:
 INTEL   EQU     FLAGS.0         ;   an Intel download is in progress
-SKIP    EQU     FLAGS.1         ;   skip characters up to the next ":"
+SKIPREC EQU     FLAGS.1         ;   skip characters up to the next ":"
 TIMEOUT EQU     FLAGS.2         ;   the last character read timed out
 TOKLEN  EQU     30H             ; length of the field being read (plain)
 LASTTOK EQU     31H             ; length of the field before the last blank
@@ -287,8 +287,8 @@ PLHEX9: RET
 ; States: idle; in a download (INTEL set) from the first ":" on, every
 ; character goes to INTCHAR: ":" starts the next record, CR ends the
 ; download with the report line, anything else is garbage (counted once
-; per run, SKIP set). A bad record is counted and SKIP set, so that its
-; remaining characters are not counted again.
+; per run, SKIPREC set). A bad record is counted and SKIPREC set, so that
+; its remaining characters are not counted again.
 
 ; INTCHAR - one character (in A) during an Intel download.
 INTCHAR:
@@ -296,8 +296,8 @@ INTCHAR:
         AJMP    INTREC
 INTCH1: CJNE    A,#CR,INTCH2
         AJMP    REPORT
-INTCH2: JB      SKIP,INTCH9
-        SETB    SKIP
+INTCH2: JB      SKIPREC,INTCH9
+        SETB    SKIPREC
         AJMP    COUNTBAD
 INTCH9: RET
 
@@ -308,7 +308,7 @@ INTREC: JB      INTEL,INTR1
         MOV     OKLO,#0
         MOV     BADHI,#0
         MOV     BADLO,#0
-INTR1:  CLR     SKIP
+INTR1:  CLR     SKIPREC
         MOV     R3,#0           ; byte sum
         ACALL   INHEX           ; count
         JC      INBAD
@@ -358,7 +358,7 @@ INBAD:  JB      TIMEOUT,INBADR
 INBAD1: CJNE    A,#CR,INBADR
         ACALL   COUNTBAD
         AJMP    REPORT
-INBADR: SETB    SKIP            ; a bad record: skip up to the next ":"
+INBADR: SETB    SKIPREC            ; a bad record: skip up to the next ":"
 COUNTBAD:
         INC     BADLO
         MOV     A,BADLO
@@ -379,7 +379,7 @@ INHEX9: RET
 
 ; REPORT - ends the Intel download with its result line.
 REPORT: CLR     INTEL
-        CLR     SKIP
+        CLR     SKIPREC
         MOV     A,BADLO
         ORL     A,BADHI
         JNZ     REPBAD
@@ -586,7 +586,9 @@ PUTS:   CLR     A
         SJMP    PUTS
 PUTS9:  RET
 
-BANNER: DB      CR,LF,'8051 MONITOR',CR,LF,0
+BANNER: DB      CR,LF
+        DB      '8051 MONITOR'
+        DB      CR,LF,0
 HELPTXT:
         DB      'COMMANDS: h RECORD, :INTEL RECORDS, Dssss eeee DUMP, ? HELP'
         DB      CR,LF,0

@@ -12,6 +12,12 @@
 
 set -u
 export LC_ALL=C
+for tool in s51 socat; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is not installed; simulator test skipped"
+    exit 77
+  fi
+done
 SIM_DIR="$(mktemp -d)"
 SIM_PIDS=()
 SIM_FAILED=0
@@ -28,9 +34,17 @@ sim_cleanup() {
 }
 trap sim_cleanup EXIT
 
+SIM_PASSED=0
+
 fail() {
   echo "FAIL: $*"
   SIM_FAILED=1
+}
+
+# One check passed.
+pass() {
+  echo "ok: $*"
+  SIM_PASSED=$((SIM_PASSED + 1))
 }
 
 die() {
@@ -38,8 +52,12 @@ die() {
   exit 1
 }
 
-# Ends the test with its result.
+# Ends the test with its result; $1 is the number of checks that must
+# have passed (so that a check skipped by a shell error cannot pass).
 finish() {
+  if ((SIM_PASSED != $1)); then
+    fail "$SIM_PASSED of $1 checks passed"
+  fi
   if ((SIM_FAILED)); then
     exit 1
   fi
@@ -68,11 +86,18 @@ start_pty_pair() {
     die "socat made no pseudo-terminals for $name"
 }
 
+# The simulator's hex loader stops at the CR of CR LF line ends (it reads
+# nothing from such a file), so it is given a copy with LF line ends.
+lf_copy() {
+  tr -d '\r' <"$1" >"$2"
+}
+
 # Starts s51 with the Intel HEX file $1 loaded, its UART on the pair
 # "uart" and its console on the pair "cons"; opens the test's ends:
 # fd 8 the console, fd 9 the UART ($SIM_UART names it for peltix).
 start_sim() {
-  local hex="$1"
+  local hex="$SIM_DIR/loaded.ihx"
+  lf_copy "$1" "$hex"
   start_pty_pair uart
   start_pty_pair cons
   SIM_UART="$SIM_DIR/uart.b"
@@ -83,9 +108,23 @@ start_sim() {
   exec 8<>"$SIM_DIR/cons.b"
   exec 9<>"$SIM_UART"
   sim_read_prompt 10 || die "the simulator console gave no prompt: $(cat "$SIM_DIR/s51.out")"
+  sim_check_loaded "$hex"
   # By default the UART looks at its input only now and then, which
   # makes a character take a quarter of a second; look at every cycle.
   sim_cmd "expr uart0_check_often=1"
+}
+
+# Checks that code memory holds the first byte of the first record of the
+# Intel HEX file $1 (the loader says nothing the console could show).
+sim_check_loaded() {
+  local record want got
+  record="$(head -n 1 "$1")"
+  [[ "$record" =~ ^:([0-9A-F]{2})([0-9A-F]{4})00([0-9A-F]{2}) ]] || return 0
+  want=$((16#${BASH_REMATCH[3]}))
+  sim_cmd "expr /x rom[0x${BASH_REMATCH[2]}]"
+  got="$(printf '%s\n' "$SIM_ANSWER" | grep -m 1 -E '^[0-9a-fA-F]+$')"
+  [[ -n "$got" ]] && (($((16#$got)) == want)) ||
+    die "the simulator did not load $1 (code memory: $SIM_ANSWER)"
 }
 
 # Reads the console up to its next NUL prompt (at most $1 seconds) into
@@ -99,6 +138,23 @@ sim_read_prompt() {
 sim_cmd() {
   printf '%s\n' "$1" >&8
   sim_read_prompt "${2:-10}" || die "no answer from the simulator to: $1"
+}
+
+# Ends the simulator (and the pseudo-terminal pairs with it) and waits
+# for it, at most 10 seconds.
+sim_quit() {
+  local pid tries=200
+  printf 'kill\n' >&8 2>/dev/null
+  while ((tries-- > 0)) && kill -0 "$SIM_PID" 2>/dev/null; do
+    sleep 0.05
+  done
+  exec 8>&- 9>&-
+  for pid in "${SIM_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  SIM_PIDS=()
+  UART_BUF=""
 }
 
 # Starts the simulated program; the console answers only when it stops.
@@ -115,20 +171,27 @@ sim_stop() {
 # Writes the bytes of memory $1 (iram, xram, ...) from $2 to $3 to
 # stdout as upper-case hex, one byte a line, from the console's dump.
 sim_dump() {
-  local mem="$1" from="$2" to="$3"
+  local mem="$1" from=$(($2)) to=$(($3)) line addrs=() rows=() i n fields
   sim_cmd "dump $mem $from $to 16"
-  # Lines look like "0x0100   02 00 30 ...   text"; keep the hex bytes.
-  printf '%s\n' "$SIM_ANSWER" | tr -d '\r' | awk '
-    /^0x[0-9a-fA-F]+ / {
-      for (i = 2; i <= NF; i++) {
-        if ($i ~ /^[0-9a-fA-F][0-9a-fA-F]$/) print toupper($i); else break
-      }
-    }'
-}
-
-# Sends the text $1 to the board (printf format characters allowed).
-uart_send() {
-  printf "$1" >&9
+  # Rows are "0xADDR  BYTES...  TEXT"; how many bytes a row holds depends
+  # on the console, so each row's count is taken from the next row's
+  # address (the last row's from the end address), and the text column is
+  # never read (it could look like hex digits).
+  while IFS= read -r line; do
+    line="${line%$'\r'}"
+    [[ "$line" =~ ^0x([0-9a-fA-F]+)[[:space:]]+(.*)$ ]] || continue
+    addrs+=($((16#${BASH_REMATCH[1]})))
+    rows+=("${BASH_REMATCH[2]}")
+  done <<<"$SIM_ANSWER"
+  for ((i = 0; i < ${#rows[@]}; i++)); do
+    if ((i + 1 < ${#rows[@]})); then
+      n=$((addrs[i + 1] - addrs[i]))
+    else
+      n=$((to - addrs[i] + 1))
+    fi
+    read -r -a fields <<<"${rows[i]}"
+    printf '%s\n' "${fields[@]:0:n}" | tr 'a-f' 'A-F'
+  done
 }
 
 # What the board has sent and no helper has taken yet.
