@@ -22,7 +22,7 @@ class TestPty {
   }
   ~TestPty() {
     CloseSlave();
-    if (master_ >= 0) ::close(master_);
+    CloseMaster();
   }
   TestPty(const TestPty&) = delete;
   TestPty& operator=(const TestPty&) = delete;
@@ -31,6 +31,10 @@ class TestPty {
   int Master() const { return master_; }
   int Slave() const { return slave_; }
   const std::string& SlaveName() const { return name_; }
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
   void CloseSlave() {
     if (slave_ >= 0) ::close(slave_);
     slave_ = -1;
