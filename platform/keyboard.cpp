@@ -83,7 +83,11 @@ int Keyboard::WaitLimitMs() const {
 
 bool Keyboard::ReadLine(std::string& line) {
   line.clear();
-  // Keys read ahead but not yet taken begin the line.
+  // Keys typed ahead, before the line was asked for, begin it: those the
+  // program has read and those the terminal holds in raw mode.
+  if (raw_) {
+    for (int c; (c = ReadByte(false)) >= 0;) decoder_.Feed(static_cast<unsigned char>(c), keys_);
+  }
   decoder_.Expire(keys_);
   bool got_any = !keys_.empty();
   bool complete = false;
@@ -96,9 +100,11 @@ bool Keyboard::ReadLine(std::string& line) {
       line.push_back(c);
     }
   }
+  // The terminal did not echo what was typed ahead in raw mode.
+  if (got_any && mode_.IsTerminal()) echo_.Write(complete ? line + "\n" : line);
   bool ended = false;
   if (!complete) {
-    // The terminal edits and echoes the line itself.
+    // The terminal edits and echoes the rest of the line itself.
     bool was_raw = raw_;
     if (raw_) {
       mode_.Restore();

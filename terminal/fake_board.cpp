@@ -266,11 +266,32 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
   }
   if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(out_read_, output_);
   if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(err_read_, errors_);
-  CheckEnded();
-  if (ended_ && fds[0].revents == 0 && fds[1].revents == 0 && fds[2].revents == 0 &&
-      key_master_ >= 0 && out_read_ == key_master_) {
-    out_read_ = -1;  // all output of a program that has ended is in
+  if (!ended_) {
+    CheckEnded();
+    if (ended_) DrainOutput();
   }
+}
+
+void BoardSession::DrainOutput() {
+  // What the program wrote just before it ended may still be on its way
+  // through a pseudo-terminal: read until nothing more comes for a while.
+  for (;;) {
+    pollfd fds[3] = {
+        {.fd = out_read_, .events = POLLIN, .revents = 0},
+        {.fd = err_read_, .events = POLLIN, .revents = 0},
+        {.fd = master_, .events = POLLIN, .revents = 0},
+    };
+    if (::poll(fds, 3, 100) <= 0) break;
+    if (fds[0].revents != 0) ReadInto(out_read_, output_);
+    if (fds[1].revents != 0) ReadInto(err_read_, errors_);
+    if (fds[2].revents != 0) {
+      std::string bytes;
+      ReadInto(master_, bytes);
+      monitor_.Receive(bytes);
+    }
+    if (out_read_ < 0 && err_read_ < 0 && master_ < 0) break;
+  }
+  if (out_read_ == key_master_) out_read_ = -1;
 }
 
 bool BoardSession::WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
@@ -310,6 +331,10 @@ void BoardSession::BoardSends(std::string_view bytes) {
   if (master_ >= 0) common::WriteAll(master_, bytes);
 }
 
+void BoardSession::Signal(int sig) {
+  if (pid_ > 0 && !ended_) ::kill(pid_, sig);
+}
+
 void BoardSession::PullPort() {
   CloseFd(port_slave_);
   CloseFd(master_);
@@ -326,12 +351,6 @@ int BoardSession::Finish(std::chrono::milliseconds limit) {
     if (pid_ <= 0) break;
     Step(std::chrono::milliseconds(10));
     if (ended_ && std::chrono::steady_clock::now() >= deadline) break;
-  }
-  // Bytes the program sent just before it ended.
-  if (master_ >= 0) {
-    std::string bytes;
-    ReadInto(master_, bytes);
-    monitor_.Receive(bytes);
   }
   if (WIFEXITED(status_)) return WEXITSTATUS(status_);
   if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);

@@ -77,6 +77,7 @@ class BoardSession {
   void BoardSends(std::string_view bytes);
   // The port disappears, as a USB adapter that is pulled out.
   void PullPort();
+  void Signal(int sig);
   // Serves until the program ends (it is killed after `limit`), and gives
   // its exit code (128 + the signal when a signal ended it).
   int Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -95,6 +96,7 @@ class BoardSession {
   void Step(std::chrono::milliseconds wait);
   void ReadInto(int& fd, std::string& text);
   void CheckEnded();
+  void DrainOutput();
 
   BoardMonitor monitor_;
   int master_ = -1;
