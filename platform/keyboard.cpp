@@ -96,6 +96,8 @@ bool Keyboard::ReadLine(std::string& line) {
     keys_.erase(0, 1);
     if (c == '\r' || c == '\n') {
       complete = true;
+    } else if (c == '\b') {
+      if (!line.empty()) line.pop_back();
     } else {
       line.push_back(c);
     }

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -62,15 +64,35 @@ TEST(KeyboardTest, TypedLineUsesTheTerminalsEditingThenKeysAreRawAgain) {
   common::StringConsole echo;
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
-  // Typed before the line is asked for: the terminal holds it until then.
-  Type(pty.Master(), "prog.hexx\177\n");
+  std::thread user([&] {
+    // Typed once the line is asked for: the terminal's line mode is on.
+    while (!LineMode(pty.Slave())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Type(pty.Master(), "prog.hexx\177\n");
+  });
+  std::string line;
+  ASSERT_TRUE(keyboard.ReadLine(line));
+  user.join();
+  EXPECT_EQ(line, "prog.hex");
+  EXPECT_FALSE(LineMode(pty.Slave()));
+  EXPECT_NE(Echoed(pty.Master()).find("prog.hex"), std::string::npos) << "the terminal echoes";
+  EXPECT_EQ(echo.Text(), "");
+  Type(pty.Master(), "k");
+  EXPECT_EQ(keyboard.ReadKey(), 'k');
+}
+
+TEST(KeyboardTest, LineTypedAheadInRawModeIsTakenAndEchoed) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  common::StringConsole echo;
+  Keyboard keyboard(pty.Slave(), echo);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  Type(pty.Master(), "\006prog.hexx\177\r\004");
+  EXPECT_EQ(keyboard.ReadKey(), 6);
   std::string line;
   ASSERT_TRUE(keyboard.ReadLine(line));
   EXPECT_EQ(line, "prog.hex");
-  EXPECT_FALSE(LineMode(pty.Slave()));
-  Type(pty.Master(), "k");
-  EXPECT_EQ(keyboard.ReadKey(), 'k');
-  EXPECT_EQ(echo.Text(), "") << "the terminal echoes, not the program";
+  EXPECT_EQ(echo.Text(), "prog.hex\n");
+  EXPECT_EQ(keyboard.ReadKey(), 4);
 }
 
 TEST(KeyboardTest, EndOfFileKeyAtAPromptIsAnEmptyAnswer) {
