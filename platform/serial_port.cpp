@@ -122,7 +122,11 @@ void SerialPort::Vanished(int error_number) {
   ::close(fd_);
   fd_ = -1;
   pos_ = size_ = 0;
-  if (error_number == 0) throw DeviceError("ERROR: serial port " + path + " was disconnected");
+  // A device that is gone reads as end of file or fails with one of these.
+  if (error_number == 0 || error_number == EIO || error_number == ENXIO ||
+      error_number == ENODEV) {
+    throw DeviceError("ERROR: serial port " + path + " was disconnected");
+  }
   throw DeviceError("ERROR: serial port " + path + ": " + Reason(error_number));
 }
 

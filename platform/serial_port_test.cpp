@@ -164,8 +164,7 @@ TEST(SerialPortTest, DeviceThatDisappearsIsReported) {
       }
       ADD_FAILURE() << "operation " << operation << " did not notice";
     } catch (const DeviceError& e) {
-      std::string what = e.what();
-      EXPECT_EQ(what.rfind("ERROR: serial port " + pty.SlaveName(), 0), 0u) << what;
+      EXPECT_EQ(std::string(e.what()), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
     }
     EXPECT_FALSE(port.IsOpen());
   }
