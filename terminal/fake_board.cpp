@@ -258,9 +258,10 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
     std::string bytes;
     ReadInto(master_, bytes);
     // An answer that the program does not take in is lost, as on a line
-    // without flow control.
+    // without flow control. Once the program has ended nobody answers: the
+    // port, back in its first settings, would echo it.
     std::string answer = monitor_.Receive(bytes);
-    if (!answer.empty() && master_ >= 0) common::WriteAll(master_, answer);
+    if (!answer.empty() && master_ >= 0 && !ended_) common::WriteAll(master_, answer);
   } else if (fds[0].revents & (POLLHUP | POLLERR)) {
     CloseFd(master_);  // the program has closed the port
   }
