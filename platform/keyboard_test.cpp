@@ -37,10 +37,14 @@ bool LineMode(int fd) {
   return (t.c_lflag & ICANON) != 0;
 }
 
-TEST(KeyboardTest, TerminalKeysAreDecodedAndALoneEscArrivesAfterTheWait) {
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pty.Ok()); }
   TestPty pty;
-  ASSERT_TRUE(pty.Ok());
   common::StringConsole echo;
+};
+
+TEST_F(KeyboardTest, TerminalKeysAreDecodedAndALoneEscArrivesAfterTheWait) {
   {
     Keyboard keyboard(pty.Slave(), echo);
     EXPECT_TRUE(keyboard.IsTerminal());
@@ -58,10 +62,7 @@ TEST(KeyboardTest, TerminalKeysAreDecodedAndALoneEscArrivesAfterTheWait) {
   EXPECT_EQ(echo.Text(), "");
 }
 
-TEST(KeyboardTest, TypedLineUsesTheTerminalsEditingThenKeysAreRawAgain) {
-  TestPty pty;
-  ASSERT_TRUE(pty.Ok());
-  common::StringConsole echo;
+TEST_F(KeyboardTest, TypedLineUsesTheTerminalsEditingThenKeysAreRawAgain) {
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
   std::thread user([&] {
@@ -80,10 +81,7 @@ TEST(KeyboardTest, TypedLineUsesTheTerminalsEditingThenKeysAreRawAgain) {
   EXPECT_EQ(keyboard.ReadKey(), 'k');
 }
 
-TEST(KeyboardTest, LineTypedAheadInRawModeIsTakenAndEchoed) {
-  TestPty pty;
-  ASSERT_TRUE(pty.Ok());
-  common::StringConsole echo;
+TEST_F(KeyboardTest, LineTypedAheadInRawModeIsTakenAndEchoed) {
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
   Type(pty.Master(), "\006prog.hexx\177\r\004");
@@ -95,10 +93,7 @@ TEST(KeyboardTest, LineTypedAheadInRawModeIsTakenAndEchoed) {
   EXPECT_EQ(keyboard.ReadKey(), 4);
 }
 
-TEST(KeyboardTest, EndOfFileKeyAtAPromptIsAnEmptyAnswer) {
-  TestPty pty;
-  ASSERT_TRUE(pty.Ok());
-  common::StringConsole echo;
+TEST_F(KeyboardTest, EndOfFileKeyAtAPromptIsAnEmptyAnswer) {
   Keyboard keyboard(pty.Slave(), echo);
   termios t{};
   ::tcgetattr(pty.Slave(), &t);
@@ -109,10 +104,7 @@ TEST(KeyboardTest, EndOfFileKeyAtAPromptIsAnEmptyAnswer) {
   EXPECT_FALSE(keyboard.Ended());
 }
 
-TEST(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {
-  TestPty pty;
-  ASSERT_TRUE(pty.Ok());
-  common::StringConsole echo;
+TEST_F(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
   pty.CloseMaster();

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,5 +46,21 @@ class TestPty {
   int slave_ = -1;
   std::string name_;
 };
+
+// The settings of a terminal, to see that they come back.
+inline termios SettingsOf(int fd) {
+  termios t{};
+  ::tcgetattr(fd, &t);
+  return t;
+}
+
+inline bool SameSettings(const termios& a, const termios& b) {
+  for (int i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
 
 }  // namespace platform

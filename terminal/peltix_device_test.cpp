@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_dir.h"
+#include "platform/test_pty.h"
 #include "terminal/fake_board.h"
 
 namespace terminal {
@@ -48,17 +49,8 @@ class PeltixDeviceTest : public ::testing::Test {
   common::TestDir dir_;
 };
 
-// The settings of a terminal, to see that they come back.
-termios SettingsOf(int fd) {
-  termios t{};
-  ::tcgetattr(fd, &t);
-  return t;
-}
-
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
+using platform::SameSettings;
+using platform::SettingsOf;
 
 TEST_F(PeltixDeviceTest, PlainDownloadToAMonitor) {
   dir_.WriteFile("PROG.HEX", kPlainFile);
