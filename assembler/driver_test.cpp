@@ -30,7 +30,7 @@ class DriverTest : public testing::Test {
   std::unique_ptr<Assembler> as;
 };
 
-// Twelve lines, ending with END, 30 object bytes, one faulty line (7).
+// Twelve lines, ending with END, 31 object bytes, one faulty line (7).
 const char kDemo[] =
     "; demo\r\n"
     "COUNT EQU 10\r\n"
@@ -56,7 +56,7 @@ TEST_F(DriverTest, TranscriptListingAndHexFile) {
             "      ....... \n"
             "ERROR:invalid line\n"
             "LISTFILE written...HEXFILE written...\n"
-            " (12 lines, 1 errors, 30 bytes)\n"
+            " (12 lines, 1 errors, 31 bytes)\n"
             "QUARBO exitcode=1\n");
   EXPECT_EQ(dir.ReadFile("DEMO.LST"),
             "****** LISTING of QUARBO (DEMO) ******\r\n"
@@ -73,21 +73,21 @@ TEST_F(DriverTest, TranscriptListingAndHexFile) {
             "          4C 44    \r\n"
             "   6 0012 00 00 00            DW START,TEXT \r\n"
             "          07       \r\n"
-            "   7 0016                NOP X \r\n"
+            "   7 0016 00       [1]   NOP X \r\n"
             "*****                  ....... \r\n"
             "***** invalid line\r\n"
-            "   8 0016              BUF    DS COUNT \r\n"
-            "   9 0020 34 12               DI 1234H \r\n"
-            "  10 0022 FF FF 42            DB 0FFH,-1,41H+1 \r\n"
-            "  11 0025 00 00 00            DB 0,0,0 \r\n"
-            "  12 0028                     END \r\n"
+            "   8 0017              BUF    DS COUNT \r\n"
+            "   9 0021 34 12               DI 1234H \r\n"
+            "  10 0023 FF FF 42            DB 0FFH,-1,41H+1 \r\n"
+            "  11 0026 00 00 00            DB 0,0,0 \r\n"
+            "  12 0029                     END \r\n"
             "********** SYMBOLTABLE (4 symbols) **********\r\n"
-            "     COUNT :000A     START :0000      TEXT :0007       BUF :0016\r\n"
+            "     COUNT :000A     START :0000      TEXT :0007       BUF :0017\r\n"
             "\r\n");
   EXPECT_EQ(dir.ReadFile("DEMO.HEX"),
             "10 0000:01 02 03 04 05 06 07 48 45 4C 4C 4F 20 57 4F 52 02A8\r\n"
-            "06 0010:4C 44 00 00 00 07 0097\r\n"
-            "08 0020:34 12 FF FF 42 00 00 00 0286\r\n");
+            "07 0010:4C 44 00 00 00 07 00 0097\r\n"
+            "08 0021:34 12 FF FF 42 00 00 00 0286\r\n");
 }
 
 TEST_F(DriverTest, IntelOptionAndOptionsInAnyOrder) {
@@ -96,7 +96,7 @@ TEST_F(DriverTest, IntelOptionAndOptionsInAnyOrder) {
   EXPECT_NE(console.Text().find("LISTFILE written...INTEL-HEXFILE written...\n"),
             std::string::npos);
   EXPECT_EQ(dir.ReadFile("DEMO.HEX"),
-            ":100000000102030405060748454C4C4F20574F5248\r\n:060010004C440000000753\r\n:080020003412FFFF4200000052\r\n:00000001FF\r\n");
+            ":100000000102030405060748454C4C4F20574F5248\r\n:070010004C44000000070052\r\n:080021003412FFFF4200000051\r\n:00000001FF\r\n");
 }
 
 TEST_F(DriverTest, NoListAndNoHexWriteNoFiles) {

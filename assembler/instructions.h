@@ -3,11 +3,15 @@
 // handler number (ACALL 0, ADD 1, ... XRL 43; the order of the keyword table).
 
 #include <array>
+#include <string_view>
 
 #include "assembler/assembler_state.h"
 
 namespace assembler {
 
 const std::array<Handler, 44>& InstructionHandlerTable();
+
+// The mnemonic whose handler has this number (0 to 43).
+std::string_view InstructionMnemonic(int number);
 
 }  // namespace assembler

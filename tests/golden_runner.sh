@@ -3,7 +3,8 @@
 #
 # A case is a folder with:
 #   cmd      one shell line, run in a fresh directory that holds a copy of in/;
-#            the programs are $QUARBO, $BIN, $SIMLOAD and $PELTIX
+#            the programs are $QUARBO, $BIN, $SIMLOAD and $PELTIX, and
+#            $SOURCE_DIR is the project's folder (for the shipped examples)
 #   stdin    optional: the command's standard input (else /dev/null)
 #   in/      optional: the input files
 #   out/     every expected file, compared byte for byte: "stdout", "stderr"
@@ -14,6 +15,8 @@
 # With UPDATE_GOLDEN=1 the files of out/ are replaced by what the run gave.
 set -u
 case_dir="$(cd "$1" && pwd)"
+SOURCE_DIR="$(cd "$(dirname "$0")/.." && pwd)"
+export SOURCE_DIR
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run="$work/run"

@@ -1,0 +1,137 @@
+#include "assembler/operands.h"
+
+#include "assembler/expressions.h"
+#include "assembler/line_assembly.h"
+#include "assembler/scanner.h"
+
+namespace assembler {
+namespace {
+
+// A one-letter operand word ("A", "C") at Cursor, after blanks: the letter
+// must not run on into a longer name (AB, ACC, CY).
+bool MatchLetterWord(Assembler& as, char letter) {
+  SkipBlanks(as);
+  if (CurrentChar(as) != letter || IsNameChar(CurrentChar(as, 1))) return false;
+  ++as.Cursor;
+  return true;
+}
+
+// Reads a relative target and gives the offset byte for an instruction of the
+// given length that starts at LocationCounter. Pass 1 does not know every
+// label yet and gives the placeholder FF.
+std::uint8_t ReadRelativeOffset(Assembler& as, int length) {
+  std::int16_t offset = -1;
+  ExprValue target;
+  EvalExpression(as, target);
+  if (as.Pass == 2) {
+    if (!target.known) ReportError(as, 1, "unknown address");
+    offset = static_cast<std::int16_t>(target.value - as.LocationCounter.value - length);
+    if (offset < -128 || offset > 127) ReportError(as, 1, "relative jump range");
+  }
+  return static_cast<std::uint8_t>(offset & 0xFF);
+}
+
+}  // namespace
+
+bool MatchRegister(Assembler& as, int& n) {
+  char digit = CurrentChar(as, 1);
+  if (CurrentChar(as) != 'R' || digit < '0' || digit > '7' || IsNameChar(CurrentChar(as, 2))) {
+    return false;
+  }
+  n = digit - '0';
+  as.Cursor += 2;
+  return true;
+}
+
+bool SkipMatchRegister(Assembler& as, int& n) {
+  SkipBlanks(as);
+  return MatchRegister(as, n);
+}
+
+bool MatchIndirect(Assembler& as, int& i) {
+  SkipBlanks(as);
+  int n = 0;
+  if (!MatchChar(as, '@') || !MatchRegister(as, n) || n > 1) return false;
+  i = n;
+  return true;
+}
+
+bool MatchAccumulator(Assembler& as) { return MatchLetterWord(as, 'A'); }
+
+void ExpectAccumulator(Assembler& as) {
+  if (!MatchAccumulator(as)) SyntaxError(as);
+}
+
+bool MatchCarry(Assembler& as) { return MatchLetterWord(as, 'C'); }
+
+bool MatchImmediate(Assembler& as, std::uint16_t& v) {
+  if (!SkipMatchChar(as, '#')) return false;
+  ExprValue e;
+  EvalExpression(as, e);
+  v = e.value;
+  return true;
+}
+
+std::uint8_t ReadDirect(Assembler& as) {
+  ExprValue e;
+  EvalExpression(as, e);
+  return static_cast<std::uint8_t>(e.value & 0xFF);
+}
+
+void ExpectComma(Assembler& as) {
+  if (!SkipMatchChar(as, ',')) SyntaxError(as);
+}
+
+void EmitDirect(Assembler& as, std::uint8_t opcode) {
+  ExprValue e;
+  EvalExpression(as, e);
+  EmitByte(as, opcode);
+  EmitByte(as, e.value);
+}
+
+void EmitBit(Assembler& as, std::uint8_t opcode) {
+  std::uint8_t bit = ReadDirect(as);
+  EmitByte(as, opcode);
+  EmitByte(as, bit);
+}
+
+void EmitRelative(Assembler& as, std::uint16_t lead, int length) {
+  std::uint8_t offset = ReadRelativeOffset(as, length);
+  EmitByte(as, lead & 0xFF);
+  EmitByte(as, offset);
+}
+
+void EmitRelativeOffset(Assembler& as) { EmitByte(as, ReadRelativeOffset(as, 3)); }
+
+void EmitLong(Assembler& as, std::uint8_t opcode) {
+  std::uint16_t target = 0xFFFF;
+  ExprValue e;
+  EvalExpression(as, e);
+  if (as.Pass == 2) {
+    if (!e.known) ReportError(as, 1, "unknown address");
+    target = e.value;
+  }
+  EmitByte(as, opcode);
+  EmitByte(as, target >> 8);
+  EmitByte(as, target & 0xFF);
+}
+
+void EmitAbsolute(Assembler& as, std::uint8_t base) {
+  std::uint16_t offset = 0x07FF;
+  ExprValue e;
+  EvalExpression(as, e);
+  if (as.Pass == 2) {
+    if (!e.known) ReportError(as, 1, "unknown address");
+    // The page of the instruction that follows this two-byte one.
+    auto page = static_cast<std::uint16_t>((as.LocationCounter.value + 2) & 0xF800);
+    offset = static_cast<std::uint16_t>(e.value - page);
+    if (offset > 0x07FF) ReportError(as, 1, "far jump range");
+  }
+  EmitByte(as, static_cast<std::uint8_t>(base + 32 * ((offset >> 8) & 0x07)));
+  EmitByte(as, offset & 0xFF);
+}
+
+void SetOneCycle(Assembler& as) { as.LineCycles = 1; }
+void SetTwoCycles(Assembler& as) { as.LineCycles = 2; }
+
+}  // namespace assembler
