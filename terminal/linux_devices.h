@@ -29,7 +29,7 @@ class LinuxDevices : public Devices {
   void HighIntensity() override { screen_.HighIntensity(); }
   void NormalIntensity() override { screen_.NormalIntensity(); }
 
-  platform::ConsoleScreen& Console() { return screen_; }
+  platform::ConsoleScreen& TextScreen() { return screen_; }
 
  private:
   platform::ConsoleScreen screen_;

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return terminal::RunPeltix(peltix, words);
   } catch (const platform::DeviceError& error) {
     devices.NormalIntensity();
-    devices.Console().EndLine();
+    devices.TextScreen().EndLine();
     std::string message = std::string(error.what()) + "\n";
     common::WriteAll(STDERR_FILENO, message);
     return kDeviceFailure;
