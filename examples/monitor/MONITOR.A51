@@ -21,9 +21,9 @@
 ; Plain record check: the count is 01 to 10H; the fields are upper-case
 ; hex digits, separated exactly as the assembler writes them; the
 ; checksum is the 16-bit sum of the data bytes. A bad record is read up
-; to its end (the blank after a field of four characters), or until the
-; line is quiet for about 5 s, and then answered with NAK; nothing is
-; stored.
+; to its end (the blank after a field of four characters, the third field
+; or a later one), or until the line is quiet for about 2 s, and then
+; answered with NAK; nothing is stored.
 ; Intel record check: count 00 to 10H, upper-case hex digits, the byte
 ; sum of the record (checksum included) zero, record type 00 (data) or
 ; 01 (end). Characters other than ":" and CR between records are
@@ -74,7 +74,7 @@ LF      EQU     0AH
 ; Timer 0 runs free in mode 1 and overflows every 65536 machine cycles
 ; (71 ms); a record character that does not come within TICKS overflows
 ; ends the record.
-TICKS   EQU     70
+TICKS   EQU     28
 
 ; Internal RAM.
 FLAGS   EQU     20H             ; bit-addressable state bits:
@@ -83,6 +83,7 @@ SKIPREC EQU     FLAGS.1         ;   skip characters up to the next ":"
 TIMEOUT EQU     FLAGS.2         ;   the last character read timed out
 TOKLEN  EQU     30H             ; length of the field being read (plain)
 LASTTOK EQU     31H             ; length of the field before the last blank
+TOKNUM  EQU     39H             ; fields of the record ended by a blank
 TOCOUNT EQU     32H             ; timer 0 overflows left for one character
 OKHI    EQU     33H             ; Intel data records stored, high byte
 OKLO    EQU     34H             ;   and low byte
@@ -181,6 +182,7 @@ PLAIN:  MOV     A,#ACK
         ACALL   PUTC
         MOV     TOKLEN,#0
         MOV     LASTTOK,#0
+        MOV     TOKNUM,#0
         ACALL   PLHEX           ; count
         JC      PLBAD
         MOV     R5,A
@@ -233,23 +235,27 @@ PLBYTE: ACALL   PLHEX           ; data byte
 
 PLBADC: CLR     A               ; bad count: read on from its last digit
 PLBAD:  JB      TIMEOUT,PLNAK
-PLSKIP: CJNE    A,#' ',PLSKIP1  ; the record ends with a blank after a
-        MOV     A,LASTTOK       ; field of four characters (the checksum)
-        CJNE    A,#4,PLSKIP1
-        SJMP    PLNAK
+PLSKIP: CJNE    A,#' ',PLSKIP1  ; the record ends with the blank after
+        MOV     A,LASTTOK       ; its checksum: a field of four characters
+        CJNE    A,#4,PLSKIP1    ; that is neither the count nor the address
+        MOV     A,TOKNUM
+        CJNE    A,#3,$+3        ; C when fewer than three fields have ended
+        JNC     PLNAK
 PLSKIP1:
         ACALL   PLGET
         JNC     PLSKIP
 PLNAK:  MOV     A,#NAK
         AJMP    PUTC
 
-; PLGET - next record character in A, with the field lengths kept in
-; TOKLEN and LASTTOK. C and TIMEOUT set when none came in time.
+; PLGET - next record character in A, with the fields counted in TOKNUM
+; and their lengths kept in TOKLEN and LASTTOK. C and TIMEOUT set when
+; none came in time.
 PLGET:  ACALL   GETCT
         JC      PLGET9
         CJNE    A,#' ',PLGET1
         MOV     LASTTOK,TOKLEN
         MOV     TOKLEN,#0
+        INC     TOKNUM
         RET                     ; C is clear: A equalled the blank
 PLGET1: INC     TOKLEN
         CLR     C

@@ -83,8 +83,8 @@ run_program() {
   [[ "$SIM_ANSWER" == *"Breakpoint"* ]] || fail "$name: stopped, but not at DONE: $SIM_ANSWER"
   read -r from want <<<"$expected"
   bytes=$(($(wc -w <<<"$want")))
-  got="$(sim_dump iram "$from" $((from + bytes - 1)) | tr '\n' ' ')"
-  got="${got% }"
+  sim_dump iram "$from" $((from + bytes - 1))
+  got="$SIM_BYTES"
   if [[ "$got" == "$want" ]]; then
     pass "$name"
   else

@@ -140,14 +140,9 @@ sim_cmd() {
   sim_read_prompt "${2:-10}" || die "no answer from the simulator to: $1"
 }
 
-# Ends the simulator (and the pseudo-terminal pairs with it) and waits
-# for it, at most 10 seconds.
+# Ends the simulator and the pseudo-terminal pairs, by their process ids.
 sim_quit() {
-  local pid tries=200
-  printf 'kill\n' >&8 2>/dev/null
-  while ((tries-- > 0)) && kill -0 "$SIM_PID" 2>/dev/null; do
-    sleep 0.05
-  done
+  local pid
   exec 8>&- 9>&-
   for pid in "${SIM_PIDS[@]}"; do
     kill "$pid" 2>/dev/null
@@ -168,8 +163,9 @@ sim_stop() {
   sim_read_prompt 10 || die "the simulator did not stop"
 }
 
-# Writes the bytes of memory $1 (iram, xram, ...) from $2 to $3 to
-# stdout as upper-case hex, one byte a line, from the console's dump.
+# Reads memory $1 (iram, xram, ...) from $2 to $3 from the console's dump
+# into SIM_BYTES: upper-case hex bytes separated by single blanks. The
+# simulation must be stopped.
 sim_dump() {
   local mem="$1" from=$(($2)) to=$(($3)) line addrs=() rows=() i n fields
   sim_cmd "dump $mem $from $to 16"
@@ -183,6 +179,7 @@ sim_dump() {
     addrs+=($((16#${BASH_REMATCH[1]})))
     rows+=("${BASH_REMATCH[2]}")
   done <<<"$SIM_ANSWER"
+  SIM_BYTES=""
   for ((i = 0; i < ${#rows[@]}; i++)); do
     if ((i + 1 < ${#rows[@]})); then
       n=$((addrs[i + 1] - addrs[i]))
@@ -190,8 +187,20 @@ sim_dump() {
       n=$((to - addrs[i] + 1))
     fi
     read -r -a fields <<<"${rows[i]}"
-    printf '%s\n' "${fields[@]:0:n}" | tr 'a-f' 'A-F'
+    SIM_BYTES+=" ${fields[*]:0:n}"
   done
+  SIM_BYTES="${SIM_BYTES# }"
+  SIM_BYTES="${SIM_BYTES^^}"
+}
+
+# The bytes of the file $1 as upper-case hex separated by single blanks.
+file_bytes() {
+  od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//' | tr 'a-f' 'A-F'
+}
+
+# Sends the text $1 to the board, as it stands.
+uart_send() {
+  printf '%s' "$1" >&9
 }
 
 # What the board has sent and no helper has taken yet.

@@ -1,0 +1,118 @@
+# Helpers of the monitor tests (sourced after sim_lib.sh): the monitor's
+# texts and a reader of its dump command.
+
+MONITOR_HELP=$'COMMANDS: h RECORD, :INTEL RECORDS, Dssss eeee DUMP, ? HELP\r\n'
+MONITOR_BANNER=$'\r\n8051 MONITOR\r\n'"$MONITOR_HELP"
+ACK=6
+NAK=21
+
+# Assembles the monitor from $1 (its folder) with -INTEL in $SIM_DIR,
+# starts it on the simulator with external RAM filled with FF (as bin's
+# image is) and waits for its banner.
+monitor_start() {
+  mkdir -p "$SIM_DIR/monitor"
+  cp "$1/MONITOR.A51" "$SIM_DIR/monitor/"
+  (cd "$SIM_DIR/monitor" && "$QUARBO" monitor -INTEL >quarbo.out) ||
+    die "quarbo failed on the monitor: $(cat "$SIM_DIR/monitor/quarbo.out")"
+  start_sim "$SIM_DIR/monitor/MONITOR.HEX"
+  sim_cmd "fill xram 0 0xffff 0xff"
+  sim_run
+  uart_expect "$MONITOR_BANNER" 10 || die "no banner from the monitor: $(printf '%q' "$UART_TEXT")"
+}
+
+# Fills external RAM with FF again, between two downloads.
+monitor_clear() {
+  sim_stop
+  sim_cmd "fill xram 0 0xffff 0xff"
+  sim_run
+}
+
+# Reads external RAM from $1 to $2 through the monitor's dump command into
+# MONITOR_BYTES (upper-case hex separated by blanks); checks the echo of
+# the command and the layout of every row. Fails with a message.
+monitor_dump() {
+  local from=$(($1)) to=$(($2)) cmd addr n row want_row
+  printf -v cmd 'D%04X %04X' "$from" "$to"
+  MONITOR_BYTES=""
+  uart_send "$cmd"
+  if ! uart_expect "$cmd"$'\r\n' 10; then
+    fail "dump $cmd: no echo: $(printf '%q' "$UART_TEXT")"
+    return 1
+  fi
+  for ((addr = from; addr <= to; addr += 16)); do
+    n=$((to - addr + 1))
+    ((n > 16)) && n=16
+    if ! uart_expect $'\r\n' 10; then
+      fail "dump $cmd: row $addr missing: $(printf '%q' "$UART_TEXT")"
+      return 1
+    fi
+    row="${UART_TEXT%$'\r\n'}"
+    printf -v want_row '^%04X( [0-9A-F]{2}){%d}$' "$addr" "$n"
+    if ! [[ "$row" =~ $want_row ]]; then
+      fail "dump $cmd: bad row $(printf '%q' "$row")"
+      return 1
+    fi
+    MONITOR_BYTES+="${row:4}"
+  done
+  MONITOR_BYTES="${MONITOR_BYTES# }"
+}
+
+# Sends one plain record line the way peltix does ("h", ACK, the line and
+# a blank) and leaves the monitor's answer to the line in UART_BYTE; fails
+# when "h" is not answered with ACK alone.
+plain_record() {
+  uart_send h
+  uart_byte 5
+  if ((UART_BYTE != ACK)); then
+    fail "\"h\" answered with $UART_BYTE instead of ACK"
+    return 1
+  fi
+  uart_send "$1 "
+  uart_byte 10
+}
+
+# Checks that the monitor's dump of external RAM from address 0 on is the
+# image that bin wrote to the file $1; $2 names the case.
+check_dump() {
+  local image="$1" name="$2" want
+  want="$(file_bytes "$image")"
+  monitor_dump 0 $(($(stat -c %s "$image") - 1)) || return
+  if [[ "$MONITOR_BYTES" == "$want" ]]; then
+    pass "$name: the monitor's dump equals $(basename "$image")"
+  else
+    fail "$name: the monitor's dump differs from $(basename "$image")"
+    echo "  expected: $want"
+    echo "  dump:     $MONITOR_BYTES"
+  fi
+}
+
+# Stops the simulation and checks that its external RAM from address 0 on
+# is the image that bin wrote to the file $1; $2 names the case. (A stop
+# takes effect only when the simulator next looks at its console, up to
+# about 3 s later.)
+check_memory() {
+  local image="$1" name="$2" want
+  want="$(file_bytes "$image")"
+  sim_stop
+  sim_dump xram 0 $(($(stat -c %s "$image") - 1))
+  if [[ "$SIM_BYTES" == "$want" ]]; then
+    pass "$name: the simulator's external RAM equals $(basename "$image")"
+  else
+    fail "$name: the simulator's external RAM differs from $(basename "$image")"
+    echo "  expected: $want"
+    echo "  memory:   $SIM_BYTES"
+  fi
+}
+
+# Assembles the program $2 from the folder $1 in $SIM_DIR/$2 (plain
+# format, then bin's image of it) and in $SIM_DIR/$2/intel (Intel HEX).
+build_program() {
+  local dir="$SIM_DIR/$2"
+  mkdir -p "$dir/intel"
+  cp "$1/$2.A51" "$dir/"
+  cp "$1/$2.A51" "$dir/intel/"
+  (cd "$dir" && "$QUARBO" "$2" >quarbo.out && "$BIN" "$2" >bin.out) ||
+    die "$2: quarbo or bin failed: $(cat "$dir"/*.out)"
+  (cd "$dir/intel" && "$QUARBO" "$2" -INTEL >quarbo.out) ||
+    die "$2: quarbo -INTEL failed: $(cat "$dir/intel/quarbo.out")"
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The whole chain: quarbo assembles the monitor and a program, the monitor
+# runs on the simulator, peltix downloads the program over the simulator's
+# UART (plain mode, then Intel mode on a fresh board), and the external
+# RAM read back through the monitor's dump and from the simulator's memory
+# must be the image that bin writes for the same program. A record the
+# monitor rejects, and a board that stops answering (the simulator
+# stopped), make peltix end with exit code 1.
+#
+# Usage: monitor_peltix_test.sh QUARBO BIN PELTIX SOURCE_DIR
+source "$(dirname "$0")/sim_lib.sh"
+source "$(dirname "$0")/monitor_lib.sh"
+QUARBO="$(realpath "$1")"
+BIN="$(realpath "$2")"
+PELTIX="$(realpath "$3")"
+SOURCE="$4"
+
+# Runs peltix -NODIALOG -DEV=the UART with the further words "$@" in the
+# folder $PELTIX_DIR, at most 60 seconds; its output in PELTIX_OUT, its exit
+# code in PELTIX_CODE. The test keeps its own end of the line open (so
+# nothing the board sends is lost when peltix closes it) but reads nothing
+# meanwhile.
+run_peltix() {
+  uart_drain 0.3
+  [[ -z "$UART_TEXT" ]] || fail "the board sent $(printf '%q' "$UART_TEXT") before peltix ran"
+  PELTIX_OUT="$(cd "$PELTIX_DIR" && timeout 60 "$PELTIX" -NODIALOG -9600 "-DEV=$SIM_UART" "$@" </dev/null 2>&1)"
+  PELTIX_CODE=$?
+}
+
+# Checks peltix's exit code ($1) and that its output has the line $2.
+check_peltix() {
+  local name="$1" code="$2" line="$3"
+  if ((PELTIX_CODE == code)) && grep -qxF "$line" <<<"$PELTIX_OUT"; then
+    pass "$name: peltix exit code $code, \"$line\""
+  else
+    fail "$name: peltix exit code $PELTIX_CODE (expected $code), output:"
+    printf '%s\n' "$PELTIX_OUT" | head -30
+  fi
+}
+
+build_program "$SOURCE/examples/programs" MUL16
+build_program "$SOURCE/examples/programs" LOOKUP
+
+# Plain mode.
+monitor_start "$SOURCE/examples/monitor"
+PELTIX_DIR="$SIM_DIR/MUL16"
+run_peltix mul16.hex
+check_peltix "plain download" 0 "FILE TRANSFER COMPLETE"
+check_dump "$SIM_DIR/MUL16/MUL16.BIN" "plain download"
+
+# A record with a wrong checksum: the monitor answers NAK, peltix stops
+# there; the monitor still works afterwards.
+printf '03 0200:11 22 33 0066\r\n03 0203:44 55 66 0100\r\n03 0206:77 88 99 0190\r\n' \
+  >"$SIM_DIR/MUL16/BAD.HEX"
+run_peltix bad.hex
+check_peltix "rejected record" 1 "ERROR IN FILE DOWNLOAD !"
+monitor_dump 0x200 0x208 && [[ "$MONITOR_BYTES" == "11 22 33 FF FF FF FF FF FF" ]] &&
+  pass "rejected record: the record before it stored, it and the rest not" ||
+  fail "rejected record: external RAM $MONITOR_BYTES"
+
+# The simulator's own view, then a board that does not answer.
+check_memory "$SIM_DIR/MUL16/MUL16.BIN" "plain download"
+run_peltix mul16.hex
+check_peltix "stopped board" 1 "ERROR IN FILE DOWNLOAD !"
+sim_quit
+
+# Intel mode, on a fresh board.
+monitor_start "$SOURCE/examples/monitor"
+PELTIX_DIR="$SIM_DIR/LOOKUP/intel"
+run_peltix -INTEL lookup.hex
+check_peltix "Intel download" 0 "FILE TRANSFER COMPLETE"
+data_records=$(($(grep -c '^:' "$PELTIX_DIR/LOOKUP.HEX") - 1))
+printf -v report 'OK: %04X RECORDS LOADED\r\n' "$data_records"
+uart_expect "$report" 10 && [[ "$UART_TEXT" == "$report" ]] &&
+  pass "Intel download: the monitor reports $(printf '%q' "$report")" ||
+  fail "Intel download: the monitor sent $(printf '%q' "$UART_TEXT")"
+check_dump "$SIM_DIR/LOOKUP/LOOKUP.BIN" "Intel download"
+check_memory "$SIM_DIR/LOOKUP/LOOKUP.BIN" "Intel download"
+sim_quit
+
+finish 10
