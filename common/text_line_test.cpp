@@ -77,6 +77,7 @@ TEST(TextReader, MissingFileCannotBeOpened) {
   TestDir dir;
   TextReader reader;
   EXPECT_FALSE(reader.Open(dir / "missing"));
+  EXPECT_FALSE(reader.Open(dir.Path())) << "a directory is no text file";
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The hex-to-binary converter: reads NAME.HEX in the plain hex format into
+// the memory image and writes the used part of it, from address 0, to
+// NAME.BIN.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/error_stop.h"
+#include "common/memory_image.h"
+#include "common/output_file.h"
+#include "common/text_line.h"
+
+namespace converter {
+
+// The whole state of one run; tests make a fresh one for each case.
+struct Converter {
+  // Messages go to `console`; the line typed after an error comes from
+  // `input`.
+  common::Console* console = nullptr;
+  common::LineSource* input = nullptr;
+
+  std::string BaseName;
+  common::MemoryImage Image;
+  common::TextReader HexFile;
+  common::OutputFile BinFile;
+
+  // A record failed its checksum: NAME.BIN is still written, but the run
+  // does not count as a success.
+  bool ChecksumFailed = false;
+  // NAME.HEX could not be opened, so nothing was converted.
+  bool HexFileMissing = false;
+};
+
+void ParseArgument(Converter& cv, std::string_view word);
+void ParseCommandLine(Converter& cv, const std::vector<std::string>& words);
+void LoadHexFile(Converter& cv);
+void WriteBinaryFile(Converter& cv);
+
+// The whole run over a fresh Converter; returns the exit code. Ends the
+// process with exit code 1 on a fatal error in the hex file.
+int RunBin(Converter& cv, const std::vector<std::string>& words);
+
+}  // namespace converter

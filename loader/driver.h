@@ -1,0 +1,24 @@
+#pragma once
+// The loader's main program: command line, status lines, loading, the first
+// transfer and the command loop.
+
+#include <string>
+#include <vector>
+
+#include "loader/loader.h"
+
+namespace loader {
+
+void WriteStatusLines(Loader& ld);
+// After loading: checks the data against SizeLimit and widens the transfer
+// to it.
+void ApplySizeLimit(Loader& ld);
+// "L" sends the image again, "R" resets the simulator, ESC (or the end of
+// the keys) ends the loop.
+void CommandLoop(Loader& ld);
+
+// The whole run over a fresh Loader; returns the exit code. Fatal errors end
+// the process with exit code 1.
+int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& env);
+
+}  // namespace loader

@@ -1,0 +1,167 @@
+#include "loader/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/test_dir.h"
+#include "platform/port_double.h"
+
+namespace loader {
+namespace {
+
+class TestEnvironment : public Environment {
+ public:
+  TestEnvironment(std::string typed, std::string keys) : lines_(std::move(typed)), keys_(std::move(keys)) {}
+  void SetUpKeyboard(Loader& ld) override {
+    ld.input = &lines_;
+    ld.keys = &keys_;
+  }
+  bool OpenPort(Loader& ld, std::string& error) override {
+    ++port_openings;
+    if (!port_error.empty()) {
+      error = port_error;
+      return false;
+    }
+    ld.port = &port;
+    return true;
+  }
+
+  platform::RecordingPort port;
+  std::string port_error;
+  int port_openings = 0;
+
+ private:
+  common::ScriptedLineSource lines_;
+  ScriptedKeySource keys_;
+};
+
+// Runs the loader in a fresh directory that holds PROG.HEX.
+class RunSimloadTest : public testing::Test {
+ protected:
+  int Run(const std::vector<std::string>& words, const std::string& hex, TestEnvironment& env) {
+    dir_.WriteFile("prog.hex", hex);
+    ld_ = std::make_unique<Loader>();
+    ld_->console = &console_;
+    return RunSimload(*ld_, words, env);
+  }
+
+  common::TestDir dir_;
+  common::CurrentDir in_dir_{dir_.Path()};
+  common::StringConsole console_;
+  std::unique_ptr<Loader> ld_;
+};
+
+constexpr const char* kThreeBytes = "DATA 02\nCONTROL 05\nCONTROL 04\n"
+                                    "DATA 00\nCONTROL 05\nCONTROL 04\n"
+                                    "DATA 30\nCONTROL 05\nCONTROL 04\n";
+constexpr const char* kReset = "CONTROL 00\nDELAY 100\nCONTROL 04\n";
+
+TEST_F(RunSimloadTest, LoadsSendsAndObeysTheCommandKeys) {
+  TestEnvironment env("", "xlR\x1bL");
+  EXPECT_EQ(Run({"prog.hex"}, "03 0000:02 00 30 0032\r\n", env), 0);
+  EXPECT_EQ(console_.Text(),
+            "\n"
+            "OFFSET=0000H FILE=PROG.HEX\n"
+            "WAIT=20 PORT: 0278H (LPT2) INTEL:FALSE\n"
+            "reading HEX data from file:PROG.HEX\n"
+            "<<03 0000:02 00 30 0032 >>EPROM @0000\n"
+            "file PROG.HEX loaded.\n"
+            "max address used is :0002H \n"
+            "putting RAM data to EPROM-SIMULATOR ..(3 BYTES) written\n"
+            "L=load ; R= Reset ; ESC=exit\n"
+            "ENTER COMANND>>\n"
+            "L=load ; R= Reset ; ESC=exit\n"
+            "ENTER COMANND>>\n"
+            "putting RAM data to EPROM-SIMULATOR ..(3 BYTES) written\n"
+            "L=load ; R= Reset ; ESC=exit\n"
+            "ENTER COMANND>>\n"
+            "RESET\n"
+            "L=load ; R= Reset ; ESC=exit\n"
+            "ENTER COMANND>>\n");
+  EXPECT_EQ(env.port.Log(), std::string(kThreeBytes) + kThreeBytes + kReset);
+}
+
+TEST_F(RunSimloadTest, TheEndOfTheKeysEndsTheLoopAsEscDoes) {
+  TestEnvironment env("", "");
+  EXPECT_EQ(Run({"-lpt1", "-intel", "-w64", "-o100", "prog.hex"}, ":03010000020030CA\r\n", env), 0);
+  EXPECT_EQ(console_.Text(),
+            "\n"
+            "OFFSET=0100H FILE=PROG.HEX\n"
+            "WAIT=100 PORT: 0378H (LPT1) INTEL:TRUE\n"
+            "reading HEX data from file:PROG.HEX\n"
+            "<<:03010000020030CA >>EPROM @0000\n"
+            "file PROG.HEX loaded.\n"
+            "max address used is :0002H \n"
+            "putting RAM data to EPROM-SIMULATOR ..(3 BYTES) written\n"
+            "L=load ; R= Reset ; ESC=exit\n"
+            "ENTER COMANND>>\n");
+  EXPECT_EQ(env.port.Log(), kThreeBytes);
+}
+
+TEST_F(RunSimloadTest, AChecksumErrorWaitsForOneLineAndGoesOn) {
+  TestEnvironment env("\n", "\x1b");
+  EXPECT_EQ(Run({"prog.hex"}, "01 0000:02 0003\r\n01 0001:03 0003\r\n", env), 0);
+  EXPECT_NE(console_.Text().find("<<01 0000:02 0003 >>EPROM @0000\n"
+                                 "\n"
+                                 "ERROR: chk_sum error\n"
+                                 "enter RETURN\n"
+                                 "<<01 0001:03 0003 >>EPROM @0001\n"),
+            std::string::npos)
+      << console_.Text();
+  EXPECT_EQ(env.port.Log().substr(0, 16), "DATA 02\nCONTROL ");
+}
+
+TEST_F(RunSimloadTest, ASizeLimitWidensEveryTransfer) {
+  TestEnvironment env("", "L\x1b");
+  EXPECT_EQ(Run({"-S4", "prog.hex"}, "03 0000:02 00 30 0032\r\n", env), 0);
+  EXPECT_NE(console_.Text().find("max address used is :0002H \n"
+                                 "putting RAM data to EPROM-SIMULATOR ..(5 BYTES) written\n"),
+            std::string::npos);
+  const std::string five = std::string(kThreeBytes) +
+                           "DATA FF\nCONTROL 05\nCONTROL 04\nDATA FF\nCONTROL 05\nCONTROL 04\n";
+  EXPECT_EQ(env.port.Log(), five + five);
+}
+
+TEST_F(RunSimloadTest, DataAboveTheSizeLimitEndsTheRunBeforeAnythingIsSent) {
+  TestEnvironment env("", "");
+  EXPECT_EXIT(
+      {
+        common::FdConsole console(2);
+        Loader ld;
+        ld.console = &console;
+        dir_.WriteFile("prog.hex", "03 0000:02 00 30 0032\r\n");
+        RunSimload(ld, {"-S1", "prog.hex"}, env);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1),
+      "max address used is :0002H \n\nERROR: DATA FITS NOT INTO SIZE\nenter RETURN\n$");
+  // The same limit and data that fit it exactly.
+  EXPECT_EQ(Run({"-S2", "prog.hex"}, "03 0000:02 00 30 0032\r\n", env), 0);
+  EXPECT_EQ(env.port.Log(), kThreeBytes);
+}
+
+TEST_F(RunSimloadTest, APortThatCannotBeOpenedEndsTheRunWithItsReason) {
+  TestEnvironment env("", "L");
+  env.port_error = "cant open parallel port /dev/parport0: Permission denied";
+  EXPECT_EQ(Run({"prog.hex"}, "03 0000:02 00 30 0032\r\n", env), 1);
+  EXPECT_NE(console_.Text().find("max address used is :0002H \n"
+                                 "cant open parallel port /dev/parport0: Permission denied\n"),
+            std::string::npos);
+  EXPECT_EQ(console_.Text().find("putting"), std::string::npos);
+}
+
+TEST_F(RunSimloadTest, AMissingHexFileEndsTheRunAtOnce) {
+  TestEnvironment env("", "");
+  EXPECT_EQ(Run({"none.hex"}, "", env), 1);
+  EXPECT_EQ(console_.Text(),
+            "\n"
+            "OFFSET=0000H FILE=NONE.HEX\n"
+            "WAIT=20 PORT: 0278H (LPT2) INTEL:FALSE\n"
+            "reading HEX data from file:NONE.HEX\n"
+            "cant open file :NONE.HEX\n");
+  EXPECT_EQ(env.port_openings, 0);
+}
+
+}  // namespace
+}  // namespace loader

@@ -1,0 +1,46 @@
+#include "loader/environment.h"
+
+#include <unistd.h>
+
+#include "platform/terminal_mode.h"
+
+namespace loader {
+
+SystemEnvironment::SystemEnvironment() = default;
+
+SystemEnvironment::~SystemEnvironment() {
+  keys_.reset();
+  if (terminal_fd_ >= 0) ::close(terminal_fd_);
+}
+
+void SystemEnvironment::SetUpKeyboard(Loader& ld) {
+  int fd = STDIN_FILENO;
+  if (ld.HexFileName.empty()) {
+    terminal_fd_ = platform::OpenControllingTerminal();
+    fd = terminal_fd_;
+  }
+  if (fd < 0) {
+    lines_ = std::make_unique<common::ScriptedLineSource>("");
+    keys_ = std::make_unique<ScriptedKeySource>("");
+  } else {
+    lines_ = std::make_unique<common::FdLineSource>(fd);
+    keys_ = MakeTerminalKeySource(fd);
+    if (!keys_) keys_ = std::make_unique<FdKeySource>(fd);
+  }
+  ld.input = lines_.get();
+  ld.keys = keys_.get();
+}
+
+bool SystemEnvironment::OpenPort(Loader& ld, std::string& error) {
+  platform::PortOpening opening = ld.DevicePath.empty() ? platform::OpenPortAt(ld.PortBase)
+                                                        : platform::OpenPortPath(ld.DevicePath);
+  if (!opening.port) {
+    error = opening.error;
+    return false;
+  }
+  port_ = std::move(opening.port);
+  ld.port = port_.get();
+  return true;
+}
+
+}  // namespace loader

@@ -1,0 +1,32 @@
+#pragma once
+// The loader's real surroundings: the user's terminal (or the standard input
+// when there is none) and the parallel port.
+
+#include <memory>
+
+#include "common/error_stop.h"
+#include "loader/loader.h"
+
+namespace loader {
+
+class SystemEnvironment : public Environment {
+ public:
+  SystemEnvironment();
+  ~SystemEnvironment() override;
+  // Keys and typed lines come from the standard input, through raw mode
+  // when it is a terminal. When the hex file is the standard input they
+  // come from the controlling terminal instead, and without one there are
+  // none: an error goes on at once and the command loop ends.
+  void SetUpKeyboard(Loader& ld) override;
+  // The device named with -DEV= (or its trace), else the parallel-port
+  // device with the loader's port base address.
+  bool OpenPort(Loader& ld, std::string& error) override;
+
+ private:
+  int terminal_fd_ = -1;
+  std::unique_ptr<common::LineSource> lines_;
+  std::unique_ptr<KeySource> keys_;
+  std::unique_ptr<platform::ParallelPort> port_;
+};
+
+}  // namespace loader

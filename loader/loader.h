@@ -1,0 +1,60 @@
+#pragma once
+// The whole state of one run of the EPROM simulator loader, and the outside
+// world it runs in. Every procedure of the loader works on one Loader; tests
+// make a fresh one for each case.
+
+#include <cstdint>
+#include <string>
+
+#include "common/console.h"
+#include "common/error_stop.h"
+#include "common/memory_image.h"
+#include "common/text_line.h"
+#include "loader/key_source.h"
+#include "platform/parallel_port.h"
+
+namespace loader {
+
+inline constexpr std::uint16_t kLpt1Base = 0x378;
+inline constexpr std::uint16_t kLpt2Base = 0x278;
+inline constexpr std::uint16_t kDefaultWaitCount = 20;
+inline constexpr int kEscape = 27;
+
+struct Loader {
+  common::Console* console = nullptr;
+  // The line typed after an error message.
+  common::LineSource* input = nullptr;
+  // The keys of the command loop.
+  KeySource* keys = nullptr;
+  platform::ParallelPort* port = nullptr;
+
+  // Command line.
+  std::uint16_t PortBase = kLpt2Base;
+  bool IntelFormat = false;
+  std::string HexFileName;  // empty: the standard input
+  std::uint16_t LoadOffset = 0;
+  std::uint16_t WaitCount = kDefaultWaitCount;
+  // Not 0: the data must end at or below this address, and every transfer
+  // sends the image up to it.
+  std::uint16_t SizeLimit = 0;
+  // The port device (or trace file) named with -DEV=, exactly as typed;
+  // empty: the device of the port at PortBase.
+  std::string DevicePath;
+
+  common::MemoryImage Image;
+  common::TextReader HexFile;
+};
+
+// What a run needs from outside, set up when the command line has been read.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // Sets the loader's typed lines and keys; where they come from depends on
+  // whether the hex file is the standard input (an empty HexFileName).
+  virtual void SetUpKeyboard(Loader& ld) = 0;
+  // Opens the port that the loader's settings name and sets ld.port; false,
+  // with a one-line reason in `error`, when it cannot be used.
+  virtual bool OpenPort(Loader& ld, std::string& error) = 0;
+};
+
+}  // namespace loader

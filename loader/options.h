@@ -1,0 +1,20 @@
+#pragma once
+// The loader's command line: every word is upper-cased; a word that begins
+// with "-" is an option, any other names the hex file (the last one wins).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "loader/loader.h"
+
+namespace loader {
+
+void ParseArgument(Loader& ld, std::string_view word);
+// `option` is the upper-cased word, `typed` the word as it was given.
+void ParseOption(Loader& ld, std::string_view option, std::string_view typed);
+// The hex digits of `option` from the 1-based position `first` to its end,
+// of which the last four count; any other character is a fatal error.
+std::uint16_t ParseHexNumber(Loader& ld, std::string_view option, std::size_t first);
+
+}  // namespace loader

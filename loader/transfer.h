@@ -1,0 +1,27 @@
+#pragma once
+// Writing the memory image to the EPROM simulator on the parallel port, one
+// byte per STROBE pulse, and the reset pulse on the INIT line.
+
+#include <cstdint>
+
+#include "loader/loader.h"
+
+namespace loader {
+
+// Control register values: bit 0 drives STROBE (active when set), bit 2 INIT
+// (active when clear); every other bit stays 0.
+inline constexpr std::uint8_t kStrobeActive = 0x05;
+inline constexpr std::uint8_t kIdle = 0x04;
+inline constexpr std::uint8_t kInitActive = 0x00;
+inline constexpr unsigned kResetMilliseconds = 100;
+
+// Sends the image from address 0 to its highest used address.
+void SendImage(Loader& ld);
+void SendByte(Loader& ld, std::uint8_t value);
+void StrobePulse(Loader& ld);
+// Runs n + 1 empty iterations (none for a negative n); the compiler may not
+// remove them, since they are all the timing of a pulse.
+void WaitLoop(std::int16_t n);
+void ResetSimulator(Loader& ld);
+
+}  // namespace loader

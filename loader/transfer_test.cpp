@@ -1,0 +1,71 @@
+#include "loader/transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/port_double.h"
+
+namespace loader {
+namespace {
+
+struct TransferFixture {
+  TransferFixture() {
+    ld.console = &console;
+    ld.port = &port;
+    ld.Image.Clear();
+  }
+  common::StringConsole console;
+  platform::RecordingPort port;
+  Loader ld;
+};
+
+TEST(SendImage, EachByteIsDataThenAStrobePulse) {
+  TransferFixture f;
+  f.ld.Image.Store(0, 0x02);
+  f.ld.Image.Store(2, 0x30);
+  SendImage(f.ld);
+  EXPECT_EQ(f.port.Log(),
+            "DATA 02\nCONTROL 05\nCONTROL 04\n"
+            "DATA FF\nCONTROL 05\nCONTROL 04\n"
+            "DATA 30\nCONTROL 05\nCONTROL 04\n");
+  EXPECT_EQ(f.port.Flushes(), 1);
+  EXPECT_EQ(f.console.Text(), "putting RAM data to EPROM-SIMULATOR ..(3 BYTES) written\n");
+}
+
+TEST(SendImage, AnEmptyImageStillSendsAddressZero) {
+  TransferFixture f;
+  SendImage(f.ld);
+  EXPECT_EQ(f.port.Log(), "DATA FF\nCONTROL 05\nCONTROL 04\n");
+  EXPECT_EQ(f.console.Text(), "putting RAM data to EPROM-SIMULATOR ..(1 BYTES) written\n");
+}
+
+TEST(SendImage, AFullImageSends32768Bytes) {
+  TransferFixture f;
+  for (unsigned a = 0; a < common::kImageSize; ++a) {
+    f.ld.Image.Store(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7));
+  }
+  SendImage(f.ld);
+  const std::string& log = f.port.Log();
+  EXPECT_EQ(log.size(), 32768u * (8 + 11 + 11));
+  EXPECT_EQ(log.substr(0, 8), "DATA 00\n");
+  EXPECT_EQ(log.substr(log.size() - 30), "DATA F9\nCONTROL 05\nCONTROL 04\n");  // 7FFF * 7
+  EXPECT_EQ(f.console.Text(), "putting RAM data to EPROM-SIMULATOR ..(32768 BYTES) written\n");
+}
+
+TEST(ResetSimulator, InitLowForAHundredMillisecondsAndNoData) {
+  TransferFixture f;
+  ResetSimulator(f.ld);
+  EXPECT_EQ(f.port.Log(), "CONTROL 00\nDELAY 100\nCONTROL 04\n");
+  EXPECT_EQ(f.console.Text(), "RESET\n");
+}
+
+TEST(StrobePulse, AnyWaitCountKeepsTheSequence) {
+  for (std::uint16_t wait : {0, 1, 20, 0x7FFF, 0x8000, 0xFFFF}) {
+    TransferFixture f;
+    f.ld.WaitCount = wait;
+    StrobePulse(f.ld);
+    EXPECT_EQ(f.port.Log(), "CONTROL 05\nCONTROL 04\n") << wait;
+  }
+}
+
+}  // namespace
+}  // namespace loader

@@ -1,0 +1,199 @@
+#include "platform/parallel_port.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/major.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "common/console.h"
+#include "common/hex_text.h"
+#include "common/io_error.h"
+
+namespace platform {
+namespace {
+
+class RealDeviceCalls : public DeviceCalls {
+ public:
+  int Open(const std::string& path, int flags) override { return ::open(path.c_str(), flags); }
+  int Ioctl(int fd, unsigned long request, void* argument) override {
+    return ::ioctl(fd, request, argument);
+  }
+  int Close(int fd) override { return ::close(fd); }
+};
+
+// The hint for a device that the user may not open: the group that owns it.
+std::string GroupHint(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return "";
+  std::string group;
+  if (struct group* g = ::getgrgid(st.st_gid)) {
+    group = g->gr_name;
+  } else {
+    group = std::to_string(st.st_gid);
+  }
+  return " (the user may need to be in the group " + group + " that owns it)";
+}
+
+PortOpening Failure(std::string error) {
+  PortOpening result;
+  result.error = std::move(error);
+  return result;
+}
+
+PortOpening OpenDevice(const std::string& path, DeviceCalls& calls) {
+  int fd = calls.Open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    std::string message = "cant open parallel port " + path + ": " + std::strerror(error);
+    if (error == EACCES || error == EPERM) message += GroupHint(path);
+    return Failure(message);
+  }
+  if (calls.Ioctl(fd, PPCLAIM, nullptr) != 0) {
+    int error = errno;
+    calls.Close(fd);
+    return Failure("cant claim parallel port " + path + ": " + std::strerror(error));
+  }
+  PortOpening result;
+  result.port = std::make_unique<DevicePort>(calls, fd, path);
+  return result;
+}
+
+PortOpening OpenTrace(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return Failure("cant open port trace " + path + ": " + std::strerror(errno));
+  }
+  PortOpening result;
+  result.port = std::make_unique<TracePort>(fd, path);
+  return result;
+}
+
+}  // namespace
+
+DeviceCalls& SystemDeviceCalls() {
+  static RealDeviceCalls calls;
+  return calls;
+}
+
+void SleepMilliseconds(unsigned milliseconds) {
+  struct timespec left;
+  left.tv_sec = milliseconds / 1000;
+  left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+DevicePort::DevicePort(DeviceCalls& calls, int fd, std::string path)
+    : calls_(calls), fd_(fd), path_(std::move(path)) {}
+
+DevicePort::~DevicePort() { Release(); }
+
+void DevicePort::Write(unsigned long request, std::uint8_t value, const char* what) {
+  unsigned char byte = value;
+  if (calls_.Ioctl(fd_, request, &byte) != 0) common::IoErrorStop(path_ + " " + what, errno);
+}
+
+void DevicePort::WriteData(std::uint8_t value) { Write(PPWDATA, value, "data register"); }
+
+void DevicePort::WriteControl(std::uint8_t value) {
+  Write(PPWCONTROL, value, "control register");
+}
+
+void DevicePort::Delay(unsigned milliseconds) { SleepMilliseconds(milliseconds); }
+
+void DevicePort::Release() {
+  if (fd_ < 0) return;
+  calls_.Ioctl(fd_, PPRELEASE, nullptr);
+  calls_.Close(fd_);
+  fd_ = -1;
+}
+
+TracePort::TracePort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+TracePort::~TracePort() {
+  Flush();
+  if (::close(fd_) != 0) common::IoErrorStop(path_, errno);
+}
+
+void TracePort::Put(const char* name, std::uint8_t value) {
+  buffer_ += name;
+  common::AppendHexByte(buffer_, value);
+  buffer_ += '\n';
+  if (buffer_.size() >= (1 << 16)) Flush();
+}
+
+void TracePort::WriteData(std::uint8_t value) { Put("DATA ", value); }
+
+void TracePort::WriteControl(std::uint8_t value) { Put("CONTROL ", value); }
+
+void TracePort::Delay(unsigned milliseconds) {
+  buffer_ += "DELAY " + std::to_string(milliseconds) + "\n";
+  Flush();
+  SleepMilliseconds(milliseconds);
+}
+
+void TracePort::Flush() {
+  if (!common::WriteAll(fd_, buffer_)) common::IoErrorStop(path_, errno);
+  buffer_.clear();
+}
+
+std::string FindPortDevice(std::uint16_t base, const std::string& proc_dir) {
+  DIR* dir = ::opendir(proc_dir.c_str());
+  if (dir == nullptr) return "";
+  std::vector<std::string> ports;
+  while (struct dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name.size() > 7 && name.compare(0, 7, "parport") == 0 &&
+        std::all_of(name.begin() + 7, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      ports.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  std::sort(ports.begin(), ports.end());
+  for (const std::string& port : ports) {
+    // The file holds the base address and the extended base address, in
+    // decimal, separated by white space.
+    std::ifstream file(proc_dir + "/" + port + "/base-addr");
+    std::string first;
+    if (!(file >> first)) continue;
+    char* end = nullptr;
+    unsigned long value = std::strtoul(first.c_str(), &end, 0);
+    if (end != first.c_str() && *end == '\0' && value == base) return "/dev/" + port;
+  }
+  return "";
+}
+
+PortOpening OpenPortPath(const std::string& path, DeviceCalls& calls) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    int error = errno;
+    if (error == ENOENT && path.compare(0, 5, "/dev/") != 0) return OpenTrace(path);
+    return Failure("cant open parallel port " + path + ": " + std::strerror(error));
+  }
+  if (S_ISCHR(st.st_mode) && major(st.st_rdev) == PP_MAJOR) return OpenDevice(path, calls);
+  return OpenTrace(path);
+}
+
+PortOpening OpenPortAt(std::uint16_t base, DeviceCalls& calls, const std::string& proc_dir) {
+  std::string device = FindPortDevice(base, proc_dir);
+  if (device.empty()) {
+    return Failure("cant find parallel port " + common::HexWord(base) + "H: no port with this base address in " +
+                   proc_dir + " (is the parport_pc module loaded? -DEV=PATH names a device)");
+  }
+  return OpenDevice(device, calls);
+}
+
+}  // namespace platform

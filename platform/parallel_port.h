@@ -1,0 +1,102 @@
+#pragma once
+// The data and control registers of a PC parallel port, reached through the
+// Linux parallel-port device driver (/dev/parportN), or a text trace of every
+// register write for a path that is no such device.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class ParallelPort {
+ public:
+  virtual ~ParallelPort() = default;
+  virtual void WriteData(std::uint8_t value) = 0;
+  virtual void WriteControl(std::uint8_t value) = 0;
+  // A pause between register writes; always a real sleep.
+  virtual void Delay(unsigned milliseconds) = 0;
+  // Hands on whatever is held back, at the end of a transfer or a reset.
+  virtual void Flush() {}
+};
+
+// The system calls behind the device port, so that a test can stand in for
+// the driver.
+class DeviceCalls {
+ public:
+  virtual ~DeviceCalls() = default;
+  virtual int Open(const std::string& path, int flags) = 0;
+  virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
+  virtual int Close(int fd) = 0;
+};
+
+// The real system calls.
+DeviceCalls& SystemDeviceCalls();
+
+// Sleeps for the given time, going on after interruptions.
+void SleepMilliseconds(unsigned milliseconds);
+
+// A claimed parallel-port device. Release() (or the destructor) gives the port
+// back to the driver and closes the device.
+class DevicePort : public ParallelPort {
+ public:
+  // Takes over an open, claimed device.
+  DevicePort(DeviceCalls& calls, int fd, std::string path);
+  ~DevicePort() override;
+  void WriteData(std::uint8_t value) override;
+  void WriteControl(std::uint8_t value) override;
+  void Delay(unsigned milliseconds) override;
+  void Release();
+
+ private:
+  void Write(unsigned long request, std::uint8_t value, const char* what);
+
+  DeviceCalls& calls_;
+  int fd_;
+  std::string path_;
+};
+
+// Writes one line per register write, "DATA xx" or "CONTROL xx", and
+// "DELAY n" for a pause (which it also really waits). A write that fails is
+// the run-time input/output error stop.
+class TracePort : public ParallelPort {
+ public:
+  TracePort(int fd, std::string path);
+  ~TracePort() override;
+  void WriteData(std::uint8_t value) override;
+  void WriteControl(std::uint8_t value) override;
+  void Delay(unsigned milliseconds) override;
+  void Flush() override;
+
+ private:
+  void Put(const char* name, std::uint8_t value);
+
+  int fd_;
+  std::string path_;
+  std::string buffer_;
+};
+
+// Where the parallel-port devices are listed by the kernel, one folder
+// parportN per port with a file base-addr.
+inline constexpr const char* kParportProcDir = "/proc/sys/dev/parport";
+
+// The device (/dev/parportN) whose port has the I/O base address `base`, as
+// listed under `proc_dir`; empty when there is none.
+std::string FindPortDevice(std::uint16_t base, const std::string& proc_dir = kParportProcDir);
+
+struct PortOpening {
+  std::unique_ptr<ParallelPort> port;  // null when the port cannot be used
+  std::string error;                   // then: what went wrong, in one line
+};
+
+// Opens `path`: a parallel-port device is opened and claimed; anything else
+// (a regular file, a FIFO, another character device) gets the text trace and
+// is created when it does not exist, except below /dev/, where a missing path
+// is taken for a missing device.
+PortOpening OpenPortPath(const std::string& path, DeviceCalls& calls = SystemDeviceCalls());
+
+// Opens the device of the port with the I/O base address `base`.
+PortOpening OpenPortAt(std::uint16_t base, DeviceCalls& calls = SystemDeviceCalls(),
+                       const std::string& proc_dir = kParportProcDir);
+
+}  // namespace platform
