@@ -17,21 +17,6 @@
 namespace platform {
 namespace {
 
-bool SameSettings(const termios& a, const termios& b) {
-  for (int i = 0; i < NCCS; ++i) {
-    if (a.c_cc[i] != b.c_cc[i]) return false;
-  }
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-termios SettingsOf(int fd) {
-  termios t{};
-  EXPECT_EQ(::tcgetattr(fd, &t), 0);
-  return t;
-}
-
 TEST(TerminalModeTest, PipeIsNoTerminal) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);

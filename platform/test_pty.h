@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,7 +23,7 @@ class TestPty {
   }
   ~TestPty() {
     CloseSlave();
-    if (master_ >= 0) ::close(master_);
+    CloseMaster();
   }
   TestPty(const TestPty&) = delete;
   TestPty& operator=(const TestPty&) = delete;
@@ -31,6 +32,10 @@ class TestPty {
   int Master() const { return master_; }
   int Slave() const { return slave_; }
   const std::string& SlaveName() const { return name_; }
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
   void CloseSlave() {
     if (slave_ >= 0) ::close(slave_);
     slave_ = -1;
@@ -41,5 +46,21 @@ class TestPty {
   int slave_ = -1;
   std::string name_;
 };
+
+// The settings of a terminal, to see that they come back.
+inline termios SettingsOf(int fd) {
+  termios t{};
+  ::tcgetattr(fd, &t);
+  return t;
+}
+
+inline bool SameSettings(const termios& a, const termios& b) {
+  for (int i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
 
 }  // namespace platform

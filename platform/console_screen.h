@@ -1,0 +1,39 @@
+#pragma once
+// The text screen on a Linux terminal. Messages are written as they are.
+// Bytes from a serial line are shown as the PC showed them: CR, LF and BS
+// move the cursor, BEL rings the terminal's bell, every other byte appears as
+// the PC's character for it (code page 437, written as UTF-8), so that a
+// device can never send escape sequences to the user's terminal. High and
+// normal intensity are the terminal's bold and normal attributes. When the
+// output is no terminal (a file, a pipe) no attributes are written and the
+// bytes go out unchanged.
+
+#include <string_view>
+
+#include "common/console.h"
+
+namespace platform {
+
+class ConsoleScreen : public common::Console {
+ public:
+  // `is_terminal` is found out from the descriptor unless given.
+  explicit ConsoleScreen(int fd = 1);
+  ConsoleScreen(int fd, bool is_terminal) : fd_(fd), is_terminal_(is_terminal) {}
+
+  bool IsTerminal() const { return is_terminal_; }
+  void Write(std::string_view text) override;
+  // Shows one byte received from a device.
+  void ShowByte(unsigned char c);
+  void HighIntensity();
+  void NormalIntensity();
+  // Ends the current line unless the cursor is known to be at the start of
+  // one, so that a message that follows stands on a line of its own.
+  void EndLine();
+
+ private:
+  int fd_;
+  bool is_terminal_;
+  bool at_line_start_ = true;
+};
+
+}  // namespace platform

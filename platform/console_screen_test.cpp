@@ -1,0 +1,104 @@
+#include "platform/console_screen.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/test_pty.h"
+
+namespace platform {
+namespace {
+
+// What a screen writes, collected through a pipe.
+class ScreenOutput {
+ public:
+  ScreenOutput() { EXPECT_EQ(::pipe(fds_), 0); }
+  ~ScreenOutput() {
+    ::close(fds_[0]);
+    if (fds_[1] >= 0) ::close(fds_[1]);
+  }
+  int Fd() const { return fds_[1]; }
+  std::string Take() {
+    ::close(fds_[1]);
+    fds_[1] = -1;
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
+    return out;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+std::string AllBytes() {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  return all;
+}
+
+TEST(ConsoleScreenTest, WithoutTerminalBytesAndTextGoOutUnchanged) {
+  ScreenOutput out;
+  ConsoleScreen screen(out.Fd());
+  EXPECT_FALSE(screen.IsTerminal());
+  screen.HighIntensity();
+  screen.Write("text\n");
+  for (char c : AllBytes()) screen.ShowByte(static_cast<unsigned char>(c));
+  screen.NormalIntensity();
+  EXPECT_EQ(out.Take(), "text\n" + AllBytes());
+}
+
+TEST(ConsoleScreenTest, OnTerminalBytesAreShownAsThePcShowedThem) {
+  ScreenOutput out;
+  ConsoleScreen screen(out.Fd(), true);
+  screen.HighIntensity();
+  screen.Write("B");
+  screen.NormalIntensity();
+  const std::string received = "A\r\n\b\a\x1b[2J\x01\x80\xff\x7f";
+  for (char c : received) screen.ShowByte(static_cast<unsigned char>(c));
+  EXPECT_EQ(out.Take(),
+            "\x1b[1mB\x1b[22m"
+            "A\r\x1b"
+            "D\b\a\u2190[2J\u263A\u00C7\u00A0\u2302");
+}
+
+TEST(ConsoleScreenTest, NoByteFromADeviceReachesTheTerminalAsAControlCode) {
+  ScreenOutput out;
+  ConsoleScreen screen(out.Fd(), true);
+  for (char c : AllBytes()) screen.ShowByte(static_cast<unsigned char>(c));
+  std::string shown = out.Take();
+  for (char c : shown) {
+    unsigned char u = static_cast<unsigned char>(c);
+    bool movement = u == '\r' || u == '\b' || u == '\a' || u == 0x1B;  // ESC only in ESC D
+    EXPECT_TRUE(u >= 0x20 || movement) << "code " << static_cast<int>(u);
+  }
+  EXPECT_EQ(shown.find("\x1b"), shown.rfind("\x1b"));
+  EXPECT_NE(shown.find("\x1b"
+                       "D"),
+            std::string::npos);
+}
+
+TEST(ConsoleScreenTest, EndLineOnlyWhenNeeded) {
+  ScreenOutput out;
+  ConsoleScreen screen(out.Fd(), true);
+  screen.EndLine();
+  screen.Write("line\n");
+  screen.EndLine();
+  screen.ShowByte('x');
+  screen.EndLine();
+  screen.ShowByte('\r');
+  screen.EndLine();
+  EXPECT_EQ(out.Take(), "line\nx\n\r");
+}
+
+TEST(ConsoleScreenTest, FindsOutWhetherItWritesToATerminal) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  EXPECT_TRUE(ConsoleScreen(pty.Slave()).IsTerminal());
+}
+
+}  // namespace
+}  // namespace platform

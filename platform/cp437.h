@@ -1,0 +1,13 @@
+#pragma once
+// The characters of the PC's text screen (code page 437): what the screen
+// showed for each byte value, control codes included, as UTF-8 text.
+
+#include <string>
+
+namespace platform {
+
+// The character shown for `code`, as UTF-8. Code 0 is a blank, as on the
+// screen.
+std::string Cp437Glyph(unsigned char code);
+
+}  // namespace platform

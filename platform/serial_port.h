@@ -1,0 +1,72 @@
+#pragma once
+// A serial line on a Linux terminal device (an on-board port, a USB adapter
+// or a pseudo-terminal): raw bytes, 8 data bits, no parity, 1 stop bit at a
+// chosen speed, the receiver on, modem lines ignored, no flow control of any
+// kind. The device is held exclusively while it is open (an advisory lock, so
+// that two programs cannot share one port) and gets its settings back when it
+// is closed. A device that cannot be used, or that disappears while in use
+// (the USB adapter pulled), is reported by a DeviceError whose text is one
+// line naming the device and the reason.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/terminal_mode.h"
+
+namespace platform {
+
+class DeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SerialPort {
+ public:
+  // How long AwaitReply waits for the first byte once the bytes sent have
+  // left the port: long enough for a board's monitor to answer a command.
+  static constexpr std::chrono::milliseconds kReplyWait{1000};
+
+  SerialPort() = default;
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Opens and sets up the device; `baud` is 1200, 2400, 4800 or 9600.
+  void Open(const std::string& path, int baud);
+  // Waits until the bytes sent have left, gives the device its settings back
+  // and closes it.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
+  // Sends one byte, waiting (without a time limit) while the device cannot
+  // take it.
+  void Send(std::uint8_t byte);
+  // True when a received byte is waiting; never waits.
+  bool ByteWaiting();
+  // The next received byte; only after ByteWaiting gave true.
+  std::uint8_t Receive();
+  // Waits until the bytes sent have left the port, then up to kReplyWait for
+  // one received byte, and gives it (0 to 255), or -1 when none came.
+  int AwaitReply();
+
+ private:
+  // Reads what the device holds into the buffer, waiting up to `timeout_ms`
+  // (0: not at all) for the first byte.
+  void Fill(int timeout_ms);
+  [[noreturn]] void Vanished(int error_number);
+
+  int fd_ = -1;
+  std::string path_;
+  std::unique_ptr<TerminalMode> mode_;
+  std::uint8_t buffer_[256] = {};
+  std::size_t pos_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/serial_port.h"
+
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/test_pty.h"
+
+namespace platform {
+namespace {
+
+using std::chrono::steady_clock;
+
+std::string AllBytes() {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  return all;
+}
+
+std::string ReadAvailable(int fd, std::size_t want) {
+  std::string out;
+  char buffer[512];
+  pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
+  while (out.size() < want && ::poll(&p, 1, 2000) > 0) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+std::string ErrorOf(const std::string& path, int baud = 4800) {
+  SerialPort port;
+  try {
+    port.Open(path, baud);
+  } catch (const DeviceError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(SerialPortTest, LineIsRaw8N1AndSettingsComeBack) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before{};
+  ASSERT_EQ(::tcgetattr(pty.Slave(), &before), 0);
+  {
+    SerialPort port;
+    port.Open(pty.SlaveName(), 9600);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(pty.Slave(), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+    EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B9600));
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD),
+              static_cast<tcflag_t>(CS8 | CLOCAL | CREAD));
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP | PARMRK), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  }
+  termios after{};
+  ASSERT_EQ(::tcgetattr(pty.Slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+}
+
+TEST(SerialPortTest, EveryByteValuePassesBothWays) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  SerialPort port;
+  port.Open(pty.SlaveName(), 4800);
+  for (char c : AllBytes()) port.Send(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(ReadAvailable(pty.Master(), 256), AllBytes());
+
+  EXPECT_FALSE(port.ByteWaiting());
+  ASSERT_EQ(::write(pty.Master(), AllBytes().data(), 256), 256);
+  std::string got;
+  auto deadline = steady_clock::now() + std::chrono::seconds(5);
+  while (got.size() < 256 && steady_clock::now() < deadline) {
+    if (port.ByteWaiting()) got.push_back(static_cast<char>(port.Receive()));
+  }
+  EXPECT_EQ(got, AllBytes());
+  EXPECT_FALSE(port.ByteWaiting());
+}
+
+TEST(SerialPortTest, AwaitReplyGivesTheFirstByteOrMinusOneAfterTheWait) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  SerialPort port;
+  port.Open(pty.SlaveName(), 4800);
+
+  ASSERT_EQ(::write(pty.Master(), "\x06x", 2), 2);
+  EXPECT_EQ(port.AwaitReply(), 6);
+  EXPECT_EQ(port.AwaitReply(), 'x');
+
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(::write(pty.Master(), "\xff", 1), 1);
+  });
+  EXPECT_EQ(port.AwaitReply(), 255);
+  late.join();
+
+  auto start = steady_clock::now();
+  EXPECT_EQ(port.AwaitReply(), -1);
+  auto waited = steady_clock::now() - start;
+  EXPECT_GE(waited, SerialPort::kReplyWait);
+  EXPECT_LT(waited, SerialPort::kReplyWait + std::chrono::seconds(3)) << "the wait is bounded";
+}
+
+TEST(SerialPortTest, DevicesThatCannotBeUsed) {
+  EXPECT_EQ(ErrorOf("/nonexistent/ttyX"),
+            "ERROR: cannot open serial port /nonexistent/ttyX: No such file or directory");
+  EXPECT_EQ(ErrorOf("/dev/null"), "ERROR: serial port /dev/null is not a terminal device");
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  EXPECT_EQ(ErrorOf(pty.SlaveName(), 300),
+            "ERROR: serial port " + pty.SlaveName() + ": 300 baud is not supported");
+}
+
+TEST(SerialPortTest, PortIsHeldExclusively) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  const std::string in_use = "ERROR: serial port " + pty.SlaveName() + " is in use by another program";
+  {
+    SerialPort first;
+    first.Open(pty.SlaveName(), 4800);
+    EXPECT_EQ(ErrorOf(pty.SlaveName()), in_use);
+  }
+  EXPECT_EQ(ErrorOf(pty.SlaveName()), "") << "free again once closed";
+
+  // Another program's lock.
+  int other = ::open(pty.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_EQ(ErrorOf(pty.SlaveName()), in_use);
+  ::close(other);
+}
+
+TEST(SerialPortTest, DeviceThatDisappearsIsReported) {
+  for (int operation = 0; operation < 3; ++operation) {
+    TestPty pty;
+    ASSERT_TRUE(pty.Ok());
+    SerialPort port;
+    port.Open(pty.SlaveName(), 4800);
+    pty.CloseSlave();
+    pty.CloseMaster();
+    try {
+      switch (operation) {
+        case 0:
+          port.ByteWaiting();
+          break;
+        case 1:
+          for (int i = 0; i < 100000; ++i) port.Send('x');
+          break;
+        default:
+          port.AwaitReply();
+          break;
+      }
+      ADD_FAILURE() << "operation " << operation << " did not notice";
+    } catch (const DeviceError& e) {
+      EXPECT_EQ(std::string(e.what()), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
+    }
+    EXPECT_FALSE(port.IsOpen());
+  }
+}
+
+}  // namespace
+}  // namespace platform

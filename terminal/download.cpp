@@ -1,0 +1,83 @@
+#include "terminal/download.h"
+
+#include <filesystem>
+
+#include "common/file_names.h"
+#include "common/text_line.h"
+#include "terminal/terminal_driver.h"
+
+namespace terminal {
+namespace {
+
+constexpr std::uint8_t kCommand = 'h';
+constexpr std::uint8_t kLineEnd = ' ';
+
+// Opens the file to download; false when it cannot be read as a file (a
+// directory counts as missing, as it did on the PC).
+bool OpenDownload(common::TextReader& reader, const std::string& name) {
+  std::string path = common::FindExistingFile(name);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  return reader.Open(path);
+}
+
+}  // namespace
+
+bool SendLine(Peltix& p, const std::string& line) {
+  Devices& d = *p.devices;
+  ShowReceived(p);
+  if (p.IntelFormat) {
+    for (char c : line) {
+      ShowReceived(p);
+      d.SerialSend(static_cast<std::uint8_t>(c));
+    }
+    return true;
+  }
+  d.SerialSend(kCommand);
+  if (d.AwaitReply() != kAck) return false;
+  for (char c : line) d.SerialSend(static_cast<std::uint8_t>(c));
+  d.SerialSend(kLineEnd);
+  return d.AwaitReply() == kAck;
+}
+
+void DownloadFile(Peltix& p) {
+  Devices& d = *p.devices;
+  common::Console& screen = d.Screen();
+  while (p.DownloadName.empty()) {
+    screen.Write("ENTER FILENAME :");
+    if (!d.ReadLine(p.DownloadName)) {
+      screen.Line();  // the input has ended: nobody to name a file
+      return;
+    }
+  }
+  if (p.IntelFormat) screen.Line("INTEL-");
+  screen.Line("DOWNLOAD OF :" + p.DownloadName);
+  ShowReceived(p);
+  common::TextReader file;
+  if (!OpenDownload(file, p.DownloadName)) {
+    screen.Line("ERROR: FILE " + p.DownloadName + " NOT FOUND");
+    p.ExitCode = 2;
+    return;
+  }
+  bool ok = true;
+  std::string line;
+  while (ok && file.ReadLine(line)) {
+    if (line.empty()) continue;
+    // The line is shown as the screen shows the board's bytes, so that a
+    // file cannot send escape sequences to the terminal either.
+    screen.Write("<<");
+    for (char c : line) d.ShowByte(static_cast<std::uint8_t>(c));
+    screen.Line(">>");
+    if (!SendLine(p, line)) ok = false;
+  }
+  file.Close();
+  if (ok) {
+    screen.Line("FILE TRANSFER COMPLETE");
+    d.SerialSend(kCr);
+  } else {
+    screen.Line("ERROR IN FILE DOWNLOAD !");
+    p.ExitCode = 1;
+  }
+}
+
+}  // namespace terminal

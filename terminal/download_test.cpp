@@ -1,0 +1,183 @@
+#include "terminal/download.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/test_dir.h"
+#include "terminal/fake_devices.h"
+
+namespace terminal {
+namespace {
+
+// Records as the assembler writes them.
+const std::string kPlainFile =
+    "03 0000:02 00 30 0032\r\n"
+    "02 0100:01 02 0003\r\n"
+    "10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178\r\n";
+const std::string kIntelFile =
+    ":03000000020030CB\r\n"
+    ":020100000102FA\r\n"
+    ":00000001FF\r\n";
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  DownloadTest() { p_.devices = &d_; }
+  void Download(const std::string& file_text, BoardKind board = BoardKind::kMonitor) {
+    dir_.WriteFile("PROG.HEX", file_text);
+    p_.DownloadName = dir_ / "PROG.HEX";
+    d_.board = BoardOf(board);
+    DownloadFile(p_);
+  }
+  std::string Shown() const { return d_.screen.Text(); }
+  std::string Header() const { return "DOWNLOAD OF :" + dir_ / "PROG.HEX" + "\n"; }
+
+  common::TestDir dir_;
+  Peltix p_;
+  FakeDevices d_;
+};
+
+TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
+  Download(kPlainFile);
+  EXPECT_EQ(d_.sent,
+            "h03 0000:02 00 30 0032 "
+            "h02 0100:01 02 0003 "
+            "h10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178 "
+            "\r");
+  EXPECT_EQ(Shown(), Header() +
+                         "<<03 0000:02 00 30 0032>>\n"
+                         "<<02 0100:01 02 0003>>\n"
+                         "<<10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178>>\n"
+                         "FILE TRANSFER COMPLETE\n");
+  EXPECT_EQ(p_.ExitCode, 0);
+}
+
+TEST_F(DownloadTest, FilesWithoutRecordsSendOnlyTheCr) {
+  for (const std::string text : {"", "\r\n\r\n", "\r\n\x1a" "03 0000:02 00 30 0032\r\n"}) {
+    d_.sent.clear();
+    d_.screen.Clear();
+    Download(text);
+    EXPECT_EQ(d_.sent, "\r");
+    EXPECT_EQ(Shown(), Header() + "FILE TRANSFER COMPLETE\n");
+  }
+}
+
+TEST_F(DownloadTest, EmptyLinesAreSkipped) {
+  Download("\r\n03 0000:02 00 30 0032\r\n\r\n\r\n02 0100:01 02 0003");
+  EXPECT_EQ(d_.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0003 \r");
+  EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\n<<02 0100:01 02 0003>>\n" +
+                         "FILE TRANSFER COMPLETE\n");
+}
+
+TEST_F(DownloadTest, BoardThatDoesNotAcknowledgeFailsTheLine) {
+  struct Case {
+    BoardKind board;
+    std::string sent;
+  } cases[] = {
+      {.board = BoardKind::kSilent, .sent = "h"},
+      {.board = BoardKind::kEcho, .sent = "h"},
+      {.board = BoardKind::kFlood, .sent = "h"},
+  };
+  for (const Case& c : cases) {
+    d_.sent.clear();
+    d_.screen.Clear();
+    d_.incoming.clear();
+    p_.ExitCode = 0;
+    Download(kPlainFile, c.board);
+    EXPECT_EQ(d_.sent, c.sent);
+    EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\nERROR IN FILE DOWNLOAD !\n");
+    EXPECT_EQ(p_.ExitCode, 1);
+  }
+}
+
+TEST_F(DownloadTest, RejectedLineStopsTheDownload) {
+  // The monitor checks the sum of the second line and refuses it.
+  Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0004\r\n01 0200:FF 00FF\r\n");
+  EXPECT_EQ(d_.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0004 ");
+  EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\n<<02 0100:01 02 0004>>\n" +
+                         "ERROR IN FILE DOWNLOAD !\n");
+  EXPECT_EQ(p_.ExitCode, 1);
+}
+
+TEST_F(DownloadTest, ByteInsteadOfAckIsConsumedNotShown) {
+  // Waiting before the download: one is shown after the header, one before
+  // the "h", and the third is taken as the answer.
+  d_.incoming = "xyz";
+  Download(kPlainFile, BoardKind::kSilent);
+  EXPECT_EQ(Shown(), Header() + "x<<03 0000:02 00 30 0032>>\nyERROR IN FILE DOWNLOAD !\n");
+  EXPECT_EQ(d_.incoming, "");
+}
+
+TEST_F(DownloadTest, IntelLinesGoOutBackToBackThenOneCr) {
+  p_.IntelFormat = true;
+  Download(kIntelFile, BoardKind::kSilent);
+  EXPECT_EQ(d_.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
+  EXPECT_EQ(Shown(), "INTEL-\n" + Header() +
+                         "<<:03000000020030CB>>\n<<:020100000102FA>>\n<<:00000001FF>>\n"
+                         "FILE TRANSFER COMPLETE\n");
+  EXPECT_EQ(p_.ExitCode, 0);
+}
+
+TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
+  p_.IntelFormat = true;
+  d_.incoming = "ABCDEFGH";
+  dir_.WriteFile("PROG.HEX", ":00000001FF\r\n");
+  p_.DownloadName = dir_ / "PROG.HEX";
+  d_.board = [](std::uint8_t b, FakeDevices& d) {
+    d.screen.Write(std::string(1, static_cast<char>(b)));
+  };
+  DownloadFile(p_);
+  // The board's bytes are shown one after the header, one before the line,
+  // one before each character (the characters sent appear as the fake board
+  // gets them).
+  EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "A<<:00000001FF>>\nBC:D0E0F0G0H0001FF" +
+                         "FILE TRANSFER COMPLETE\n\r");
+}
+
+TEST_F(DownloadTest, MissingFileSendsNothing) {
+  for (const std::string name : {"none.hex", ""}) {
+    p_.DownloadName = name.empty() ? dir_.Path() : dir_ / name;  // a directory is no file
+    p_.ExitCode = 0;
+    d_.screen.Clear();
+    DownloadFile(p_);
+    EXPECT_EQ(Shown(), "DOWNLOAD OF :" + p_.DownloadName + "\nERROR: FILE " + p_.DownloadName +
+                           " NOT FOUND\n");
+    EXPECT_EQ(p_.ExitCode, 2);
+    EXPECT_EQ(d_.sent, "");
+  }
+}
+
+TEST_F(DownloadTest, NameIsAskedForUntilOneIsTyped) {
+  d_.keys = "\n\nnone.hex\n";
+  DownloadFile(p_);
+  EXPECT_EQ(Shown(),
+            "ENTER FILENAME :\nENTER FILENAME :\nENTER FILENAME :none.hex\n"
+            "DOWNLOAD OF :none.hex\nERROR: FILE none.hex NOT FOUND\n");
+}
+
+TEST_F(DownloadTest, InputThatEndsAtTheNamePromptSendsNothing) {
+  d_.keys = "\n";
+  DownloadFile(p_);
+  EXPECT_EQ(Shown(), "ENTER FILENAME :\nENTER FILENAME :\n");
+  EXPECT_EQ(p_.ExitCode, 0);
+  EXPECT_EQ(d_.sent, "");
+}
+
+TEST_F(DownloadTest, LinesAreSentAsTheyStandCutAt255) {
+  std::string long_line(300, 'A');
+  p_.IntelFormat = true;
+  Download("\x01\x7f\xff line\n with LF\r\n" + long_line + "\r\n");
+  EXPECT_EQ(d_.sent, "\x01\x7f\xff line\n with LF" + std::string(255, 'A') + "\r");
+}
+
+TEST_F(DownloadTest, UpperCasedNameFindsTheFileWhateverItsCase) {
+  dir_.WriteFile("prog.hex", kIntelFile);
+  p_.DownloadName = dir_ / "PROG.HEX";
+  p_.IntelFormat = true;
+  DownloadFile(p_);
+  EXPECT_EQ(p_.ExitCode, 0);
+  EXPECT_EQ(d_.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
+}
+
+}  // namespace
+}  // namespace terminal

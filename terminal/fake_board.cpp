@@ -1,0 +1,368 @@
+#include "terminal/fake_board.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "common/console.h"
+#include "common/hex_text.h"
+
+namespace terminal {
+namespace {
+
+constexpr char kAck = 6;
+constexpr char kNak = 0x15;
+
+struct KindName {
+  std::string_view name;
+  BoardKind kind;
+};
+constexpr KindName kKindNames[] = {
+    {.name = "monitor", .kind = BoardKind::kMonitor}, {.name = "silent", .kind = BoardKind::kSilent},
+    {.name = "echo", .kind = BoardKind::kEcho},       {.name = "intel", .kind = BoardKind::kIntel},
+    {.name = "flood", .kind = BoardKind::kFlood},
+};
+
+// What a board in disorder sends: NULs, 255s, a screen-clearing escape
+// sequence, a title-setting one, a C1 control, BEL.
+const std::string kGarbage = std::string("\0\xff\xff\0", 4) +
+                             "\x1b[2J\x1b]0;title\x07\x9b"
+                             "31m\r\n\b\b\b\x1b[?1049h" +
+                             std::string(16, '\xff');
+
+int HexValue(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) {
+    int d = common::HexDigitValue(c);
+    if (d < 0) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+// Checks a plain-format record: count, blank, address, ":", the data bytes
+// each with a blank, and the sum of the data bytes.
+bool PlainRecordIsGood(const std::string& r) {
+  int count = r.size() >= 2 ? HexValue(std::string_view(r).substr(0, 2)) : -1;
+  if (count < 1 || count > 16) return false;
+  if (r.size() != 12 + 3 * static_cast<std::size_t>(count)) return false;
+  if (r[2] != ' ' || HexValue(std::string_view(r).substr(3, 4)) < 0 || r[7] != ':') return false;
+  int sum = 0;
+  for (int i = 0; i < count; ++i) {
+    std::size_t at = 8 + 3 * static_cast<std::size_t>(i);
+    int byte = HexValue(std::string_view(r).substr(at, 2));
+    if (byte < 0 || r[at + 2] != ' ') return false;
+    sum += byte;
+  }
+  return HexValue(std::string_view(r).substr(r.size() - 4)) == sum;
+}
+
+void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+std::string Substituted(const std::string& word, const std::string& port) {
+  std::string out = word;
+  for (std::size_t at; (at = out.find("@PORT@")) != std::string::npos;) {
+    out.replace(at, 6, port);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<BoardKind> BoardKindNamed(std::string_view name) {
+  for (const KindName& k : kKindNames) {
+    if (k.name == name) return k.kind;
+  }
+  return std::nullopt;
+}
+
+std::string BoardMonitor::Receive(std::string_view bytes) {
+  std::string answer;
+  for (char c : bytes) answer += ReceiveByte(c);
+  return answer;
+}
+
+std::string BoardMonitor::ReceiveByte(char c) {
+  received_.push_back(c);
+  switch (kind_) {
+    case BoardKind::kSilent:
+      return "";
+    case BoardKind::kEcho:
+      return c == 'h' ? std::string{c, kAck} : std::string(1, c);
+    case BoardKind::kIntel:
+      return c == '\r' ? "\r\nLOADED\r\n" : "";
+    case BoardKind::kFlood:
+      return kGarbage;
+    case BoardKind::kMonitor:
+      break;
+  }
+  if (!in_record_) {
+    if (c != 'h') return "";
+    in_record_ = true;
+    record_.clear();
+    return std::string(1, kAck);
+  }
+  if (c == ' ') {
+    // The record's own blanks are one after the count and one after each
+    // data byte; the next one closes the line.
+    int count = record_.size() >= 2 ? HexValue(std::string_view(record_).substr(0, 2)) : 0;
+    auto blanks = std::count(record_.begin(), record_.end(), ' ');
+    if (count < 0) count = 0;
+    if (blanks == count + 1) {
+      in_record_ = false;
+      return std::string(1, PlainRecordIsGood(record_) ? kAck : kNak);
+    }
+  }
+  record_.push_back(c);
+  return "";
+}
+
+BoardSession::BoardSession(const SessionOptions& options, std::vector<std::string> argv)
+    : monitor_(options.board), port_link_(options.port_link) {
+  char name[256] = {};
+  if (::openpty(&master_, &port_slave_, name, nullptr, nullptr) != 0) return;
+  port_name_ = name;
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(port_slave_, F_SETFD, FD_CLOEXEC);
+  SetNonBlocking(master_);
+  std::string port_word = port_name_;
+  if (!port_link_.empty()) {
+    if (!options.directory.empty()) port_link_ = options.directory + "/" + port_link_;
+    ::unlink(port_link_.c_str());
+    if (::symlink(port_name_.c_str(), port_link_.c_str()) != 0) return;
+    port_word = options.port_link;
+  }
+  for (std::string& word : argv) word = Substituted(word, port_word);
+
+  int key_read = -1, out_write = -1, err_write = -1;
+  if (options.keyboard == KeyboardKind::kPipe) {
+    int keys[2], out[2];
+    if (::pipe2(keys, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    key_read = keys[0];
+    key_write_ = keys[1];
+    out_read_ = out[0];
+    out_write = out[1];
+  } else if (options.keyboard == KeyboardKind::kTerminal) {
+    if (::openpty(&key_master_, &key_slave_, nullptr, nullptr, nullptr) != 0) return;
+    ::fcntl(key_master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(key_slave_, F_SETFD, FD_CLOEXEC);
+    key_write_ = key_master_;
+    out_read_ = key_master_;
+  }
+  if (options.keyboard != KeyboardKind::kInherit) {
+    int err[2];
+    if (::pipe2(err, O_CLOEXEC) != 0) return;
+    err_read_ = err[0];
+    err_write = err[1];
+  }
+
+  std::vector<char*> args;
+  for (std::string& word : argv) args.push_back(word.data());
+  args.push_back(nullptr);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    if (options.keyboard == KeyboardKind::kTerminal) {
+      ::setsid();
+      ::ioctl(key_slave_, TIOCSCTTY, 0);
+      ::dup2(key_slave_, 0);
+      ::dup2(key_slave_, 1);
+    } else if (options.keyboard == KeyboardKind::kPipe) {
+      ::setsid();
+      ::dup2(key_read, 0);
+      ::dup2(out_write, 1);
+    }
+    if (err_write >= 0) ::dup2(err_write, 2);
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  for (int fd : {key_read, out_write, err_write}) {
+    if (fd >= 0) ::close(fd);
+  }
+  if (out_read_ >= 0) SetNonBlocking(out_read_);
+  if (err_read_ >= 0) SetNonBlocking(err_read_);
+}
+
+BoardSession::~BoardSession() {
+  if (pid_ > 0 && !ended_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (key_write_ != key_master_) CloseFd(key_write_);
+  if (out_read_ != key_master_) CloseFd(out_read_);
+  CloseFd(key_master_);
+  CloseFd(key_slave_);
+  CloseFd(err_read_);
+  CloseFd(port_slave_);
+  CloseFd(master_);
+  if (!port_link_.empty()) ::unlink(port_link_.c_str());
+}
+
+void BoardSession::CheckEnded() {
+  if (ended_ || pid_ <= 0) return;
+  int status = 0;
+  if (::wait4(pid_, &status, WNOHANG, &usage_) == pid_) {
+    ended_ = true;
+    status_ = status;
+  }
+}
+
+void BoardSession::ReadInto(int& fd, std::string& text) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    // The end, or EIO from a terminal whose other side is closed.
+    if (fd == key_master_) {
+      if (fd == out_read_) out_read_ = -1;
+      return;
+    }
+    CloseFd(fd);
+    return;
+  }
+}
+
+void BoardSession::Step(std::chrono::milliseconds wait) {
+  // The program sets the line up first; until then the board holds the
+  // port open and sends nothing, or the pseudo-terminal would still echo.
+  if (port_slave_ >= 0) {
+    termios t{};
+    if (::tcgetattr(port_slave_, &t) == 0 && (t.c_lflag & ICANON) == 0) CloseFd(port_slave_);
+  }
+  pollfd fds[3] = {
+      {.fd = master_, .events = POLLIN, .revents = 0},
+      {.fd = out_read_, .events = POLLIN, .revents = 0},
+      {.fd = err_read_, .events = POLLIN, .revents = 0},
+  };
+  int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10));
+  ::poll(fds, 3, timeout);
+  if (fds[0].revents & POLLIN) {
+    std::string bytes;
+    ReadInto(master_, bytes);
+    // An answer that the program does not take in is lost, as on a line
+    // without flow control. Once the program has ended nobody answers: the
+    // port, back in its first settings, would echo it.
+    std::string answer = monitor_.Receive(bytes);
+    if (!answer.empty() && master_ >= 0 && !ended_) common::WriteAll(master_, answer);
+  } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+    CloseFd(master_);  // the program has closed the port
+  }
+  if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(out_read_, output_);
+  if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(err_read_, errors_);
+  if (!ended_) {
+    CheckEnded();
+    if (ended_) DrainOutput();
+  }
+}
+
+void BoardSession::DrainOutput() {
+  // What the program wrote just before it ended may still be on its way
+  // through a pseudo-terminal: read until nothing more comes for a while.
+  for (;;) {
+    pollfd fds[3] = {
+        {.fd = out_read_, .events = POLLIN, .revents = 0},
+        {.fd = err_read_, .events = POLLIN, .revents = 0},
+        {.fd = master_, .events = POLLIN, .revents = 0},
+    };
+    if (::poll(fds, 3, 100) <= 0) break;
+    if (fds[0].revents != 0) ReadInto(out_read_, output_);
+    if (fds[1].revents != 0) ReadInto(err_read_, errors_);
+    if (fds[2].revents != 0) {
+      std::string bytes;
+      ReadInto(master_, bytes);
+      monitor_.Receive(bytes);
+    }
+    if (out_read_ < 0 && err_read_ < 0 && master_ < 0) break;
+  }
+  if (out_read_ == key_master_) out_read_ = -1;
+}
+
+bool BoardSession::WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (output_.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (ended_ && out_read_ < 0) return false;
+    Step(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void BoardSession::Serve(std::chrono::milliseconds how_long) {
+  auto deadline = std::chrono::steady_clock::now() + how_long;
+  while (std::chrono::steady_clock::now() < deadline) Step(std::chrono::milliseconds(10));
+}
+
+void BoardSession::Type(std::string_view keys) {
+  if (key_write_ >= 0) common::WriteAll(key_write_, keys);
+}
+
+void BoardSession::CloseKeyboard() {
+  if (key_write_ == key_master_) {
+    if (out_read_ == key_master_) out_read_ = -1;
+    key_write_ = -1;
+    CloseFd(key_master_);
+  } else {
+    CloseFd(key_write_);
+  }
+}
+
+void BoardSession::BoardSends(std::string_view bytes) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (port_slave_ >= 0 && !ended_ && std::chrono::steady_clock::now() < deadline) {
+    Step(std::chrono::milliseconds(10));
+  }
+  if (master_ >= 0) common::WriteAll(master_, bytes);
+}
+
+void BoardSession::Signal(int sig) {
+  if (pid_ > 0 && !ended_) ::kill(pid_, sig);
+}
+
+void BoardSession::PullPort() {
+  CloseFd(port_slave_);
+  CloseFd(master_);
+}
+
+int BoardSession::Finish(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!ended_ || out_read_ >= 0 || err_read_ >= 0) {
+    if (std::chrono::steady_clock::now() >= deadline && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::wait4(pid_, &status_, 0, &usage_);
+      ended_ = true;
+    }
+    if (pid_ <= 0) break;
+    Step(std::chrono::milliseconds(10));
+    if (ended_ && std::chrono::steady_clock::now() >= deadline) break;
+  }
+  if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return -1;
+}
+
+std::chrono::microseconds BoardSession::CpuTime() const {
+  auto us = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return us(usage_.ru_utime) + us(usage_.ru_stime);
+}
+
+}  // namespace terminal

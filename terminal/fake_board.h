@@ -1,0 +1,119 @@
+#pragma once
+// A target board for tests: its serial port is the far side of a
+// pseudo-terminal, and a monitor program of a chosen kind answers what peltix
+// sends. A BoardSession runs a program against it (peltix, with "@PORT@" in
+// its words replaced by the port's name), types keys into it, collects its
+// output and records every byte that the board received.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terminal {
+
+enum class BoardKind {
+  kMonitor,  // acknowledges "h" and each checked plain record, NAK for a bad one
+  kSilent,   // never answers
+  kEcho,     // echoes every byte, and acknowledges "h" after its echo
+  kIntel,    // takes everything; after the CR that ends a download says "LOADED"
+  kFlood,    // answers every byte with a burst of garbage: NULs, 255s, escapes
+};
+
+std::optional<BoardKind> BoardKindNamed(std::string_view name);
+
+// What the monitor answers to the bytes it receives.
+class BoardMonitor {
+ public:
+  explicit BoardMonitor(BoardKind kind) : kind_(kind) {}
+  std::string Receive(std::string_view bytes);
+  const std::string& Received() const { return received_; }
+
+ private:
+  std::string ReceiveByte(char c);
+
+  BoardKind kind_;
+  std::string received_;
+  bool in_record_ = false;
+  std::string record_;
+};
+
+enum class KeyboardKind {
+  kInherit,   // the program keeps this process's standard input and output
+  kPipe,      // keys through a pipe; output collected through a pipe
+  kTerminal,  // keys and output through a pseudo-terminal of their own
+};
+
+struct SessionOptions {
+  BoardKind board = BoardKind::kMonitor;
+  KeyboardKind keyboard = KeyboardKind::kPipe;
+  std::string directory;  // where the program runs; empty: here
+  std::string port_link;  // a symbolic link to the port, named in "@PORT@"
+};
+
+class BoardSession {
+ public:
+  BoardSession(const SessionOptions& options, std::vector<std::string> argv);
+  ~BoardSession();
+  BoardSession(const BoardSession&) = delete;
+  BoardSession& operator=(const BoardSession&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  const std::string& PortName() const { return port_name_; }
+
+  // Serves the board until `text` has appeared in the program's output (true)
+  // or the program has ended or the time is up (false).
+  bool WaitForOutput(std::string_view text,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Serves the board for a while.
+  void Serve(std::chrono::milliseconds how_long);
+  void Type(std::string_view keys);
+  void CloseKeyboard();
+  // The board sends bytes of its own.
+  void BoardSends(std::string_view bytes);
+  // The port disappears, as a USB adapter that is pulled out.
+  void PullPort();
+  void Signal(int sig);
+  // Serves until the program ends (it is killed after `limit`), and gives
+  // its exit code (128 + the signal when a signal ended it).
+  int Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+  const std::string& Output() const { return output_; }
+  const std::string& Errors() const { return errors_; }
+  const std::string& Received() const { return monitor_.Received(); }
+  // Processor time the program used, known after Finish.
+  std::chrono::microseconds CpuTime() const;
+  // The settings of the keyboard's terminal (kTerminal), for checks that
+  // they came back.
+  int KeyboardTerminal() const { return key_slave_; }
+
+ private:
+  // One round of serving: waits up to `wait` for something to happen.
+  void Step(std::chrono::milliseconds wait);
+  void ReadInto(int& fd, std::string& text);
+  void CheckEnded();
+  void DrainOutput();
+
+  BoardMonitor monitor_;
+  int master_ = -1;
+  int port_slave_ = -1;  // held until the program has set the line up
+  std::string port_name_;
+  std::string port_link_;
+  int key_master_ = -1;
+  int key_slave_ = -1;
+  int key_write_ = -1;
+  int out_read_ = -1;
+  int err_read_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  rusage usage_{};
+  std::string output_;
+  std::string errors_;
+};
+
+}  // namespace terminal

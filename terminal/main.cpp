@@ -1,0 +1,33 @@
+// peltix: a serial terminal for a target board that downloads hex files to
+// the board's monitor.
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "platform/serial_port.h"
+#include "terminal/linux_devices.h"
+#include "terminal/terminal_driver.h"
+
+namespace {
+// A serial port that cannot be used or that went away.
+constexpr int kDeviceFailure = 3;
+}  // namespace
+
+int main(int argc, char** argv) {
+  terminal::LinuxDevices devices(STDIN_FILENO, STDOUT_FILENO);
+  terminal::Peltix peltix;
+  peltix.devices = &devices;
+  std::vector<std::string> words(argv + 1, argv + argc);
+  try {
+    return terminal::RunPeltix(peltix, words);
+  } catch (const platform::DeviceError& error) {
+    devices.NormalIntensity();
+    devices.TextScreen().EndLine();
+    std::string message = std::string(error.what()) + "\n";
+    common::WriteAll(STDERR_FILENO, message);
+    return kDeviceFailure;
+  }
+}

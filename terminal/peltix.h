@@ -1,0 +1,30 @@
+#pragma once
+// The state of one run of peltix, the serial terminal that downloads hex
+// files to a board's monitor.
+
+#include <cstdint>
+#include <string>
+
+#include "terminal/devices.h"
+
+namespace terminal {
+
+inline constexpr std::uint8_t kBel = 7;
+inline constexpr std::uint8_t kAck = 6;
+inline constexpr std::uint8_t kCtrlD = 4;
+inline constexpr std::uint8_t kCtrlF = 6;
+inline constexpr std::uint8_t kCr = 13;
+inline constexpr std::uint8_t kEsc = 27;
+
+struct Peltix {
+  std::uint16_t SerialBase = 0x3F8;  // the COM port, by its controller's address
+  std::string SerialDevice;          // a device named by -DEV=, used instead
+  int BaudRate = 4800;
+  std::string DownloadName;
+  bool IntelFormat = false;
+  bool NoDialog = false;
+  int ExitCode = 0;
+  Devices* devices = nullptr;
+};
+
+}  // namespace terminal

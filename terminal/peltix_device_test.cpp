@@ -1,0 +1,236 @@
+// The real peltix against a fake board on the other side of a
+// pseudo-terminal, with keys from a pipe or from a terminal of its own.
+
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/test_dir.h"
+#include "platform/test_pty.h"
+#include "terminal/fake_board.h"
+
+namespace terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const std::string kPlainFile =
+    "03 0000:02 00 30 0032\r\n"
+    "02 0100:01 02 0003\r\n";
+const std::string kPlainOnTheWire = "h03 0000:02 00 30 0032 h02 0100:01 02 0003 \r";
+const std::string kIntelFile =
+    ":03000000020030CB\r\n"
+    ":00000001FF\r\n";
+
+const std::string kBanner =
+    "\n"
+    "PELTIX                     ESC    : exit program   \n"
+    "CTRL F: enter filename ;   CTRL D : start download \n";
+
+class PeltixDeviceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<BoardSession> Start(BoardKind board, KeyboardKind keyboard,
+                                      std::vector<std::string> words) {
+    words.insert(words.begin(), {PELTIX_PATH, "-dev=@PORT@"});
+    SessionOptions options;
+    options.board = board;
+    options.keyboard = keyboard;
+    options.directory = dir_.Path();
+    auto session = std::make_unique<BoardSession>(options, words);
+    EXPECT_TRUE(session->Started());
+    return session;
+  }
+  common::TestDir dir_;
+};
+
+using platform::SameSettings;
+using platform::SettingsOf;
+
+TEST_F(PeltixDeviceTest, PlainDownloadToAMonitor) {
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kPipe, {"-nodialog", "prog.hex"});
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), kPlainOnTheWire);
+  EXPECT_EQ(s->Output(), kBanner +
+                             "DOWNLOAD OF :PROG.HEX\n"
+                             "<<03 0000:02 00 30 0032>>\n"
+                             "<<02 0100:01 02 0003>>\n"
+                             "FILE TRANSFER COMPLETE\n");
+  EXPECT_EQ(s->Errors(), "");
+}
+
+TEST_F(PeltixDeviceTest, BoardsThatFailTheFirstLine) {
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  for (BoardKind board : {BoardKind::kSilent, BoardKind::kEcho, BoardKind::kFlood}) {
+    auto s = Start(board, KeyboardKind::kPipe, {"-nodialog", "prog.hex"});
+    EXPECT_EQ(s->Finish(), 1);
+    EXPECT_EQ(s->Received(), "h");
+    EXPECT_EQ(s->Output(), kBanner +
+                               "DOWNLOAD OF :PROG.HEX\n"
+                               "<<03 0000:02 00 30 0032>>\n"
+                               "ERROR IN FILE DOWNLOAD !\n");
+  }
+}
+
+TEST_F(PeltixDeviceTest, IntelDownloadThenTheBoardsAnswerIsShown) {
+  dir_.WriteFile("PROG.HEX", kIntelFile);
+  auto s = Start(BoardKind::kIntel, KeyboardKind::kPipe, {"-intel"});
+  s->Type("\x04prog.hex\n");
+  ASSERT_TRUE(s->WaitForOutput("LOADED\r\n")) << s->Output();
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), ":03000000020030CB:00000001FF\r");
+  EXPECT_EQ(s->Output(), kBanner +
+                             "INTEL HEXFILE operation\n"
+                             "ENTER FILENAME :prog.hex\n"
+                             "INTEL-\n"
+                             "DOWNLOAD OF :prog.hex\n"
+                             "<<:03000000020030CB>>\n"
+                             "<<:00000001FF>>\n"
+                             "FILE TRANSFER COMPLETE\n"
+                             "\r\nLOADED\r\n");
+}
+
+TEST_F(PeltixDeviceTest, MissingFileSendsNothing) {
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kPipe, {"-nodialog", "none.hex"});
+  EXPECT_EQ(s->Finish(), 2);
+  EXPECT_EQ(s->Received(), "");
+  EXPECT_EQ(s->Output(), kBanner + "DOWNLOAD OF :NONE.HEX\nERROR: FILE NONE.HEX NOT FOUND\n");
+}
+
+// A session at a terminal: bold banner, keys raw and decoded, the board's
+// bytes drawn as the PC drew them, the typed name edited by the terminal.
+TEST_F(PeltixDeviceTest, DialogAtATerminal) {
+  dir_.WriteFile("prog.hex", kPlainFile);
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kTerminal, {});
+  termios before = SettingsOf(s->KeyboardTerminal());
+  s->BoardSends("READY\r\n\a\x01\x80\x1b[2J");
+  ASSERT_TRUE(s->WaitForOutput("READY")) << s->Output();
+  ASSERT_TRUE(s->WaitForOutput("[2J"));
+  EXPECT_EQ(s->Output(), "\x1b[1m" "\r\n"
+                         "PELTIX                     ESC    : exit program   \r\n"
+                         "CTRL F: enter filename ;   CTRL D : start download \r\n"
+                         "\x1b[22m" "READY\r\x1b" "D\a\u263A\u00C7\u2190[2J");
+  EXPECT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), before)) << "keys are raw";
+
+  s->Type("\x06");
+  ASSERT_TRUE(s->WaitForOutput("ENTER FILENAME:"));
+  s->Type("prog.hexx\x7f\r");  // the terminal's own editing: x rubbed out
+  ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD with CTRL D...\r\n"));
+  s->Type("\x04");
+  ASSERT_TRUE(s->WaitForOutput("FILE TRANSFER COMPLETE\r\n"));
+  s->Type("\x1bOP\x1b[A\x03" "a\x7f");
+  s->Serve(milliseconds(300));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), kPlainOnTheWire + std::string("\0\x3b\0\x48\x03" "a\b", 7));
+  EXPECT_NE(s->Output().find("DOWNLOAD OF :prog.hex\r\n<<03 0000:02 00 30 0032>>\r\n"),
+            std::string::npos)
+      << s->Output();
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before)) << "restored";
+}
+
+TEST_F(PeltixDeviceTest, FloodDuringAnIntelDownloadReachesNoTerminalAsEscapes) {
+  std::string big;
+  for (int i = 0; i < 64; ++i) big += ":03000000020030CB\r\n";
+  dir_.WriteFile("PROG.HEX", big);
+  auto s = Start(BoardKind::kFlood, KeyboardKind::kTerminal, {"-intel"});
+  termios before = SettingsOf(s->KeyboardTerminal());
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Type("\x06");
+  ASSERT_TRUE(s->WaitForOutput("ENTER FILENAME:"));
+  s->Type("prog.hex\r");
+  ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD"));
+  s->Type("\x04");
+  ASSERT_TRUE(s->WaitForOutput("FILE TRANSFER COMPLETE", seconds(20))) << s->Output();
+  s->Serve(milliseconds(300));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received().size(), 64u * 17 + 1);
+  // The board's escape sequences arrive as arrows and brackets; the only
+  // escapes on the terminal are peltix's own (bold, normal, line down).
+  std::string out = s->Output();
+  for (std::size_t at = out.find('\x1b'); at != std::string::npos; at = out.find('\x1b', at + 1)) {
+    std::string next = out.substr(at + 1, 3);
+    EXPECT_TRUE(next.rfind("D", 0) == 0 || next == "[1m" || next == "[22")
+        << "escape followed by " << next;
+  }
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+}
+
+TEST_F(PeltixDeviceTest, IdleTerminalUsesNoProcessorTime) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Serve(seconds(3));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_LT(s->CpuTime(), milliseconds(100)) << "over 3 idle seconds";
+}
+
+TEST_F(PeltixDeviceTest, PortThatDisappearsEndsTheProgram) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+  termios before = SettingsOf(s->KeyboardTerminal());
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->BoardSends("partial line");
+  ASSERT_TRUE(s->WaitForOutput("partial line"));
+  std::string port = s->PortName();
+  s->PullPort();
+  EXPECT_EQ(s->Finish(seconds(5)), 3);
+  EXPECT_EQ(s->Errors(), "ERROR: serial port " + port + " was disconnected\n");
+  EXPECT_NE(s->Output().find("partial line\x1b[22m\r\n"), std::string::npos)
+      << "message on a new line: " << s->Output();
+  EXPECT_LT(s->CpuTime(), milliseconds(200));
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+}
+
+TEST_F(PeltixDeviceTest, PortThatDisappearsDuringADownload) {
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe, {"-nodialog", "prog.hex"});
+  ASSERT_TRUE(s->WaitForOutput("<<03"));
+  std::string port = s->PortName();
+  s->PullPort();
+  EXPECT_EQ(s->Finish(seconds(5)), 3);
+  EXPECT_EQ(s->Errors(), "ERROR: serial port " + port + " was disconnected\n");
+}
+
+TEST_F(PeltixDeviceTest, SecondProgramCannotTakeAPortInUse) {
+  auto first = Start(BoardKind::kSilent, KeyboardKind::kPipe, {});
+  ASSERT_TRUE(first->WaitForOutput("start download"));
+  first->Serve(milliseconds(100));
+  std::vector<std::string> words = {PELTIX_PATH, "-dev=" + first->PortName(), "-nodialog", "x"};
+  SessionOptions options;
+  options.board = BoardKind::kSilent;
+  BoardSession second(options, words);
+  EXPECT_EQ(second.Finish(), 3);
+  EXPECT_EQ(second.Errors(),
+            "ERROR: serial port " + first->PortName() + " is in use by another program\n");
+  first->Type("\x1b");
+  EXPECT_EQ(first->Finish(), 0);
+}
+
+TEST_F(PeltixDeviceTest, SignalRestoresTheTerminal) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+  termios before = SettingsOf(s->KeyboardTerminal());
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Serve(milliseconds(100));
+  ASSERT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+  s->Signal(SIGTERM);
+  EXPECT_EQ(s->Finish(seconds(5)), 128 + SIGTERM);
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+}
+
+TEST_F(PeltixDeviceTest, EndOfKeysEndsTheProgramAsEsc) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe, {});
+  s->CloseKeyboard();
+  EXPECT_EQ(s->Finish(seconds(5)), 0);
+  EXPECT_EQ(s->Output(), kBanner);
+}
+
+}  // namespace
+}  // namespace terminal

@@ -1,0 +1,83 @@
+#include "terminal/terminal_driver.h"
+
+#include "common/text_line.h"
+#include "terminal/download.h"
+#include "terminal/options.h"
+
+namespace terminal {
+namespace {
+
+// Bytes shown in one turn of the terminal loop before the keyboard is looked
+// at, so that a board that floods the line cannot lock out ESC.
+constexpr int kMaxShownPerTurn = 4096;
+
+}  // namespace
+
+void InitSerial(Peltix& p) { p.devices->InitSerial(SerialDevicePath(p), p.BaudRate); }
+
+void ShowReceived(Peltix& p) {
+  if (!p.devices->ByteWaiting()) return;
+  p.devices->ShowByte(p.devices->SerialReceive());
+}
+
+void TerminalLoop(Peltix& p) {
+  Devices& d = *p.devices;
+  std::uint8_t key = 0;
+  do {
+    ShowReceived(p);
+    for (int shown = 1; shown < kMaxShownPerTurn && d.ByteWaiting(); ++shown) ShowReceived(p);
+    if (d.KeyPressed()) {
+      key = d.ReadKey();
+      switch (key) {
+        case kEsc:
+          break;
+        case kCtrlF: {
+          d.Screen().Write("ENTER FILENAME:");
+          std::string name;
+          if (!d.ReadLine(name)) {
+            d.Screen().Line();  // the input has ended; ESC comes next
+            break;
+          }
+          p.DownloadName = name;
+          d.Screen().Line("start DOWNLOAD with CTRL D...");
+          break;
+        }
+        case kCtrlD:
+          DownloadFile(p);
+          break;
+        default:
+          d.SerialSend(key);
+          break;
+      }
+    } else if (!d.ByteWaiting()) {
+      d.WaitForKeyOrByte();
+    }
+  } while (key != kEsc);
+}
+
+int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
+  Devices& d = *p.devices;
+  d.HighIntensity();
+  d.Screen().Line();
+  d.Screen().Line("PELTIX                     ESC    : exit program   ");
+  d.Screen().Line("CTRL F: enter filename ;   CTRL D : start download ");
+  p.DownloadName.clear();
+  p.SerialBase = 0x3F8;
+  p.SerialDevice.clear();
+  p.NoDialog = false;
+  p.ExitCode = 0;
+  p.BaudRate = 4800;
+  p.IntelFormat = false;
+  for (const std::string& word : words) ParseArgument(p, word);
+  if (p.IntelFormat) d.Screen().Line("INTEL HEXFILE operation");
+  InitSerial(p);
+  d.NormalIntensity();
+  if (p.NoDialog) {
+    DownloadFile(p);
+  } else {
+    TerminalLoop(p);
+  }
+  return p.ExitCode;
+}
+
+}  // namespace terminal

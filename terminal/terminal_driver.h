@@ -1,0 +1,21 @@
+#pragma once
+// The driver of peltix: start-up, the serial line's set-up and the dialog
+// mode, in which every byte from the board is shown and every key but ESC,
+// Ctrl-F and Ctrl-D is sent to it.
+
+#include <string>
+#include <vector>
+
+#include "terminal/peltix.h"
+
+namespace terminal {
+
+void InitSerial(Peltix& p);
+// Shows (or, for BEL, sounds) at most one waiting byte.
+void ShowReceived(Peltix& p);
+void TerminalLoop(Peltix& p);
+// The whole run: banner, options, port, terminal loop or single download.
+// Gives the exit code.
+int RunPeltix(Peltix& p, const std::vector<std::string>& words);
+
+}  // namespace terminal

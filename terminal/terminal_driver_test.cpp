@@ -1,0 +1,117 @@
+#include "terminal/terminal_driver.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/test_dir.h"
+#include "terminal/fake_devices.h"
+
+namespace terminal {
+namespace {
+
+const std::string kBanner =
+    "<hi>\n"
+    "PELTIX                     ESC    : exit program   \n"
+    "CTRL F: enter filename ;   CTRL D : start download \n";
+
+class TerminalDriverTest : public ::testing::Test {
+ protected:
+  int Run(const std::vector<std::string>& words) {
+    p_.devices = &d_;
+    return RunPeltix(p_, words);
+  }
+  Peltix p_;
+  FakeDevices d_;
+};
+
+TEST_F(TerminalDriverTest, BannerInHighIntensityThenTheTerminal) {
+  EXPECT_EQ(Run({"-com2", "-9600"}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>");
+  EXPECT_EQ(d_.device, "/dev/ttyS1");
+  EXPECT_EQ(d_.rate, 9600);
+}
+
+TEST_F(TerminalDriverTest, IntelLineFollowsTheBanner) {
+  EXPECT_EQ(Run({"-INTEL"}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "INTEL HEXFILE operation\n<lo>");
+}
+
+TEST_F(TerminalDriverTest, ReceivedBytesAreShownAndKeysSent) {
+  d_.incoming = std::string("hello\a\r\n\0\xff", 10);
+  d_.keys = std::string("ab\x03\0\x3b\r", 6);
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>" + std::string("hello<BEL>\r\n\0\xff", 14));
+  EXPECT_EQ(d_.sent, std::string("ab\x03\0\x3b\r", 6));
+}
+
+TEST_F(TerminalDriverTest, WaitingBytesAreShownBeforeTheNextKey) {
+  // Each key makes the board answer; the answer is on the screen before the
+  // next key is sent.
+  d_.board = [](std::uint8_t b, FakeDevices& d) {
+    d.incoming.push_back(static_cast<char>(b + 1));
+    d.screen.Write("[sent " + std::string(1, static_cast<char>(b)) + "]");
+  };
+  d_.keys = "ace";
+  Run({});
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>[sent a]b[sent c]d[sent e]f");
+}
+
+TEST_F(TerminalDriverTest, CtrlFAsksForTheNameAndCtrlDSendsIt) {
+  common::TestDir dir;
+  dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
+  d_.board = BoardOf(BoardKind::kMonitor);
+  d_.keys = "\x06" + dir / "prog.hex" + "\n\x04\x04";
+  EXPECT_EQ(Run({}), 0);
+  const std::string download = "DOWNLOAD OF :" + dir / "prog.hex" +
+                               "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:" + dir / "prog.hex" +
+                                  "\nstart DOWNLOAD with CTRL D...\n" + download + download);
+  EXPECT_EQ(d_.sent, "h01 0000:FF 00FF \rh01 0000:FF 00FF \r");
+}
+
+TEST_F(TerminalDriverTest, EmptyNameAtCtrlFIsAskedForAgainAtCtrlD) {
+  d_.keys = "\x06\n\x04\n\nnone.hex\n";
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(d_.screen.Text(), kBanner +
+                                  "<lo>ENTER FILENAME:\nstart DOWNLOAD with CTRL D...\n"
+                                  "ENTER FILENAME :\nENTER FILENAME :\nENTER FILENAME :none.hex\n"
+                                  "DOWNLOAD OF :none.hex\nERROR: FILE none.hex NOT FOUND\n");
+}
+
+TEST_F(TerminalDriverTest, InputThatEndsAtAPromptEndsTheProgram) {
+  d_.keys = "\x06";
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:\n");
+}
+
+TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
+  common::TestDir dir;
+  dir.WriteFile("good.hex", "01 0000:FF 00FF\r\n");
+  d_.board = BoardOf(BoardKind::kMonitor);
+  // A missing file (2), then a good download: the code stays 2.
+  d_.keys = "\x06" + dir / "missing.hex" + "\n\x04\x06" + dir / "good.hex" + "\n\x04";
+  EXPECT_EQ(Run({}), 2);
+
+  // A transfer that the board does not acknowledge: 1.
+  FakeDevices second;
+  second.board = BoardOf(BoardKind::kSilent);
+  second.keys = "\x06" + dir / "good.hex" + "\n\x04";
+  Peltix q;
+  q.devices = &second;
+  EXPECT_EQ(RunPeltix(q, {}), 1);
+}
+
+TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {
+  common::TestDir dir;
+  dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
+  d_.board = BoardOf(BoardKind::kMonitor);
+  d_.keys = "\x1b";
+  EXPECT_EQ(Run({"-nodialog", dir / "prog.hex"}), 0);
+  EXPECT_EQ(d_.sent, "h01 0000:FF 00FF \r");
+  EXPECT_EQ(d_.keys, "\x1b") << "no key is read";
+}
+
+}  // namespace
+}  // namespace terminal
