@@ -23,8 +23,10 @@ SOURCE="$4"
 run_peltix() {
   uart_drain 0.3
   [[ -z "$UART_TEXT" ]] || fail "the board sent $(printf '%q' "$UART_TEXT") before peltix ran"
+  uart_unlisten
   PELTIX_OUT="$(cd "$PELTIX_DIR" && timeout 60 "$PELTIX" -NODIALOG -9600 "-DEV=$SIM_UART" "$@" </dev/null 2>&1)"
   PELTIX_CODE=$?
+  uart_listen
 }
 
 # Checks peltix's exit code ($1) and that its output has the line $2.

@@ -9,6 +9,9 @@
 # test or peltix), and whose command console sits on a second pair
 # (opened by the helpers below as file descriptor 8). The console is
 # started with a NUL prompt, so every command's answer ends at a NUL.
+# What the board sends is copied by a cat into a log file, which the
+# helpers read (file descriptor 7): reading a terminal with a timeout in
+# bash can lose a byte when the timeout strikes, a file cannot.
 
 set -u
 export LC_ALL=C
@@ -22,8 +25,13 @@ SIM_DIR="$(mktemp -d)"
 SIM_PIDS=()
 SIM_FAILED=0
 
+SIM_MAIN_PID=$BASHPID
+
 sim_cleanup() {
   local pid
+  # A child killed before it could exec its program runs this trap too;
+  # only the test's own shell cleans up.
+  [[ "$BASHPID" == "$SIM_MAIN_PID" ]] || return 0
   for pid in "${SIM_PIDS[@]}"; do
     kill "$pid" 2>/dev/null
   done
@@ -107,6 +115,9 @@ start_sim() {
   SIM_PID=$!
   exec 8<>"$SIM_DIR/cons.b"
   exec 9<>"$SIM_UART"
+  : >"$SIM_DIR/uart.log"
+  exec 7<"$SIM_DIR/uart.log"
+  uart_listen
   sim_read_prompt 10 || die "the simulator console gave no prompt: $(cat "$SIM_DIR/s51.out")"
   sim_check_loaded "$hex"
   # By default the UART looks at its input only now and then, which
@@ -143,7 +154,8 @@ sim_cmd() {
 # Ends the simulator and the pseudo-terminal pairs, by their process ids.
 sim_quit() {
   local pid
-  exec 8>&- 9>&-
+  uart_unlisten
+  exec 7<&- 8>&- 9>&-
   for pid in "${SIM_PIDS[@]}"; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -206,17 +218,30 @@ uart_send() {
 # What the board has sent and no helper has taken yet.
 UART_BUF=""
 
-# Adds what the board sends within $1 seconds to UART_BUF. Bash's read
-# keeps CR and every other byte but NUL only when it reads up to a line
-# end without switching the terminal to another mode, so the text is
-# read line by line, with the partial line of a timeout kept.
+# Starts copying what the board sends into the log.
+uart_listen() {
+  cat <&9 >>"$SIM_DIR/uart.log" &
+  UART_CAT_PID=$!
+  SIM_PIDS+=("$UART_CAT_PID")
+}
+
+# Stops the copying, so that another program (peltix) can take the
+# board's bytes itself; call it when the board is quiet.
+uart_unlisten() {
+  if [[ -n "${UART_CAT_PID:-}" ]]; then
+    kill "$UART_CAT_PID" 2>/dev/null
+    wait "$UART_CAT_PID" 2>/dev/null
+    UART_CAT_PID=""
+  fi
+}
+
+# Adds what the log holds beyond what was read to UART_BUF; when there is
+# nothing new, waits $1 seconds.
 uart_fill() {
-  local chunk status
-  IFS= read -r -t "$1" -u 9 chunk
-  status=$?
+  local chunk=""
+  IFS= read -r -d '' -u 7 chunk
   UART_BUF+="$chunk"
-  ((status == 0)) && UART_BUF+=$'\n'
-  return 0
+  [[ -n "$chunk" ]] || sleep "$1"
 }
 
 # Takes from the board everything up to and including the first $1,
@@ -229,7 +254,7 @@ uart_expect() {
       UART_TEXT="$UART_BUF"
       return 1
     fi
-    uart_fill 0.1
+    uart_fill 0.02
   done
   UART_TEXT="${UART_BUF%%"$want"*}$want"
   UART_BUF="${UART_BUF#*"$want"}"
@@ -249,17 +274,22 @@ uart_byte() {
   fi
 }
 
-# Drops what the board sends until it is quiet for $1 seconds, at most
-# for 10 seconds; what was dropped is in UART_TEXT.
+# Drops what the board sends until it is quiet for $1 seconds (default
+# 0.5), at most for 10 seconds; what was dropped is in UART_TEXT.
 uart_drain() {
-  local before deadline=$((SECONDS + 10))
+  local quiet=0 need deadline=$((SECONDS + 10)) before
+  need=$(awk -v t="${1:-0.5}" 'BEGIN { print int(t / 0.02 + 0.5) }')
   UART_TEXT="$UART_BUF"
   UART_BUF=""
-  while ((SECONDS <= deadline)); do
+  while ((quiet < need && SECONDS <= deadline)); do
     before="${#UART_TEXT}"
-    uart_fill "${1:-0.5}"
+    uart_fill 0.02
     UART_TEXT+="$UART_BUF"
     UART_BUF=""
-    ((${#UART_TEXT} == before)) && return 0
+    if ((${#UART_TEXT} == before)); then
+      quiet=$((quiet + 1))
+    else
+      quiet=0
+    fi
   done
 }
