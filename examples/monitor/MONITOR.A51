@@ -21,9 +21,9 @@
 ; Plain record check: the count is 01 to 10H; the fields are upper-case
 ; hex digits, separated exactly as the assembler writes them; the
 ; checksum is the 16-bit sum of the data bytes. A bad record is read up
-; to its end (the blank after a field of four characters, the third field
-; or a later one), or until the line is quiet for about 2 s, and then
-; answered with NAK; nothing is stored.
+; to its end, the first blank after a field of four characters from the
+; third field on (the checksum's place), or until the line is quiet for
+; about 2 s, and then answered with NAK; nothing of it is stored.
 ; Intel record check: count 00 to 10H, upper-case hex digits, the byte
 ; sum of the record (checksum included) zero, record type 00 (data) or
 ; 01 (end). Characters other than ":" and CR between records are
@@ -36,10 +36,10 @@
 ;   R3      checksum: low byte (plain), byte sum (Intel)
 ;   R4      checksum high byte (plain)
 ;   R5      data byte count of the current record
-;   R6      high byte of the checksum comparison, dump end address high
-;   R7      dump end address low
-;   DPTR    record address in external RAM; string pointer of PUTS
-;   B       the character being read by the dump command
+;   R6      checksum difference (plain), dump end address high byte
+;   R7      dump end address low byte
+;   DPTR    record address in external RAM; table and string pointer
+;   B       scratch: handler address (COMMAND), typed character (RDDIGIT)
 
 ; Special function registers and bits (none are predefined).
 ACC     EQU     0E0H
@@ -83,7 +83,6 @@ SKIPREC EQU     FLAGS.1         ;   skip characters up to the next ":"
 TIMEOUT EQU     FLAGS.2         ;   the last character read timed out
 TOKLEN  EQU     30H             ; length of the field being read (plain)
 LASTTOK EQU     31H             ; length of the field before the last blank
-TOKNUM  EQU     39H             ; fields of the record ended by a blank
 TOCOUNT EQU     32H             ; timer 0 overflows left for one character
 OKHI    EQU     33H             ; Intel data records stored, high byte
 OKLO    EQU     34H             ;   and low byte
@@ -91,6 +90,7 @@ BADHI   EQU     35H             ; Intel bad records, high byte
 BADLO   EQU     36H             ;   and low byte
 RECTYPE EQU     37H             ; Intel record type
 CMDCHAR EQU     38H             ; the command character being handled
+TOKNUM  EQU     39H             ; fields of the record ended by a blank
 BUF     EQU     40H             ; data bytes of the current record
 BUFLEN  EQU     16              ; the longest record
 STACK   EQU     5FH             ; the stack grows from 60H
