@@ -71,37 +71,35 @@ plain_record() {
   uart_byte 10
 }
 
-# Checks that the monitor's dump of external RAM from address 0 on is the
-# image that bin wrote to the file $1; $2 names the case.
-check_dump() {
-  local image="$1" name="$2" want
+# Passes when the bytes $3 read back as $2 equal the image that bin wrote
+# to the file $4; $1 names the case.
+check_image() {
+  local name="$1" what="$2" got="$3" image="$4" want
   want="$(file_bytes "$image")"
-  monitor_dump 0 $(($(stat -c %s "$image") - 1)) || return
-  if [[ "$MONITOR_BYTES" == "$want" ]]; then
-    pass "$name: the monitor's dump equals $(basename "$image")"
+  if [[ "$got" == "$want" ]]; then
+    pass "$name: $what equals $(basename "$image")"
   else
-    fail "$name: the monitor's dump differs from $(basename "$image")"
+    fail "$name: $what differs from $(basename "$image")"
     echo "  expected: $want"
-    echo "  dump:     $MONITOR_BYTES"
+    echo "  got:      $got"
   fi
 }
 
-# Stops the simulation and checks that its external RAM from address 0 on
-# is the image that bin wrote to the file $1; $2 names the case. (A stop
-# takes effect only when the simulator next looks at its console, up to
-# about 3 s later.)
+# Checks the monitor's dump of external RAM from address 0 on against the
+# image that bin wrote to the file $1; $2 names the case.
+check_dump() {
+  monitor_dump 0 $(($(stat -c %s "$1") - 1)) || return
+  check_image "$2" "the monitor's dump" "$MONITOR_BYTES" "$1"
+}
+
+# Stops the simulation and checks its external RAM from address 0 on
+# against the image that bin wrote to the file $1; $2 names the case. (A
+# stop takes effect only when the simulator next looks at its console, up
+# to about 3 s later.)
 check_memory() {
-  local image="$1" name="$2" want
-  want="$(file_bytes "$image")"
   sim_stop
-  sim_dump xram 0 $(($(stat -c %s "$image") - 1))
-  if [[ "$SIM_BYTES" == "$want" ]]; then
-    pass "$name: the simulator's external RAM equals $(basename "$image")"
-  else
-    fail "$name: the simulator's external RAM differs from $(basename "$image")"
-    echo "  expected: $want"
-    echo "  memory:   $SIM_BYTES"
-  fi
+  sim_dump xram 0 $(($(stat -c %s "$1") - 1))
+  check_image "$2" "the simulator's external RAM" "$SIM_BYTES" "$1"
 }
 
 # Assembles the program $2 from the folder $1 in $SIM_DIR/$2 (plain
