@@ -93,5 +93,5 @@ MUL16:  MOV     A,XL
 PAIRS:  DW      1234H,5678H
         DW      0FFFFH,0FFFFH
         DW      00FFH,0100H
-        DW      0ABCDH,2
+        DW      0AAFAH,89C3H    ; a carry out of every partial sum
         END

@@ -20,7 +20,7 @@ hex_bytes() { # value width_in_bytes: the value's bytes, high first
 }
 
 expected_mul16() {
-  local pairs=(0x1234 0x5678 0xFFFF 0xFFFF 0x00FF 0x0100 0xABCD 0x0002) i out=""
+  local pairs=(0x1234 0x5678 0xFFFF 0xFFFF 0x00FF 0x0100 0xAAFA 0x89C3) i out=""
   for ((i = 0; i < ${#pairs[@]}; i += 2)); do
     out+="$(hex_bytes $((pairs[i] * pairs[i + 1])) 4)"
   done
