@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,12 +24,17 @@ class NullConsole : public common::Console {
 // A directory of its own, spelt in upper case, so the upper-cased command
 // word names it directly.
 const std::string& WorkDir() {
-  static const std::string dir = [] {
-    std::string d = "/tmp/QUARBOFUZZ" + std::to_string(::getpid());
-    ::mkdir(d.c_str(), 0700);
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string* dir = [] {
+    auto* d = new std::string("/tmp/QUARBOFUZZ" + std::to_string(::getpid()));
+    ::mkdir(d->c_str(), 0700);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(WorkDir(), ignored);
+    });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace
