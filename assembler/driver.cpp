@@ -103,14 +103,19 @@ void ParseCommandLine(Assembler& as, const std::vector<std::string>& words) {
 }
 
 bool ReadSourceLine(Assembler& as) {
-  std::string& text = as.Scratch;
-  if (!as.SourceFile.ReadLine(text)) {
+  // The line goes straight into SourceLine, which has room for the longest
+  // line and its end mark.
+  static_assert(kMaxSourceLine >= common::kMaxLineLength);
+  std::size_t length = 0;
+  if (!as.SourceFile.ReadLine(as.SourceLine.data(), length)) {
     as.console->Write("EOF ENCOUNTERED");
     as.EndOfSource = true;
     return false;
   }
-  LoadSourceLine(as, text);
-  as.LineCut = as.LineCut || as.SourceFile.LastLineCut();
+  as.SourceLine[length] = kLineSentinel;
+  as.LineLength = length + 1;
+  as.Cursor = 0;
+  as.LineCut = as.SourceFile.LastLineCut();
   as.LineErrorCount = 0;
   ++as.LineNumber;
   return true;

@@ -60,22 +60,28 @@ bool KeywordFind(std::string_view word, const KeywordNode* link, std::int32_t& n
   }
 }
 
-void InitMnemonics(Assembler& as) {
-  as.MnemonicTrie = nullptr;
-  const auto& handlers = InstructionHandlerTable();
-  for (std::int32_t n = 0; n < 44; ++n) {
-    KeywordInsert(as, kMnemonics[n], &as.MnemonicTrie, n);
-    as.MnemonicHandlers[static_cast<std::size_t>(n)] = handlers[static_cast<std::size_t>(n)];
+namespace {
+
+// Builds one trie from its word list, numbering the words in order, and
+// fills the table of handlers under the same numbers.
+template <std::size_t N>
+void BuildDictionary(Assembler& as, KeywordNode*& trie, const std::string_view (&words)[N],
+                     const std::array<Handler, N>& handlers, std::array<Handler, N>& table) {
+  trie = nullptr;
+  for (std::size_t n = 0; n < N; ++n) {
+    KeywordInsert(as, words[n], &trie, static_cast<std::int32_t>(n));
+    table[n] = handlers[n];
   }
 }
 
+}  // namespace
+
+void InitMnemonics(Assembler& as) {
+  BuildDictionary(as, as.MnemonicTrie, kMnemonics, InstructionHandlerTable(), as.MnemonicHandlers);
+}
+
 void InitDirectives(Assembler& as) {
-  as.DirectiveTrie = nullptr;
-  const auto& handlers = DirectiveHandlerTable();
-  for (std::int32_t n = 0; n < 7; ++n) {
-    KeywordInsert(as, kDirectives[n], &as.DirectiveTrie, n);
-    as.DirectiveHandlers[static_cast<std::size_t>(n)] = handlers[static_cast<std::size_t>(n)];
-  }
+  BuildDictionary(as, as.DirectiveTrie, kDirectives, DirectiveHandlerTable(), as.DirectiveHandlers);
 }
 
 void MnemonicLookup(Assembler& as) {

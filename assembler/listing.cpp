@@ -19,16 +19,27 @@ void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width = 0
 }
 
 // Three object-byte cells for the bytes from `first` (0-based) on.
-void AppendByteCells(std::string& out, const Assembler& as, std::uint32_t first,
-                     std::uint32_t stored) {
+char* WriteByteCells(char* out, const Assembler& as, std::uint32_t first, std::uint32_t stored) {
   for (std::uint32_t i = first; i < first + 3; ++i) {
     if (i < stored) {
-      common::AppendHexByte(out, as.ObjectBuffer[i]);
-      out.push_back(' ');
+      out = common::WriteHexByte(out, as.ObjectBuffer[i]);
     } else {
-      out.append("   ");
+      *out++ = ' ';
+      *out++ = ' ';
     }
+    *out++ = ' ';
   }
+  return out;
+}
+
+// A number right-aligned in `width` columns (wider when it has more digits).
+char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  auto n = static_cast<std::size_t>(end - digits);
+  for (; width > n; --width) *out++ = ' ';
+  for (const char* d = digits; d < end; ++d) *out++ = *d;
+  return out;
 }
 
 // A line held with its end mark, written with the end mark as a blank.
@@ -51,19 +62,22 @@ void WriteListingRows(Assembler& as, std::uint16_t address) {
   row.clear();
   std::uint32_t stored = std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
 
-  AppendDecimal(row, as.LineNumber, 4);
-  row.push_back(' ');
-  common::AppendHexWord(row, address);
-  row.push_back(' ');
-  AppendByteCells(row, as, 0, stored);
+  // The columns before the source text, built in place.
+  char cells[64];
+  char* p = WriteDecimal(cells, as.LineNumber, 4);
+  *p++ = ' ';
+  p = common::WriteHexWord(p, address);
+  *p++ = ' ';
+  p = WriteByteCells(p, as, 0, stored);
   if (as.LineCycles > 0) {
-    row.push_back('[');
-    AppendDecimal(row, static_cast<std::uint32_t>(as.LineCycles));
-    row.push_back(']');
+    *p++ = '[';
+    p = WriteDecimal(p, static_cast<std::uint32_t>(as.LineCycles), 0);
+    *p++ = ']';
   } else {
-    row.append("   ");
+    p = std::fill_n(p, 3, ' ');
   }
-  row.push_back(' ');
+  *p++ = ' ';
+  row.append(cells, static_cast<std::size_t>(p - cells));
   AppendShown(row, std::string_view(as.SourceLine.data(), as.LineLength));
   row.append(kCrLf);
 
@@ -77,8 +91,8 @@ void WriteListingRows(Assembler& as, std::uint16_t address) {
   }
 
   for (std::uint32_t first = 3; first < stored; first += 3) {
-    row.append(10, ' ');
-    AppendByteCells(row, as, first, stored);
+    char* end = WriteByteCells(std::fill_n(cells, 10, ' '), as, first, stored);
+    row.append(cells, static_cast<std::size_t>(end - cells));
     row.append(kCrLf);
   }
   as.ListFile.Write(row);

@@ -16,18 +16,25 @@ bool MatchLetterWord(Assembler& as, char letter) {
   return true;
 }
 
+// Reads a jump target. In pass 1, which does not know every label yet, the
+// result is false and the caller keeps its placeholder; in pass 2 a target
+// that is not known is also an "unknown address".
+bool ReadTarget(Assembler& as, std::uint16_t& target) {
+  ExprValue e;
+  EvalExpression(as, e);
+  if (as.Pass != 2) return false;
+  if (!e.known) ReportError(as, 1, "unknown address");
+  target = e.value;
+  return true;
+}
+
 // Reads a relative target and gives the offset byte for an instruction of the
-// given length that starts at LocationCounter. Pass 1 does not know every
-// label yet and gives the placeholder FF.
+// given length that starts at LocationCounter (FF in pass 1).
 std::uint8_t ReadRelativeOffset(Assembler& as, int length) {
-  std::int16_t offset = -1;
-  ExprValue target;
-  EvalExpression(as, target);
-  if (as.Pass == 2) {
-    if (!target.known) ReportError(as, 1, "unknown address");
-    offset = static_cast<std::int16_t>(target.value - as.LocationCounter.value - length);
-    if (offset < -128 || offset > 127) ReportError(as, 1, "relative jump range");
-  }
+  std::uint16_t target = 0;
+  if (!ReadTarget(as, target)) return 0xFF;
+  auto offset = static_cast<std::int16_t>(target - as.LocationCounter.value - length);
+  if (offset < -128 || offset > 127) ReportError(as, 1, "relative jump range");
   return static_cast<std::uint8_t>(offset & 0xFF);
 }
 
@@ -105,12 +112,7 @@ void EmitRelativeOffset(Assembler& as) { EmitByte(as, ReadRelativeOffset(as, 3))
 
 void EmitLong(Assembler& as, std::uint8_t opcode) {
   std::uint16_t target = 0xFFFF;
-  ExprValue e;
-  EvalExpression(as, e);
-  if (as.Pass == 2) {
-    if (!e.known) ReportError(as, 1, "unknown address");
-    target = e.value;
-  }
+  ReadTarget(as, target);
   EmitByte(as, opcode);
   EmitByte(as, target >> 8);
   EmitByte(as, target & 0xFF);
@@ -118,13 +120,11 @@ void EmitLong(Assembler& as, std::uint8_t opcode) {
 
 void EmitAbsolute(Assembler& as, std::uint8_t base) {
   std::uint16_t offset = 0x07FF;
-  ExprValue e;
-  EvalExpression(as, e);
-  if (as.Pass == 2) {
-    if (!e.known) ReportError(as, 1, "unknown address");
+  std::uint16_t target = 0;
+  if (ReadTarget(as, target)) {
     // The page of the instruction that follows this two-byte one.
     auto page = static_cast<std::uint16_t>((as.LocationCounter.value + 2) & 0xF800);
-    offset = static_cast<std::uint16_t>(e.value - page);
+    offset = static_cast<std::uint16_t>(target - page);
     if (offset > 0x07FF) ReportError(as, 1, "far jump range");
   }
   EmitByte(as, static_cast<std::uint8_t>(base + 32 * ((offset >> 8) & 0x07)));

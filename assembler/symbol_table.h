@@ -1,12 +1,12 @@
 #pragma once
 // The table of labels: entries in the order in which pass 1 met them, with a
-// hash index beside it for fast look-up. Names are significant to 8
+// hash index beside it for fast look-up (open addressing over the packed
+// names, so that a look-up touches one or two cache lines). Names are significant to 8
 // characters and case-sensitive.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace assembler {
@@ -41,8 +41,14 @@ class SymbolTable {
   // NUL byte, so the packing is unique.
   static std::uint64_t Key(std::string_view name);
 
+  // The slot where the key stands, or the empty slot where it would go.
+  std::size_t Slot(std::uint64_t key) const;
+  void Grow();
+
   std::vector<Symbol> entries_;
-  std::unordered_map<std::uint64_t, int> index_;
+  std::vector<std::uint64_t> keys_;  // the packed name of each entry
+  std::vector<int> slots_;           // entry index (from 1), 0 for an empty slot
+
 };
 
 }  // namespace assembler

@@ -29,5 +29,20 @@ TEST(SymbolTable, HoldsThousandsOfSymbolsInOrder) {
   EXPECT_EQ(t.At(20000).name, "L19999");
 }
 
+TEST(SymbolTable, TheFirstEntryOfANameStaysTheOneFoundAsTheIndexGrows) {
+  SymbolTable t;
+  for (int i = 0; i < 3000; ++i) t.Add("S" + std::to_string(i));
+  for (int i = 0; i < 3000; i += 7) t.Add("S" + std::to_string(i));  // the same names again
+  EXPECT_EQ(t.Count(), 3429u);
+  for (int i = 0; i < 3000; ++i) {
+    EXPECT_EQ(t.Find("S" + std::to_string(i)), i + 1) << i;
+  }
+  EXPECT_EQ(t.Find("S3000"), -1);
+  t.Clear();
+  EXPECT_EQ(t.Find("S1"), -1);
+  EXPECT_EQ(t.Add("S1"), 1);
+  EXPECT_EQ(t.Find("S1"), 1);
+}
+
 }  // namespace
 }  // namespace assembler

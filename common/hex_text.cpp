@@ -31,6 +31,17 @@ std::string HexWord(std::uint16_t value) {
   return s;
 }
 
+char* WriteHexByte(char* out, std::uint8_t value) {
+  *out++ = Nibble(value >> 4);
+  *out++ = Nibble(value & 0x0F);
+  return out;
+}
+
+char* WriteHexWord(char* out, std::uint16_t value) {
+  out = WriteHexByte(out, static_cast<std::uint8_t>(value >> 8));
+  return WriteHexByte(out, static_cast<std::uint8_t>(value & 0xFF));
+}
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;

@@ -18,6 +18,12 @@ std::string HexWord(std::uint16_t value);
 void AppendHexByte(std::string& out, std::uint8_t value);
 void AppendHexWord(std::string& out, std::uint16_t value);
 
+// The same digits written to a character buffer (2 or 4 characters, no end
+// mark), for row builders that fill fixed columns; return the position after
+// the digits.
+char* WriteHexByte(char* out, std::uint8_t value);
+char* WriteHexWord(char* out, std::uint16_t value);
+
 // The value of an upper-case hexadecimal digit, or -1 for any other character.
 int HexDigitValue(char c);
 

@@ -15,6 +15,14 @@ TEST(HexText, BytesAndWordsAreUpperCaseWithLeadingZeros) {
   EXPECT_EQ(HexWord(0x0102), "0102");
 }
 
+TEST(HexText, DigitsWrittenToABuffer) {
+  char buffer[8] = "xxxxxxx";
+  char* end = WriteHexByte(buffer, 0x0A);
+  end = WriteHexWord(end, 0xBEEF);
+  EXPECT_EQ(end - buffer, 6);
+  EXPECT_EQ(std::string(buffer), "0ABEEFx");
+}
+
 TEST(HexText, DigitValueKnowsOnlyUpperCaseDigits) {
   EXPECT_EQ(HexDigitValue('0'), 0);
   EXPECT_EQ(HexDigitValue('9'), 9);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "common/io_error.h"
 
@@ -63,26 +64,43 @@ int TextReader::Peek() {
 }
 
 bool TextReader::ReadLine(std::string& line) {
+  char text[kMaxLineLength];
+  std::size_t length = 0;
+  if (!ReadLine(text, length)) return false;
+  line.assign(text, length);
+  return true;
+}
+
+bool TextReader::ReadLine(char* line, std::size_t& length) {
   if (ended_) return false;
   int c = Peek();
   if (c < 0 || c == kCtrlZ) {
     ended_ = true;
     return false;
   }
-  line.clear();
+  length = 0;
   last_cut_ = false;
-  for (;;) {
-    c = Peek();
-    if (c < 0 || c == kCtrlZ) break;  // the next read reports the end
-    Advance();
-    if (c == '\r') {
+  // The line's characters are taken in runs up to the next CR or Ctrl-Z in
+  // the buffer, so that a line costs a few block operations, not a call per
+  // character.
+  while (Peek() >= 0) {
+    const char* start = buffer_ + pos_;
+    std::size_t avail = size_ - pos_;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
+    std::size_t run = cr ? static_cast<std::size_t>(cr - start) : avail;
+    const char* ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, run));
+    if (ctrl_z) run = static_cast<std::size_t>(ctrl_z - start);
+    std::size_t room = kMaxLineLength - length;
+    std::size_t kept = run < room ? run : room;
+    std::memcpy(line + length, start, kept);
+    length += kept;
+    if (run > room) last_cut_ = true;
+    pos_ += run;
+    if (ctrl_z) break;  // the next read reports the end
+    if (cr) {
+      Advance();
       if (Peek() == '\n') Advance();
       break;
-    }
-    if (line.size() < kMaxLineLength) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      last_cut_ = true;
     }
   }
   return true;

@@ -32,6 +32,9 @@ class TextReader {
   // leaving `line` untouched, when the file has ended. A read error is the
   // run-time input/output error stop.
   bool ReadLine(std::string& line);
+  // The same into a buffer of at least kMaxLineLength characters, with no
+  // copy in between; `length` receives the number of characters kept.
+  bool ReadLine(char* line, std::size_t& length);
 
   // True when the last line read was longer than kMaxLineLength and was cut.
   bool LastLineCut() const { return last_cut_; }

@@ -6,25 +6,18 @@
 #
 #   as31_cross_check.sh QUARBO SOURCE.A51...
 #
-# The rewrite: "$" becomes "*"; ORG, EQU, DB, DW, DS and END become .org,
-# .equ (.flag for a bit address), .byte, .word, .skip and .end; a quoted DB string takes double quotes;
-# EQU lines for the special function register and bit names that as31 has
-# built in are left out (as31 refuses to define them again, and uses its own
-# values, so a wrong value in the source still shows as a difference).
+# The rewrite is as31_syntax.awk.
 #
 # The sources hold only what both assemblers accept alike. Known differences,
 # where quarbo keeps its own rules and which these sources therefore avoid:
-#   - as31 reads numbers with a leading 0 and no suffix as octal (010 is 8);
-#     quarbo reads them as decimal.
-#   - as31 accepts lower-case mnemonics and register names, "!bit" for
-#     "/bit", JMP and CALL to any target, and MOVC A,@DPTR+A; quarbo only
-#     the upper-case forms, JMP only with @A+DPTR.
-#   - as31 has the SFR names built in; quarbo has none (EQU them).
-#   - quarbo cuts the immediates of ADD A,#d and CJNE to 8 bits without an
-#     error and accepts -256..255 elsewhere; as31 has its own range rules
-#     (it takes #-1 but refuses #-128 as "greater than 8-bits").
-#   - quarbo cuts direct and bit addresses read as destinations to 8 bits
-#     without an error; out-of-range jumps are errors in both.
+#   - as31 also accepts lower-case mnemonics and register names, "!bit" for
+#     "/bit" and MOVC A,@DPTR+A; quarbo only the upper-case, usual forms.
+#   - as31 has the SFR and bit names built in; quarbo has none (EQU them).
+#   - Byte ranges: as31 warns "Expression greater than 8-bits" and stops for
+#     any byte outside -127..255 (so also for #-128, #-256 and direct
+#     addresses above 255). quarbo takes -256..255 as the low 8 bits, gives
+#     "range error" outside that, and cuts the immediates of ADD A,#d and
+#     CJNE and every destination or bit address to 8 bits without an error.
 #   - DI (words low byte first) has no as31 counterpart.
 # Exit code 77 (skipped) when as31 is not installed.
 set -u
@@ -35,45 +28,7 @@ if ! command -v as31 >/dev/null; then
   exit 77
 fi
 
-builtin_names="P0 SP DPL DPH PCON TCON TMOD TL0 TL1 TH0 TH1 P1 SCON SBUF P2 IE P3 IP
-PSW ACC B T2CON RCAP2L RCAP2H TL2 TH2 IT0 IE0 IT1 IE1 TR0 TF0 TR1 TF1 RI TI RB8 TB8
-REN SM2 SM1 SM0 EX0 ET0 EX1 ET1 ES ET2 EA PX0 PT0 PX1 PT1 PS PT2 P OV RS0 RS1 F0
-AC CY RXD TXD INT0 INT1 T0 T1 WR RD"
-
-# quarbo source on stdin, as31 source on stdout (LF line ends).
-to_as31() {
-  tr -d '\r' | awk -v names="$builtin_names" '
-    # The directive word w, after a blank, replaced by r.
-    function directive(code, w, r) {
-      if (!match(code, "[ \t]" w "([ \t]|$)")) return code
-      return substr(code, 1, RSTART) r substr(code, RSTART + 1 + length(w))
-    }
-    BEGIN { n = split(names, list, /[ \n]+/); for (i = 1; i <= n; i++) builtin[list[i]] = 1 }
-    {
-      line = $0
-      code = line; comment = ""
-      if (match(line, /;.*/)) { code = substr(line, 1, RSTART - 1); comment = substr(line, RSTART) }
-      if (match(code, /^[A-Za-z][A-Za-z0-9_]*[ \t]+EQU[ \t]/)) {
-        name = code; sub(/[ \t].*/, "", name)
-        value = code; sub(/^[^ \t]+[ \t]+EQU[ \t]+/, "", value); sub(/[ \t]+$/, "", value)
-        if (name in builtin) { print ";" line; next }
-        # A bit address base.bit is a .flag there.
-        print "\t" (value ~ /\.[0-7]$/ ? ".flag " : ".equ ") name ", " value "\t" comment
-        next
-      }
-      gsub(/\$/, "*", code)
-      if (match(code, /[ \t]DB[ \t]+\x27[^\x27]*\x27/)) {
-        q = index(code, "\x27"); rest = substr(code, q + 1); e = index(rest, "\x27")
-        code = substr(code, 1, q - 1) "\"" substr(rest, 1, e - 1) "\"" substr(rest, e + 1)
-      }
-      code = directive(code, "ORG", ".org")
-      code = directive(code, "DB", ".byte")
-      code = directive(code, "DW", ".word")
-      code = directive(code, "DS", ".skip")
-      code = directive(code, "END", ".end")
-      print code comment
-    }'
-}
+here="$(cd "$(dirname "$0")" && pwd)"
 
 # Intel HEX on stdin, one "ADDR BYTE" line per data byte on stdout, by address.
 image() {
@@ -99,7 +54,7 @@ for source in "$@"; do
   dir="$work/$base"
   mkdir -p "$dir"
   cp "$source" "$dir/$base.A51"
-  to_as31 <"$source" >"$dir/$base.asm"
+  awk -f "$here/as31_syntax.awk" "$source" >"$dir/$base.asm"
   (cd "$dir" && "$quarbo" -INTEL -NOSYMTAB "$base" >quarbo.out)
   if [[ $? -ne 0 ]]; then
     echo "FAIL $base: quarbo reported errors"
