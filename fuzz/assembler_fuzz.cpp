@@ -34,21 +34,25 @@ class NullConsole : public common::Console {
   void Write(std::string_view) override {}
 };
 
-// A directory of its own, spelt in upper case, so the upper-cased command
-// word names it directly.
-const std::string& WorkDir() {
-  // Never destroyed, so that the clean-up at exit can still name it.
-  static const std::string* dir = [] {
-    auto* d = new std::string("/tmp/QUARBOFUZZ" + std::to_string(::getpid()));
-    ::mkdir(d->c_str(), 0700);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(WorkDir(), ignored);
-    });
-    return d;
-  }();
-  return *dir;
-}
+// A directory of its own for each input, spelt in upper case, so the
+// upper-cased command word names it directly. It goes when the input is
+// done, so that no run of the fuzzer, however it ends, leaves much behind.
+class WorkDir {
+ public:
+  WorkDir() : path_("/tmp/QUARBOFUZZ" + std::to_string(::getpid())) {
+    ::mkdir(path_.c_str(), 0700);
+  }
+  ~WorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -172,7 +176,8 @@ Outcome Run(const std::string& base, std::vector<std::string> words) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string base = WorkDir() + "/IN";
+  WorkDir dir;
+  const std::string base = dir.Path() + "/IN";
   if (FILE* f = std::fopen((base + ".A51").c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
