@@ -60,7 +60,7 @@ bool EvalProduct(Assembler& as, ExprValue& result) {
     ExprValue t;
     if (!ReadTerm(as, t)) ReportError(as, 1, "missing expression");
     if (op == '*') {
-      result.value = static_cast<std::uint16_t>(result.value * t.value);
+      result.value = static_cast<std::uint16_t>(std::uint32_t{result.value} * t.value);
     } else {
       if (t.value == 0 && t.known) ReportError(as, 1, "division by zero");
       result.value = Divide(result.value, t.value);

@@ -32,7 +32,7 @@ TEST_F(ExpressionsTest, OperatorsPrecedenceAndWrapping) {
       {"0FFFEH/2", 0xFFFF}, {"8000H/2", 0xC000},  {"0FFFFH+2", 1},
       {"8000H*2", 0},      {"'A'+1", 66},         {"'AB'", 65},
       {"$", 0x1234},       {"$+2", 0x1236},       {"-3*2+1", 0xFFFB},
-      {"''", 0},
+      {"''", 0},           {"0FFFFH*0FFFFH", 1},  {"0D11CH*0C71CH", 0xA310},
   };
   for (const Case& c : cases) {
     ExprValue v = Eval(c.text);

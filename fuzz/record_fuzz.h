@@ -1,0 +1,74 @@
+#pragma once
+// What the two hex record targets share: each input is a whole hex file,
+// read line by line with the programs' own line reader, and every line is
+// handed (blank appended) to a record parser, once for each of a few load
+// offsets, with a fresh image for each offset. What must hold for any file
+// is checked after every line; a violation aborts, which the fuzzer reports.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/console.h"
+#include "common/memory_image.h"
+#include "common/plain_record.h"
+#include "common/text_line.h"
+
+namespace fuzz {
+
+using RecordParser = common::RecordResult (*)(std::string_view, std::uint16_t,
+                                              common::MemoryImage&);
+
+inline void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+inline void CheckRecord(std::string_view record, const common::RecordResult& r,
+                        const common::MemoryImage& image, std::uint16_t highest_before) {
+  Check(image.HighestAddress <= common::kTopImageAddress);
+  Check(image.HighestAddress >= highest_before);
+  if (!r.address_read) Check(image.HighestAddress == highest_before);
+  if (r.status == common::RecordStatus::kAddressOverflow) {
+    Check(r.address_read && r.overflow_address > common::kTopImageAddress);
+  }
+  common::StringConsole echo;
+  common::WriteRecordEcho(echo, record, r);
+  const std::string& text = echo.Text();
+  Check(text.compare(0, 2, "<<") == 0 && text.compare(2, record.size(), record) == 0);
+  Check(text.compare(2 + record.size(), 2, ">>") == 0);
+  Check(text.size() == 4 + record.size() + (r.address_read ? 12 : 0));
+}
+
+// Runs `parse` over every line of the file `data`.
+inline int RunRecordFile(const std::uint8_t* data, std::size_t size, RecordParser parse) {
+  // An anonymous file, so that the line reader takes the input exactly as
+  // it would take a file on disk, buffer refills included.
+  int fd = ::memfd_create("hexfile", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  const bool written = common::WriteAll(fd, {reinterpret_cast<const char*>(data), size});
+  auto reader = std::make_unique<common::TextReader>();
+  auto image = std::make_unique<common::MemoryImage>();
+  std::string line;
+  for (std::uint16_t offset : {0x0000, 0x8000, 0x7FF0}) {
+    if (!written || ::lseek(fd, 0, SEEK_SET) != 0) break;
+    reader->Attach(fd, "hexfile");
+    image->Clear();
+    while (reader->ReadLine(line)) {
+      Check(line.size() <= common::kMaxLineLength);
+      std::string record = common::AppendBlank(line);
+      Check(record.size() <= common::kMaxLineLength);
+      std::uint16_t highest_before = image->HighestAddress;
+      common::RecordResult r = parse(record, offset, *image);
+      CheckRecord(record, r, *image, highest_before);
+    }
+    reader->Close();
+  }
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace fuzz
