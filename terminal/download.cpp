@@ -46,7 +46,10 @@ void DownloadFile(Peltix& p) {
   while (p.DownloadName.empty()) {
     screen.Write("ENTER FILENAME :");
     if (!d.ReadLine(p.DownloadName)) {
-      screen.Line();  // the input has ended: nobody to name a file
+      // The input has ended: nobody to name a file. No file was sent, so the
+      // run must not end as if one had been.
+      screen.Line();
+      p.ExitCode = 2;
       return;
     }
   }

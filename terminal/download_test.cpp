@@ -159,7 +159,7 @@ TEST_F(DownloadTest, InputThatEndsAtTheNamePromptSendsNothing) {
   d_.keys = "\n";
   DownloadFile(p_);
   EXPECT_EQ(Shown(), "ENTER FILENAME :\nENTER FILENAME :\n");
-  EXPECT_EQ(p_.ExitCode, 0);
+  EXPECT_EQ(p_.ExitCode, 2) << "no file was sent";
   EXPECT_EQ(d_.sent, "");
 }
 
