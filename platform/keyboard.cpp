@@ -114,7 +114,12 @@ bool Keyboard::ReadLine(std::string& line) {
     }
     for (;;) {
       int c = ReadByte(true);
-      if (c == kEofKey) break;  // an empty answer on a terminal
+      if (c == kEofKey) {
+        // An empty answer on a terminal, which echoes no line end for it:
+        // what follows starts on a line of its own, as after Enter.
+        echo_.Write("\n");
+        break;
+      }
       if (c == kEnd) {
         ended = !got_any;
         break;

@@ -102,6 +102,7 @@ TEST_F(KeyboardTest, EndOfFileKeyAtAPromptIsAnEmptyAnswer) {
   EXPECT_TRUE(keyboard.ReadLine(line));
   EXPECT_EQ(line, "");
   EXPECT_FALSE(keyboard.Ended());
+  EXPECT_EQ(echo.Text(), "\n") << "the terminal echoes no line end for it";
 }
 
 TEST_F(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {
