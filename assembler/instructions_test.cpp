@@ -394,6 +394,46 @@ TEST_F(InstructionsTest, ArithmeticAndLogicImmediates) {
   Check(cases, 0x0100);
 }
 
+// Every operand position that takes a byte, with the value 300 (12CH): the
+// positions that hand the whole value on give "range error", the others cut
+// it to 2CH without an error.
+TEST_F(InstructionsTest, EveryOperandByteIsRangeCheckedOrCut) {
+  const Case checked[] = {
+      {" ADDC A,#300", "34 2C", "range error"},    {" SUBB A,#300", "94 2C", "range error"},
+      {" ANL A,#300", "54 2C", "range error"},     {" ORL A,#300", "44 2C", "range error"},
+      {" XRL A,#300", "64 2C", "range error"},     {" ANL 30H,#300", "53 30 2C", "range error"},
+      {" ORL 30H,#300", "43 30 2C", "range error"}, {" XRL 30H,#300", "63 30 2C", "range error"},
+      {" MOV A,#300", "74 2C", "range error"},     {" MOV R0,#300", "78 2C", "range error"},
+      {" MOV @R0,#300", "76 2C", "range error"},   {" MOV 30H,#300", "75 30 2C", "range error"},
+      {" ADD A,300", "25 2C", "range error"},      {" ADDC A,300", "35 2C", "range error"},
+      {" SUBB A,300", "95 2C", "range error"},     {" ANL A,300", "55 2C", "range error"},
+      {" ORL A,300", "45 2C", "range error"},      {" XRL A,300", "65 2C", "range error"},
+      {" INC 300", "05 2C", "range error"},        {" DEC 300", "15 2C", "range error"},
+      {" DJNZ 300,$", "D5 2C FD", "range error"},  {" PUSH 300", "C0 2C", "range error"},
+      {" POP 300", "D0 2C", "range error"},        {" XCH A,300", "C5 2C", "range error"},
+      {" MOV A,300", "E5 2C", "range error"},      {" MOV R0,300", "A8 2C", "range error"},
+      {" MOV @R0,300", "A6 2C", "range error"},
+  };
+  Check(checked, 0x0100);
+  const Case cut[] = {
+      {" ADD A,#300", "24 2C", ""},        {" CJNE A,#300,$", "B4 2C FD", ""},
+      {" CJNE R0,#300,$", "B8 2C FD", ""}, {" CJNE @R0,#300,$", "B6 2C FD", ""},
+      {" CJNE A,300,$", "B5 2C FD", ""},   {" ANL 300,A", "52 2C", ""},
+      {" ORL 300,A", "42 2C", ""},         {" XRL 300,A", "62 2C", ""},
+      {" ANL 300,#1", "53 2C 01", ""},     {" ORL 300,#1", "43 2C 01", ""},
+      {" XRL 300,#1", "63 2C 01", ""},     {" MOV 300,#1", "75 2C 01", ""},
+      {" MOV 300,A", "F5 2C", ""},         {" MOV 300,@R0", "86 2C", ""},
+      {" MOV 300,R0", "88 2C", ""},        {" MOV 300,C", "92 2C", ""},
+      {" MOV 300,400", "85 90 2C", ""},    {" MOV C,300", "A2 2C", ""},
+      {" ANL C,300", "82 2C", ""},         {" ANL C,/300", "B0 2C", ""},
+      {" ORL C,300", "72 2C", ""},         {" ORL C,/300", "A0 2C", ""},
+      {" CLR 300", "C2 2C", ""},           {" CPL 300", "B2 2C", ""},
+      {" SETB 300", "D2 2C", ""},          {" JB 300,$", "20 2C FD", ""},
+      {" JBC 300,$", "10 2C FD", ""},      {" JNB 300,$", "30 2C FD", ""},
+  };
+  Check(cut, 0x0100);
+}
+
 TEST_F(InstructionsTest, CompareAndDecrementJumps) {
   Define("LOOP", 0x0100);
   Define("AHEAD", 0x0120);
