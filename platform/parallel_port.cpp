@@ -71,10 +71,37 @@ PortOpening OpenDevice(const std::string& path, DeviceCalls& calls) {
   return result;
 }
 
+// True when `fd` and `other` are the same regular file.
+bool SameRegularFile(int fd, int other) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::fstat(other, &b) == 0 && S_ISREG(a.st_mode) &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 PortOpening OpenTrace(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     return Failure("cant open port trace " + path + ": " + std::strerror(errno));
+  }
+  // A trace into the file that already is the program's standard output or
+  // error (/dev/stdout with the output redirected to a file) carries on that
+  // stream where it stands, so that the console text written there stays;
+  // any other file is replaced by the new trace.
+  bool shared = false;
+  for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (!SameRegularFile(fd, standard)) continue;
+    int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) break;
+    ::close(fd);
+    fd = copy;
+    shared = true;
+    break;
+  }
+  struct stat st;
+  if (!shared && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Failure("cant open port trace " + path + ": " + std::strerror(error));
   }
   PortOpening result;
   result.port = std::make_unique<TracePort>(fd, path);
