@@ -105,8 +105,11 @@ void AssembleLine(Assembler& as) {
   }
 
   SkipBlanks(as);
+  // Only the end mark after the text ends the line: a character of code 17
+  // inside the text stops every scan, but the text after it was not assembled.
   char c = CurrentChar(as);
-  if (c != kLineSentinel && c != ';') ReportError(as, 1, "invalid line");
+  bool at_end = c == kLineSentinel && as.Cursor + 1 >= as.LineLength;
+  if (!at_end && c != ';') ReportError(as, 1, "invalid line");
   // A line cut to the line limit did not assemble what the source holds.
   if (as.LineCut) ReportError(as, 1, "line too long");
 

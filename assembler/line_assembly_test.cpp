@@ -48,6 +48,26 @@ TEST_F(LineAssemblyTest, InvalidLineIsReportedWithItsMarker) {
   EXPECT_EQ(as.ErrorCount, 1u);
 }
 
+// Code 17 is the end mark of every line; one inside the text must not hide
+// the rest of the line.
+TEST_F(LineAssemblyTest, EndMarkCharacterInsideTheTextIsAnInvalidLine) {
+  struct Case {
+    std::string text;
+    const char* bytes;
+    const char* error;
+  } cases[] = {
+      {" DB 1\x11 DB 2", "01", "invalid line"},
+      {" END\x11 DB 2", "", "invalid line"},
+      {"\x11", "", "invalid line"},
+      {" DB 1 ; \x11 in a comment", "01", ""},
+      {" DB 1", "01", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Line(c.text), c.bytes) << c.text;
+    EXPECT_EQ(Error(), c.error) << c.text;
+  }
+}
+
 TEST_F(LineAssemblyTest, OperationFieldThatIsNoWordIsAnInvalidLine) {
   for (const char* text : {"  5", "  #1", "  'x'", "  @"}) {
     Line(text);
