@@ -28,6 +28,7 @@ bool TextReader::Open(const std::string& path) {
   owned_ = true;
   name_ = path;
   ended_ = false;
+  at_physical_end_ = false;
   pos_ = size_ = 0;
   return true;
 }
@@ -38,6 +39,7 @@ void TextReader::Attach(int fd, std::string name) {
   owned_ = false;
   name_ = std::move(name);
   ended_ = false;
+  at_physical_end_ = false;
   pos_ = size_ = 0;
 }
 
@@ -49,7 +51,9 @@ void TextReader::Close() {
 
 int TextReader::Peek() {
   if (pos_ < size_) return static_cast<unsigned char>(buffer_[pos_]);
-  if (fd_ < 0) return -1;
+  // The physical end, once seen, stays the end: a terminal that delivered
+  // its end-of-file key is not asked again.
+  if (fd_ < 0 || at_physical_end_) return -1;
   for (;;) {
     ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
     if (n > 0) {
@@ -57,7 +61,10 @@ int TextReader::Peek() {
       size_ = static_cast<std::size_t>(n);
       return static_cast<unsigned char>(buffer_[0]);
     }
-    if (n == 0) return -1;
+    if (n == 0) {
+      at_physical_end_ = true;
+      return -1;
+    }
     if (errno == EINTR) continue;
     IoErrorStop(name_, errno);
   }

@@ -47,6 +47,7 @@ class TextReader {
   int fd_ = -1;
   bool owned_ = false;
   bool ended_ = false;
+  bool at_physical_end_ = false;
   bool last_cut_ = false;
   std::string name_;
   char buffer_[65536];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "common/test_dir.h"
@@ -78,6 +80,31 @@ TEST(TextReader, MissingFileCannotBeOpened) {
   TextReader reader;
   EXPECT_FALSE(reader.Open(dir / "missing"));
   EXPECT_FALSE(reader.Open(dir.Path())) << "a directory is no text file";
+}
+
+}  // namespace
+}  // namespace common
+
+namespace common {
+namespace {
+
+// A terminal delivers its end-of-file key as one read of 0 bytes and would
+// deliver more input afterwards; the reader must not ask it again.
+TEST(TextReader, TheEndOfInputIsNotReadTwice) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
+  ::close(fds[1]);
+  TextReader reader;
+  reader.Attach(fds[0], "pipe");
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "A");
+  // Reading from a closed descriptor would be an error stop: the end is
+  // remembered instead.
+  ::close(fds[0]);
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.ReadLine(line));
 }
 
 }  // namespace
