@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <string>
-
-#include "common/io_error.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -16,11 +12,11 @@ constexpr unsigned char kLf = 10;
 constexpr unsigned char kCr = 13;
 }  // namespace
 
-ConsoleScreen::ConsoleScreen(int fd) : fd_(fd), is_terminal_(::isatty(fd) != 0) {}
+ConsoleScreen::ConsoleScreen(int fd) : out_(fd), is_terminal_(::isatty(fd) != 0) {}
 
 void ConsoleScreen::Write(std::string_view text) {
   if (text.empty()) return;
-  if (!common::WriteAll(fd_, text)) common::IoErrorStop("console output", errno);
+  out_.Write(text);
   at_line_start_ = text.back() == '\n';
 }
 
@@ -32,7 +28,7 @@ void ConsoleScreen::ShowByte(unsigned char c) {
   switch (c) {
     case kBel:
       // The bell sounds; the cursor stays where it is.
-      if (!common::WriteAll(fd_, "\a")) common::IoErrorStop("console output", errno);
+      out_.Write("\a");
       return;
     case kCr:
       Write("\r");
@@ -49,21 +45,17 @@ void ConsoleScreen::ShowByte(unsigned char c) {
       at_line_start_ = false;
       return;
     default:
-      Write(c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : Cp437Glyph(c));
+      Write(Cp437Glyph(c));
       return;
   }
 }
 
 void ConsoleScreen::HighIntensity() {
-  if (is_terminal_ && !common::WriteAll(fd_, "\033[1m")) {
-    common::IoErrorStop("console output", errno);
-  }
+  if (is_terminal_) out_.Write("\033[1m");
 }
 
 void ConsoleScreen::NormalIntensity() {
-  if (is_terminal_ && !common::WriteAll(fd_, "\033[22m")) {
-    common::IoErrorStop("console output", errno);
-  }
+  if (is_terminal_) out_.Write("\033[22m");
 }
 
 void ConsoleScreen::EndLine() {

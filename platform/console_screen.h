@@ -18,7 +18,7 @@ class ConsoleScreen : public common::Console {
  public:
   // `is_terminal` is found out from the descriptor unless given.
   explicit ConsoleScreen(int fd = 1);
-  ConsoleScreen(int fd, bool is_terminal) : fd_(fd), is_terminal_(is_terminal) {}
+  ConsoleScreen(int fd, bool is_terminal) : out_(fd), is_terminal_(is_terminal) {}
 
   bool IsTerminal() const { return is_terminal_; }
   void Write(std::string_view text) override;
@@ -31,7 +31,7 @@ class ConsoleScreen : public common::Console {
   void EndLine();
 
  private:
-  int fd_;
+  common::FdConsole out_;  // every byte goes out here, unchanged
   bool is_terminal_;
   bool at_line_start_ = true;
 };
