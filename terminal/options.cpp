@@ -12,16 +12,7 @@ struct OptionWord {
   void (*apply)(Peltix& p);
 };
 
-void SelectPort(Peltix& p, std::uint16_t base) {
-  p.SerialBase = base;
-  p.SerialDevice.clear();
-}
-
 constexpr OptionWord kOptions[] = {
-    {.word = "-COM1", .apply = [](Peltix& p) { SelectPort(p, 0x3F8); }},
-    {.word = "-COM2", .apply = [](Peltix& p) { SelectPort(p, 0x2F8); }},
-    {.word = "-COM3", .apply = [](Peltix& p) { SelectPort(p, 0x3E8); }},
-    {.word = "-COM4", .apply = [](Peltix& p) { SelectPort(p, 0x2E8); }},
     {.word = "-1200", .apply = [](Peltix& p) { p.BaudRate = 1200; }},
     {.word = "-2400", .apply = [](Peltix& p) { p.BaudRate = 2400; }},
     {.word = "-4800", .apply = [](Peltix& p) { p.BaudRate = 4800; }},
@@ -30,16 +21,19 @@ constexpr OptionWord kOptions[] = {
     {.word = "-INTEL", .apply = [](Peltix& p) { p.IntelFormat = true; }},
 };
 
-struct PortDevice {
+// The COM ports: the option that selects each, its controller's address and
+// the Linux device that stands for it.
+struct ComPort {
+  std::string_view word;
   std::uint16_t base;
   std::string_view device;
 };
 
-constexpr PortDevice kPortDevices[] = {
-    {.base = 0x3F8, .device = "/dev/ttyS0"},
-    {.base = 0x2F8, .device = "/dev/ttyS1"},
-    {.base = 0x3E8, .device = "/dev/ttyS2"},
-    {.base = 0x2E8, .device = "/dev/ttyS3"},
+constexpr ComPort kComPorts[] = {
+    {.word = "-COM1", .base = 0x3F8, .device = "/dev/ttyS0"},
+    {.word = "-COM2", .base = 0x2F8, .device = "/dev/ttyS1"},
+    {.word = "-COM3", .base = 0x3E8, .device = "/dev/ttyS2"},
+    {.word = "-COM4", .base = 0x2E8, .device = "/dev/ttyS3"},
 };
 
 // Names any terminal device; the path is taken as typed.
@@ -55,6 +49,13 @@ void ParseArgument(Peltix& p, std::string_view word) {
       return;
     }
   }
+  for (const ComPort& port : kComPorts) {
+    if (upper == port.word) {
+      p.SerialBase = port.base;
+      p.SerialDevice.clear();
+      return;
+    }
+  }
   if (upper.starts_with(kDeviceOption) && upper.size() > kDeviceOption.size()) {
     p.SerialDevice = std::string(word.substr(kDeviceOption.size()));
     return;
@@ -65,7 +66,7 @@ void ParseArgument(Peltix& p, std::string_view word) {
 
 std::string SerialDevicePath(const Peltix& p) {
   if (!p.SerialDevice.empty()) return p.SerialDevice;
-  for (const PortDevice& port : kPortDevices) {
+  for (const ComPort& port : kComPorts) {
     if (port.base == p.SerialBase) return std::string(port.device);
   }
   // Not reachable from the command line; named so that the error says which.
