@@ -61,13 +61,9 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   d.Screen().Line();
   d.Screen().Line("PELTIX                     ESC    : exit program   ");
   d.Screen().Line("CTRL F: enter filename ;   CTRL D : start download ");
-  p.DownloadName.clear();
-  p.SerialBase = 0x3F8;
-  p.SerialDevice.clear();
-  p.NoDialog = false;
-  p.ExitCode = 0;
-  p.BaudRate = 4800;
-  p.IntelFormat = false;
+  // Every run starts from the defaults; only the devices are kept.
+  p = Peltix{};
+  p.devices = &d;
   for (const std::string& word : words) ParseArgument(p, word);
   if (p.IntelFormat) d.Screen().Line("INTEL HEXFILE operation");
   InitSerial(p);
