@@ -31,9 +31,9 @@ run() {
   ((status == expected)) || fail "$* ended with $status, expected $expected"
 }
 
-# Runs a command over a small and a big input (the words SMALL and BIG in
-# its arguments stand for the two file names) and fails when the big run
-# needs more than 4 MiB above the small one.
+# Runs a command over a small and a big input (the names given as $2 and $3;
+# SMALL_BIG in the command's arguments stands for the one in use) and fails
+# when the big run needs more than 4 MiB above the small one.
 flat_memory() {
   local expected="$1" small="$2" big="$3"
   shift 3
