@@ -40,7 +40,6 @@ void ParseArgument(Converter& cv, std::string_view word) {
 }
 
 void ParseCommandLine(Converter& cv, const std::vector<std::string>& words) {
-  cv.BaseName.clear();
   for (const std::string& word : words) ParseArgument(cv, word);
   cv.console->Line("conversion of [[" + cv.BaseName + "]]");
 }
@@ -53,7 +52,6 @@ void LoadHexFile(Converter& cv) {
     cv.HexFileMissing = true;
     return;
   }
-  cv.Image.HighestAddress = 0;
   std::string line;
   while (cv.HexFile.ReadLine(line)) ConvertRecord(cv, common::AppendBlank(line));
   cv.HexFile.Close();

@@ -44,9 +44,6 @@ void CommandLoop(Loader& ld) {
 
 int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& env) {
   ld.console->Line();
-  ld.HexFileName.clear();
-  ld.LoadOffset = 0;
-  ld.WaitCount = kDefaultWaitCount;
   for (const std::string& word : words) ParseArgument(ld, word);
   WriteStatusLines(ld);
   env.SetUpKeyboard(ld);

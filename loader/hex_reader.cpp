@@ -41,7 +41,6 @@ bool LoadHexFile(Loader& ld) {
     ld.console->Line("cant open file :" + ld.HexFileName);
     return false;
   }
-  ld.Image.HighestAddress = 0;
   std::string line;
   while (ld.HexFile.ReadLine(line)) LoadRecord(ld, common::AppendBlank(line));
   ld.HexFile.Close();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/file_names.h"
-#include "common/hex_text.h"
+#include "common/plain_record.h"
 
 namespace loader {
 namespace {
@@ -77,13 +77,10 @@ void ParseOption(Loader& ld, std::string_view option, std::string_view typed) {
 }
 
 std::uint16_t ParseHexNumber(Loader& ld, std::string_view option, std::size_t first) {
-  std::uint16_t value = 0;
-  for (std::size_t i = first - 1; i < option.size(); ++i) {
-    int digit = common::HexDigitValue(option[i]);
-    if (digit < 0) {
-      common::FatalError(*ld.console, *ld.input, "illegal hex_number " + std::string(option));
-    }
-    value = static_cast<std::uint16_t>(value * 16 + digit);
+  std::size_t cursor = first - 1;
+  std::uint16_t value = common::ScanHex(option, cursor);
+  if (cursor != option.size()) {
+    common::FatalError(*ld.console, *ld.input, "illegal hex_number " + std::string(option));
   }
   return value;
 }

@@ -148,6 +148,28 @@ void DevicePort::Release() {
   fd_ = -1;
 }
 
+namespace {
+
+void AppendRegisterLine(std::string& trace, const char* name, std::uint8_t value) {
+  trace += name;
+  common::AppendHexByte(trace, value);
+  trace += '\n';
+}
+
+}  // namespace
+
+void AppendDataLine(std::string& trace, std::uint8_t value) {
+  AppendRegisterLine(trace, "DATA ", value);
+}
+
+void AppendControlLine(std::string& trace, std::uint8_t value) {
+  AppendRegisterLine(trace, "CONTROL ", value);
+}
+
+void AppendDelayLine(std::string& trace, unsigned milliseconds) {
+  trace += "DELAY " + std::to_string(milliseconds) + "\n";
+}
+
 TracePort::TracePort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
 TracePort::~TracePort() {
@@ -155,19 +177,22 @@ TracePort::~TracePort() {
   if (::close(fd_) != 0) common::IoErrorStop(path_, errno);
 }
 
-void TracePort::Put(const char* name, std::uint8_t value) {
-  buffer_ += name;
-  common::AppendHexByte(buffer_, value);
-  buffer_ += '\n';
+void TracePort::FlushWhenFull() {
   if (buffer_.size() >= (1 << 16)) Flush();
 }
 
-void TracePort::WriteData(std::uint8_t value) { Put("DATA ", value); }
+void TracePort::WriteData(std::uint8_t value) {
+  AppendDataLine(buffer_, value);
+  FlushWhenFull();
+}
 
-void TracePort::WriteControl(std::uint8_t value) { Put("CONTROL ", value); }
+void TracePort::WriteControl(std::uint8_t value) {
+  AppendControlLine(buffer_, value);
+  FlushWhenFull();
+}
 
 void TracePort::Delay(unsigned milliseconds) {
-  buffer_ += "DELAY " + std::to_string(milliseconds) + "\n";
+  AppendDelayLine(buffer_, milliseconds);
   Flush();
   SleepMilliseconds(milliseconds);
 }

@@ -56,9 +56,15 @@ class DevicePort : public ParallelPort {
   std::string path_;
 };
 
-// Writes one line per register write, "DATA xx" or "CONTROL xx", and
-// "DELAY n" for a pause (which it also really waits). A write that fails is
-// the run-time input/output error stop.
+// The lines of the text trace, each ended by "\n": "DATA xx" and
+// "CONTROL xx" for a register write (two hex digits), "DELAY n" for a pause
+// of n milliseconds.
+void AppendDataLine(std::string& trace, std::uint8_t value);
+void AppendControlLine(std::string& trace, std::uint8_t value);
+void AppendDelayLine(std::string& trace, unsigned milliseconds);
+
+// Writes one trace line per register write and per pause (which it also
+// really waits). A write that fails is the run-time input/output error stop.
 class TracePort : public ParallelPort {
  public:
   TracePort(int fd, std::string path);
@@ -69,7 +75,8 @@ class TracePort : public ParallelPort {
   void Flush() override;
 
  private:
-  void Put(const char* name, std::uint8_t value);
+  // Hands the buffer on once it has grown large.
+  void FlushWhenFull();
 
   int fd_;
   std::string path_;
