@@ -8,7 +8,8 @@ namespace assembler {
 namespace {
 
 // The directives in the order of their handler numbers.
-constexpr std::string_view kDirectives[7] = {"DS", "ORG", "EQU", "DB", "DW", "DI", "END"};
+constexpr std::string_view kDirectives[kDirectiveCount] = {"DS", "ORG", "EQU", "DB",
+                                                         "DW", "DI", "END"};
 
 KeywordNode* NewNode(Assembler& as, char c) {
   KeywordNode& node = as.KeywordNodes.emplace_back();
