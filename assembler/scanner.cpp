@@ -14,11 +14,15 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void LoadSourceLine(Assembler& as, std::string_view text) {
   std::size_t keep = std::min(text.size(), kMaxSourceLine);
-  as.LineCut = text.size() > keep;
   std::copy_n(text.data(), keep, as.SourceLine.data());
-  as.SourceLine[keep] = kLineSentinel;
-  as.LineLength = keep + 1;
+  StartSourceLine(as, keep, text.size() > keep);
+}
+
+void StartSourceLine(Assembler& as, std::size_t length, bool cut) {
+  as.SourceLine[length] = kLineSentinel;
+  as.LineLength = length + 1;
   as.Cursor = 0;
+  as.LineCut = cut;
 }
 
 void SkipBlanks(Assembler& as) {
