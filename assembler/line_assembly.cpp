@@ -98,7 +98,7 @@ void AssembleLine(Assembler& as) {
   if (as.LabelIndex != -1) as.Symbols.At(as.LabelIndex).value = as.LocationCounter;
 
   if (as.Pass == 2) {
-    std::uint32_t stored = std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
+    std::uint32_t stored = StoredObjectCount(as);
     for (std::uint32_t i = 0; i < stored; ++i) {
       PutHexByte(as, as.ObjectBuffer[i],
                  static_cast<std::uint16_t>(as.LocationCounter.value + i));

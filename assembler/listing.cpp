@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "assembler/line_assembly.h"
 #include "common/hex_text.h"
 
 namespace assembler {
@@ -59,7 +60,7 @@ void WriteListingHeader(Assembler& as) {
 void WriteListingRows(Assembler& as, std::uint16_t address) {
   std::string& row = as.ListingRow;
   row.clear();
-  std::uint32_t stored = std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
+  std::uint32_t stored = StoredObjectCount(as);
 
   // The columns before the source text, built in place.
   char cells[64];
