@@ -23,6 +23,10 @@ inline constexpr char kLineSentinel = 0x11;
 inline constexpr std::size_t kMaxSourceLine = 255;
 inline constexpr std::size_t kMaxTokenText = 100;
 inline constexpr std::size_t kObjectBufferSize = 200;
+// Handler numbers of the keyword dictionary: 0 to kMnemonicCount - 1 for the
+// instruction mnemonics, 0 to kDirectiveCount - 1 for the directives.
+inline constexpr std::size_t kMnemonicCount = 44;
+inline constexpr std::size_t kDirectiveCount = 7;
 
 struct KeywordNode {
   KeywordNode* next = nullptr;
@@ -89,8 +93,8 @@ struct Assembler {
   // Keyword dictionary.
   KeywordNode* MnemonicTrie = nullptr;
   KeywordNode* DirectiveTrie = nullptr;
-  std::array<Handler, 44> MnemonicHandlers{};
-  std::array<Handler, 7> DirectiveHandlers{};
+  std::array<Handler, kMnemonicCount> MnemonicHandlers{};
+  std::array<Handler, kDirectiveCount> DirectiveHandlers{};
   std::deque<KeywordNode> KeywordNodes;  // storage of both tries' nodes
 
   // Directives.

@@ -69,8 +69,8 @@ void DirectiveEND(Assembler& as) { as.EndOfSource = true; }
 
 }  // namespace
 
-const std::array<Handler, 7>& DirectiveHandlerTable() {
-  static const std::array<Handler, 7> table = {
+const std::array<Handler, kDirectiveCount>& DirectiveHandlerTable() {
+  static const std::array<Handler, kDirectiveCount> table = {
       DirectiveDS, DirectiveORG, DirectiveEQU, DirectiveDB,
       DirectiveDW, DirectiveDI,  DirectiveEND,
   };

@@ -10,7 +10,7 @@ namespace assembler {
 
 // The directive handlers, indexed by handler number: DS 0, ORG 1, EQU 2,
 // DB 3, DW 4, DI 5, END 6.
-const std::array<Handler, 7>& DirectiveHandlerTable();
+const std::array<Handler, kDirectiveCount>& DirectiveHandlerTable();
 
 void EmitDbItem(Assembler& as);
 void EmitDwItem(Assembler& as);

@@ -112,10 +112,7 @@ bool ReadSourceLine(Assembler& as) {
     as.EndOfSource = true;
     return false;
   }
-  as.SourceLine[length] = kLineSentinel;
-  as.LineLength = length + 1;
-  as.Cursor = 0;
-  as.LineCut = as.SourceFile.LastLineCut();
+  StartSourceLine(as, length, as.SourceFile.LastLineCut());
   as.LineErrorCount = 0;
   ++as.LineNumber;
   return true;

@@ -70,13 +70,9 @@ bool EvalProduct(Assembler& as, ExprValue& result) {
 }
 
 bool EvalSum(Assembler& as, ExprValue& result) {
-  bool ok;
-  if (SkipMatchChar(as, '-')) {
-    ok = EvalProduct(as, result);
-    result.value = static_cast<std::uint16_t>(-result.value);
-  } else {
-    ok = EvalProduct(as, result);
-  }
+  bool negate = SkipMatchChar(as, '-');
+  bool ok = EvalProduct(as, result);
+  if (negate) result.value = static_cast<std::uint16_t>(-result.value);
   SkipBlanks(as);
   while (ok && (CurrentChar(as) == '+' || CurrentChar(as) == '-')) {
     bool minus = CurrentChar(as) == '-';

@@ -469,7 +469,7 @@ constexpr Instruction kInstructionSet[] = {
     {.mnemonic = "XCHD", .forms = kXchd, .cycles_before_operands = 1},
     {.mnemonic = "XRL", .forms = kXrl},
 };
-static_assert(std::size(kInstructionSet) == 44);
+static_assert(std::size(kInstructionSet) == kMnemonicCount);
 
 // Every form must be one that Encode can carry out: encoders only in the
 // second position and only after a first operand without a byte, and the
@@ -509,10 +509,11 @@ void Handle(Assembler& as) {
 
 }  // namespace
 
-const std::array<Handler, 44>& InstructionHandlerTable() {
-  static constexpr std::array<Handler, 44> table = []<std::size_t... N>(std::index_sequence<N...>) {
-    return std::array<Handler, 44>{&Handle<N>...};
-  }(std::make_index_sequence<44>{});
+const std::array<Handler, kMnemonicCount>& InstructionHandlerTable() {
+  static constexpr std::array<Handler, kMnemonicCount> table =
+      []<std::size_t... N>(std::index_sequence<N...>) {
+        return std::array<Handler, kMnemonicCount>{&Handle<N>...};
+      }(std::make_index_sequence<kMnemonicCount>{});
   return table;
 }
 

@@ -9,9 +9,9 @@
 
 namespace assembler {
 
-const std::array<Handler, 44>& InstructionHandlerTable();
+const std::array<Handler, kMnemonicCount>& InstructionHandlerTable();
 
-// The mnemonic whose handler has this number (0 to 43).
+// The mnemonic whose handler has this number (0 to kMnemonicCount - 1).
 std::string_view InstructionMnemonic(int number);
 
 }  // namespace assembler

@@ -7,17 +7,9 @@
 namespace assembler {
 namespace {
 
-// The mnemonics in the order of their handler numbers.
-constexpr std::string_view kMnemonics[44] = {
-    "ACALL", "ADD",  "ADDC", "AJMP", "ANL",  "CJNE", "CLR",  "CPL",  "DA",
-    "DEC",   "DIV",  "DJNZ", "INC",  "JB",   "JBC",  "JC",   "JMP",  "JNB",
-    "JNC",   "JNZ",  "JZ",   "LCALL", "LJMP", "MOV", "MOVC", "MOVX", "MUL",
-    "NOP",   "ORL",  "POP",  "PUSH", "RET",  "RETI", "RL",   "RLC",  "RR",
-    "RRC",   "SETB", "SJMP", "SUBB", "SWAP", "XCH",  "XCHD", "XRL",
-};
-
 // The directives in the order of their handler numbers.
-constexpr std::string_view kDirectives[7] = {"DS", "ORG", "EQU", "DB", "DW", "DI", "END"};
+constexpr std::string_view kDirectives[kDirectiveCount] = {"DS", "ORG", "EQU", "DB",
+                                                         "DW", "DI", "END"};
 
 KeywordNode* NewNode(Assembler& as, char c) {
   KeywordNode& node = as.KeywordNodes.emplace_back();
@@ -62,26 +54,33 @@ bool KeywordFind(std::string_view word, const KeywordNode* link, std::int32_t& n
 
 namespace {
 
-// Builds one trie from its word list, numbering the words in order, and
-// fills the table of handlers under the same numbers.
-template <std::size_t N>
-void BuildDictionary(Assembler& as, KeywordNode*& trie, const std::string_view (&words)[N],
+// Builds one trie from the words of the handler numbers 0 to N-1 and fills
+// the table of handlers under the same numbers.
+template <std::size_t N, typename WordOf>
+void BuildDictionary(Assembler& as, KeywordNode*& trie, WordOf word_of,
                      const std::array<Handler, N>& handlers, std::array<Handler, N>& table) {
   trie = nullptr;
   for (std::size_t n = 0; n < N; ++n) {
-    KeywordInsert(as, words[n], &trie, static_cast<std::int32_t>(n));
+    KeywordInsert(as, word_of(n), &trie, static_cast<std::int32_t>(n));
     table[n] = handlers[n];
   }
 }
 
 }  // namespace
 
+// The mnemonics come from the instruction set itself, so a word and its
+// handler cannot drift apart.
 void InitMnemonics(Assembler& as) {
-  BuildDictionary(as, as.MnemonicTrie, kMnemonics, InstructionHandlerTable(), as.MnemonicHandlers);
+  BuildDictionary(
+      as, as.MnemonicTrie,
+      [](std::size_t n) { return InstructionMnemonic(static_cast<int>(n)); },
+      InstructionHandlerTable(), as.MnemonicHandlers);
 }
 
 void InitDirectives(Assembler& as) {
-  BuildDictionary(as, as.DirectiveTrie, kDirectives, DirectiveHandlerTable(), as.DirectiveHandlers);
+  BuildDictionary(
+      as, as.DirectiveTrie, [](std::size_t n) { return kDirectives[n]; },
+      DirectiveHandlerTable(), as.DirectiveHandlers);
 }
 
 void MnemonicLookup(Assembler& as) {

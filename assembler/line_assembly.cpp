@@ -1,31 +1,13 @@
 #include "assembler/line_assembly.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
+#include "assembler/listing.h"
 #include "assembler/scanner.h"
 
 namespace assembler {
-namespace {
-
-void AppendRightAligned(std::string& out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::size_t n = static_cast<std::size_t>(end - digits);
-  if (n < width) out.append(width - n, ' ');
-  out.append(digits, n);
-}
-
-// A line's text with its end mark shown as a blank.
-void AppendShownLine(std::string& out, std::string_view line) {
-  if (line.empty()) return;
-  out.append(line.substr(0, line.size() - 1));
-  out.push_back(' ');
-}
-
-}  // namespace
 
 void EmitByte(Assembler& as, std::uint16_t value) {
   ++as.ObjectCount;
@@ -52,7 +34,7 @@ void ReportError(Assembler& as, int level, std::string_view message) {
 
     std::string& out = as.Scratch;
     out.clear();
-    AppendRightAligned(out, as.LineNumber, 5);
+    AppendDecimal(out, as.LineNumber, 5);
     out.push_back(' ');
     AppendShownLine(out, line);
     out.append("\n      ");
@@ -116,7 +98,7 @@ void AssembleLine(Assembler& as) {
   if (as.LabelIndex != -1) as.Symbols.At(as.LabelIndex).value = as.LocationCounter;
 
   if (as.Pass == 2) {
-    std::uint32_t stored = std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
+    std::uint32_t stored = StoredObjectCount(as);
     for (std::uint32_t i = 0; i < stored; ++i) {
       PutHexByte(as, as.ObjectBuffer[i],
                  static_cast<std::uint16_t>(as.LocationCounter.value + i));

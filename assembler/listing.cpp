@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "assembler/line_assembly.h"
 #include "common/hex_text.h"
 
 namespace assembler {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width = 0) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::size_t n = static_cast<std::size_t>(end - digits);
-  if (n < width) out.append(width - n, ' ');
-  out.append(digits, n);
-}
 
 // Three object-byte cells for the bytes from `first` (0-based) on.
 char* WriteByteCells(char* out, const Assembler& as, std::uint32_t first, std::uint32_t stored) {
@@ -42,14 +35,21 @@ char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
   return out;
 }
 
-// A line held with its end mark, written with the end mark as a blank.
-void AppendShown(std::string& out, std::string_view line) {
+}  // namespace
+
+void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  std::size_t n = static_cast<std::size_t>(end - digits);
+  if (n < width) out.append(width - n, ' ');
+  out.append(digits, n);
+}
+
+void AppendShownLine(std::string& out, std::string_view line) {
   if (line.empty()) return;
   out.append(line.substr(0, line.size() - 1));
   out.push_back(' ');
 }
-
-}  // namespace
 
 void WriteListingHeader(Assembler& as) {
   std::string header = "****** LISTING of QUARBO (" + as.BaseName + ") ******\r\n";
@@ -60,7 +60,7 @@ void WriteListingHeader(Assembler& as) {
 void WriteListingRows(Assembler& as, std::uint16_t address) {
   std::string& row = as.ListingRow;
   row.clear();
-  std::uint32_t stored = std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
+  std::uint32_t stored = StoredObjectCount(as);
 
   // The columns before the source text, built in place.
   char cells[64];
@@ -78,12 +78,12 @@ void WriteListingRows(Assembler& as, std::uint16_t address) {
   }
   *p++ = ' ';
   row.append(cells, static_cast<std::size_t>(p - cells));
-  AppendShown(row, std::string_view(as.SourceLine.data(), as.LineLength));
+  AppendShownLine(row, std::string_view(as.SourceLine.data(), as.LineLength));
   row.append(kCrLf);
 
   if (as.LineErrorCount > 0) {
     row.append("*****                  ");
-    AppendShown(row, as.MarkerLine);
+    AppendShownLine(row, as.MarkerLine);
     row.append(kCrLf);
     row.append("***** ");
     row.append(as.LineErrorMessage);

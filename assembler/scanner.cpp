@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assembler/line_assembly.h"
+#include "common/hex_text.h"
 
 namespace assembler {
 
@@ -13,11 +14,15 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void LoadSourceLine(Assembler& as, std::string_view text) {
   std::size_t keep = std::min(text.size(), kMaxSourceLine);
-  as.LineCut = text.size() > keep;
   std::copy_n(text.data(), keep, as.SourceLine.data());
-  as.SourceLine[keep] = kLineSentinel;
-  as.LineLength = keep + 1;
+  StartSourceLine(as, keep, text.size() > keep);
+}
+
+void StartSourceLine(Assembler& as, std::size_t length, bool cut) {
+  as.SourceLine[length] = kLineSentinel;
+  as.LineLength = length + 1;
   as.Cursor = 0;
+  as.LineCut = cut;
 }
 
 void SkipBlanks(Assembler& as) {
@@ -55,7 +60,7 @@ bool ReadNumber(Assembler& as, std::uint16_t& value) {
   std::size_t length = CollectName(as);
   const char* token = as.SourceLine.data() + start;
   char suffix = token[length - 1];
-  unsigned base = 10;
+  int base = 10;
   std::size_t digits = length;
   if (suffix == 'H') {
     base = 16;
@@ -66,16 +71,8 @@ bool ReadNumber(Assembler& as, std::uint16_t& value) {
   }
   std::uint16_t v = 0;
   for (std::size_t i = 0; i < digits; ++i) {
-    char c = token[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') {
-      d = static_cast<unsigned>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      d = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      d = 99;
-    }
-    if (d >= base) {
+    int d = common::HexDigitValue(token[i]);
+    if (d < 0 || d >= base) {
       as.Cursor = start;
       return false;
     }

@@ -26,6 +26,9 @@ bool IsBlank(char c);
 // A longer text than kMaxSourceLine keeps its first kMaxSourceLine
 // characters and sets LineCut.
 void LoadSourceLine(Assembler& as, std::string_view text);
+// The same for a line whose `length` characters (at most kMaxSourceLine)
+// already stand in SourceLine; `cut` tells whether the source line was longer.
+void StartSourceLine(Assembler& as, std::size_t length, bool cut);
 
 void SkipBlanks(Assembler& as);
 bool ReadIdentifier(Assembler& as);

@@ -66,7 +66,7 @@ class AssemblerTest : public testing::Test {
 
   std::string Bytes() const {
     std::string s;
-    std::uint32_t n = std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
+    std::uint32_t n = StoredObjectCount(as);
     for (std::uint32_t i = 0; i < n; ++i) {
       if (i) s.push_back(' ');
       common::AppendHexByte(s, as.ObjectBuffer[i]);

@@ -15,15 +15,14 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The letters "a" to "z" in upper case; every other character as it is.
+char UpperCaseLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return UpperCaseLetter(x) == UpperCaseLetter(y); });
 }
 
 // The entry of `dir` whose name equals `part` without regard to case; of
@@ -85,9 +84,7 @@ std::optional<std::string> Resolve(const std::string& name, bool keep_last,
 
 std::string UpperCaseWord(std::string_view word) {
   std::string s(word);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::transform(s.begin(), s.end(), s.begin(), UpperCaseLetter);
   return s;
 }
 

@@ -24,19 +24,18 @@ bool TextReader::Open(const std::string& path) {
     errno = EISDIR;
     return false;
   }
-  fd_ = fd;
-  owned_ = true;
-  name_ = path;
-  ended_ = false;
-  at_physical_end_ = false;
-  pos_ = size_ = 0;
+  Start(fd, true, path);
   return true;
 }
 
 void TextReader::Attach(int fd, std::string name) {
   Close();
+  Start(fd, false, std::move(name));
+}
+
+void TextReader::Start(int fd, bool owned, std::string name) {
   fd_ = fd;
-  owned_ = false;
+  owned_ = owned;
   name_ = std::move(name);
   ended_ = false;
   at_physical_end_ = false;

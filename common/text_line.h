@@ -40,6 +40,8 @@ class TextReader {
   bool LastLineCut() const { return last_cut_; }
 
  private:
+  // Takes `fd` as the file to read, with nothing of it read so far.
+  void Start(int fd, bool owned, std::string name);
   // The next character, or -1 at the physical end.
   int Peek();
   void Advance() { ++pos_; }
