@@ -131,7 +131,6 @@ void EmitAbsolute(Assembler& as, std::uint8_t base) {
   EmitByte(as, offset & 0xFF);
 }
 
-void SetOneCycle(Assembler& as) { as.LineCycles = 1; }
 void SetTwoCycles(Assembler& as) { as.LineCycles = 2; }
 
 }  // namespace assembler

@@ -53,7 +53,6 @@ void EmitLong(Assembler& as, std::uint8_t opcode);
 void EmitAbsolute(Assembler& as, std::uint8_t base);
 
 // The machine cycles of the instruction on the current line.
-void SetOneCycle(Assembler& as);
 void SetTwoCycles(Assembler& as);
 
 }  // namespace assembler

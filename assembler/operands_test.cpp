@@ -306,12 +306,5 @@ TEST_F(OperandsTest, UndefinedTargetsAreUnknownAddressesWithTargetZero) {
   EXPECT_EQ(Error(), "");
 }
 
-TEST_F(OperandsTest, CycleSetters) {
-  SetOneCycle(as);
-  EXPECT_EQ(as.LineCycles, 1);
-  SetTwoCycles(as);
-  EXPECT_EQ(as.LineCycles, 2);
-}
-
 }  // namespace
 }  // namespace assembler

@@ -30,12 +30,20 @@ TEST(SymbolTable, HoldsThousandsOfSymbolsInOrder) {
 }
 
 TEST(SymbolTable, TheFirstEntryOfANameStaysTheOneFoundAsTheIndexGrows) {
+  // The same names are entered a second time while the index is still small,
+  // and the index then grows three times (1024, 2048, 4096 and 8192 slots):
+  // each growth enters every entry again, duplicates included.
   SymbolTable t;
-  for (int i = 0; i < 3000; ++i) t.Add("S" + std::to_string(i));
-  for (int i = 0; i < 3000; i += 7) t.Add("S" + std::to_string(i));  // the same names again
-  EXPECT_EQ(t.Count(), 3429u);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 300; ++i) t.Add("S" + std::to_string(i));
+  for (int i = 0; i < 300; i += 7) t.Add("S" + std::to_string(i));  // the same names again
+  const int first_new = static_cast<int>(t.Count()) + 1;
+  for (int i = 300; i < 3000; ++i) t.Add("S" + std::to_string(i));
+  EXPECT_EQ(t.Count(), 3043u);
+  for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(t.Find("S" + std::to_string(i)), i + 1) << i;
+  }
+  for (int i = 300; i < 3000; ++i) {
+    EXPECT_EQ(t.Find("S" + std::to_string(i)), first_new + i - 300) << i;
   }
   EXPECT_EQ(t.Find("S3000"), -1);
   t.Clear();
