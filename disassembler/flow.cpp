@@ -1,0 +1,52 @@
+#include "disassembler/flow.h"
+
+#include <algorithm>
+
+#include "common/instruction_set.h"
+#include "disassembler/decoder.h"
+
+namespace disassembler {
+
+using common::isa::Flow;
+
+std::vector<std::uint16_t> EntryPoints(const Image& image, std::span<const std::uint16_t> given) {
+  std::vector<std::uint16_t> entries;
+  auto add = [&](std::uint16_t address) {
+    if (image.present[address] && std::find(entries.begin(), entries.end(), address) == entries.end()) {
+      entries.push_back(address);
+    }
+  };
+  add(0x0000);
+  for (std::uint16_t vector : kInterruptVectors) {
+    std::optional<Decoded> d = Decode(image, vector);
+    if (d && d->instruction->flow == Flow::Jump) add(vector);
+  }
+  for (std::uint16_t address : given) add(address);
+  return entries;
+}
+
+void FollowCode(const Image& image, std::span<const std::uint16_t> entries, AddressSet& code) {
+  // Every address is put on the list once; `seen` remembers them, code or not.
+  AddressSet seen;
+  std::vector<std::uint16_t> pending;
+  auto visit = [&](std::uint32_t address) {
+    if (address >= kAddressSpace || seen[address]) return;
+    seen.set(address);
+    pending.push_back(static_cast<std::uint16_t>(address));
+  };
+  for (std::uint16_t entry : entries) visit(entry);
+  while (!pending.empty()) {
+    const std::uint16_t address = pending.back();
+    pending.pop_back();
+    std::optional<Decoded> d = Decode(image, address);
+    if (!d) continue;
+    code.set(address);
+    const Flow flow = d->instruction->flow;
+    if (d->target) visit(*d->target);
+    if (flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call) {
+      visit(std::uint32_t{address} + d->length);
+    }
+  }
+}
+
+}  // namespace disassembler
