@@ -13,6 +13,7 @@ using common::isa::Operand;
 // A DB line holds at most this many bytes, and starts a new line at every
 // address that is a multiple of it.
 constexpr std::size_t kDataLineBytes = 16;
+constexpr std::size_t kEntriesPerLine = 16;
 
 void AppendHexDigits(std::string& out, std::uint16_t value, int digits) {
   char text[4];
@@ -37,20 +38,22 @@ class Writer {
   Writer(const Image& image, const Layout& layout, const LayoutRules& rules, TextOutput& out)
       : image_(image), layout_(layout), rules_(rules), out_(out) {}
 
+  // The input's name and format, and where code was followed from, at most
+  // 16 addresses a line (the assembler takes lines of 255 characters).
   void Title(const SourceTitle& title) {
     std::string& t = out_.Text();
     t.append("; ");
     t.append(title.file_name);
     t.append(": ");
     t.append(title.format);
-    if (title.entries.empty()) {
-      t.append(", no code followed");
-    } else {
-      t.append(", code followed from");
-      for (std::uint16_t e : title.entries) {
-        t.push_back(' ');
-        common::AppendHexWord(t, e);
+    t.append(title.entries.empty() ? ", no code followed" : ", code followed from");
+    for (std::size_t i = 0; i < title.entries.size(); ++i) {
+      if (i > 0 && i % kEntriesPerLine == 0) {
+        out_.EndLine();
+        t.append(";");
       }
+      t.push_back(' ');
+      common::AppendHexWord(t, title.entries[i]);
     }
     out_.EndLine();
   }
