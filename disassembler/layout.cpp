@@ -32,12 +32,10 @@ void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutR
   }
 }
 
-// Runs of unreached FF bytes, at least kMinimumGap long, that nothing jumps
-// into.
-void FindGaps(const Image& image, const AddressSet& targets, Layout& layout) {
-  auto blank = [&](std::size_t a) {
-    return IsData(image, layout, a) && image.bytes[a] == 0xFF && !targets[a];
-  };
+// Runs of unreached FF bytes, at least kMinimumGap long. (Nothing jumps
+// into them: FF is an instruction, so a byte that is jumped to is code.)
+void FindGaps(const Image& image, Layout& layout) {
+  auto blank = [&](std::size_t a) { return IsData(image, layout, a) && image.bytes[a] == 0xFF; };
   std::size_t address = 0;
   while (address < kAddressSpace) {
     if (!blank(address)) {
@@ -59,7 +57,7 @@ void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& r
                 Layout& layout) {
   AddressSet targets;
   PlaceInstructions(image, code, rules, layout, targets);
-  if (rules.binary_image) FindGaps(image, targets, layout);
+  if (rules.binary_image) FindGaps(image, layout);
   for (std::size_t t = 0; t < kAddressSpace; ++t) {
     if (!targets[t]) continue;
     if (std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t))) {

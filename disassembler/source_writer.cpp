@@ -58,9 +58,9 @@ class Writer {
     out_.EndLine();
   }
 
-  // One EQU line for each name the instructions use, in the table's order.
+  // One EQU line for each name the instructions use, in the table's order,
+  // and an empty line before the code.
   void Definitions() {
-    if (layout_.names.none()) return;
     for (std::size_t n = 0; n < common::sfr::kNameCount; ++n) {
       if (!layout_.names[n]) continue;
       std::string& t = out_.Text();
