@@ -14,17 +14,19 @@ struct Option {
   bool (*apply)(Options&, std::string_view value);
 };
 
-// An address of one to four hexadecimal digits, with an optional suffix H.
+// An address in hexadecimal digits, with an optional suffix H (so 0FFFFH,
+// as the source writes it, is an address too), at most FFFF.
 bool ParseAddress(std::string_view text, std::uint16_t& address) {
   if (!text.empty() && text.back() == 'H') text.remove_suffix(1);
-  if (text.empty() || text.size() > 4) return false;
-  std::uint16_t value = 0;
+  if (text.empty() || text.size() > 8) return false;
+  std::uint32_t value = 0;
   for (char c : text) {
     int digit = common::HexDigitValue(c);
     if (digit < 0) return false;
-    value = static_cast<std::uint16_t>(value * 16 + digit);
+    value = value * 16 + static_cast<std::uint32_t>(digit);
   }
-  address = value;
+  if (value > 0xFFFF) return false;
+  address = static_cast<std::uint16_t>(value);
   return true;
 }
 
