@@ -15,7 +15,7 @@
 #include "common/console.h"
 #include "common/opcode_map.h"
 #include "disassembler/driver.h"
-#include "testing/source_assembly.h"
+#include "testing/round_trip.h"
 
 namespace disassembler {
 namespace {
@@ -26,7 +26,7 @@ struct Disassembly {
 };
 
 Disassembly Disassemble(const Image& image, InputFormat format, bool sfr_names,
-                const std::vector<std::uint16_t>& entries = {}) {
+                        const std::vector<std::uint16_t>& entries = {}) {
   Disassembly run{.source = {}, .ds = std::make_unique<Disassembler>()};
   common::StringConsole out, errors;
   Disassembler& ds = *run.ds;
@@ -38,22 +38,8 @@ Disassembly Disassemble(const Image& image, InputFormat format, bool sfr_names,
   ds.input.Format = format;
   ds.input.Bytes = image;
   WriteDisassembly(ds);
-  EXPECT_EQ(errors.Text(), "");
   run.source = out.Text();
   return run;
-}
-
-// Every line ends with CR LF and holds only printable ASCII.
-void ExpectCleanText(const std::string& source) {
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(source[i]);
-    if (c == '\r') {
-      ASSERT_TRUE(i + 1 < source.size() && source[i + 1] == '\n') << "CR without LF at " << i;
-      ++i;
-    } else {
-      ASSERT_TRUE(c >= 0x20 && c < 0x7F) << "character " << int(c) << " at " << i;
-    }
-  }
 }
 
 // Disassembles the image in the given format, with and without names, and
@@ -61,25 +47,9 @@ void ExpectCleanText(const std::string& source) {
 void ExpectRoundTrip(const Image& image, InputFormat format,
                      const std::vector<std::uint16_t>& entries = {}) {
   for (bool names : {true, false}) {
-    SCOPED_TRACE(names ? "with SFR names" : "-NOSFR");
-    Disassembly run = Disassemble(image, format, names, entries);
-    ExpectCleanText(run.source);
-    auto back = std::make_unique<testing_support::AssembledImage>(
-        testing_support::AssembleSource(run.source));
-    ASSERT_EQ(back->error_count, 0u) << back->console << "\n" << run.source.substr(0, 4000);
-    EXPECT_EQ(back->overwritten, 0u);
-    std::size_t differences = 0;
-    for (std::size_t a = 0; a < kAddressSpace && differences < 5; ++a) {
-      const bool in = image.present[a], out = back->present[a];
-      bool same = in == out && (!in || image.bytes[a] == back->bytes[a]);
-      // A binary image may lose unreached FF bytes; bin puts them back.
-      if (format == InputFormat::kBinary && in && !out) same = image.bytes[a] == 0xFF;
-      if (!same) {
-        ++differences;
-        ADD_FAILURE() << "address " << std::hex << a << ": in " << in << " " << int(image.bytes[a])
-                      << ", back " << out << " " << int(back->bytes[a]);
-      }
-    }
+    testing_support::RoundTrip r = testing_support::DisassembleAndAssemble(image, format, names, entries);
+    EXPECT_EQ(r.problem, "") << (names ? "with SFR names" : "-NOSFR") << ", in\n"
+                             << r.source.substr(0, 4000);
   }
 }
 
