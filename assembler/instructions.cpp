@@ -83,10 +83,11 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
     case Operand::DirectBit:
       return WithBytes(ReadDirect(as));
     case Operand::Dptr:
+      return {.matched = SkipMatchWord(as, common::isa::FixedText(Operand::Dptr))};
     case Operand::AtDptr:
-      return {.matched = SkipMatchWord(as, common::isa::FixedText(kind))};
+      return {.matched = SkipMatchWord(as, common::isa::FixedText(Operand::AtDptr))};
     case Operand::AB:
-      if (!SkipMatchWord(as, common::isa::FixedText(kind))) SyntaxError(as);
+      if (!SkipMatchWord(as, common::isa::FixedText(Operand::AB))) SyntaxError(as);
       return Matched();
     case Operand::Data16:
       if (!SkipMatchChar(as, '#')) SyntaxError(as);
@@ -169,27 +170,46 @@ bool TryForm(Assembler& as, const Form& form, const Reading& first) {
   return true;
 }
 
+// The forms of one first operand, as the assembler reads it: forms[begin]
+// to forms[end - 1] of an instruction.
+struct Row {
+  std::uint8_t begin = 0;
+  std::uint8_t end = 0;
+  Operand first = Operand::None;
+};
+
+struct Rows {
+  std::array<Row, 8> rows{};
+  std::size_t count = 0;
+};
+
+constexpr Rows RowsOf(const Instruction& ins) {
+  Rows r;
+  for (std::size_t k = 0; k < ins.forms.size(); ++k) {
+    const Operand first = common::isa::ReadAs(ins.forms[k].first);
+    if (r.count == 0 || r.rows[r.count - 1].first != first) {
+      r.rows[r.count++] = {.begin = static_cast<std::uint8_t>(k), .end = 0, .first = first};
+    }
+    r.rows[r.count - 1].end = static_cast<std::uint8_t>(k + 1);
+  }
+  return r;
+}
+
 // Tries the rows of an instruction in order, and in the row that is taken
 // its forms in order; "syntax" when no row or no form of the row fits.
-void Encode(Assembler& as, const Instruction& ins) {
+void Encode(Assembler& as, const Instruction& ins, const Rows& rows) {
   if (ins.cycles_before_operands) as.LineCycles = ins.cycles_before_operands;
-  std::span<const Form> forms = ins.forms;
-  std::size_t row = 0;
-  while (row < forms.size()) {
-    Operand first_kind = common::isa::ReadAs(forms[row].first);
-    std::size_t end = row;
-    while (end < forms.size() && common::isa::ReadAs(forms[end].first) == first_kind) ++end;
-    Reading first = ReadOperand(as, first_kind, forms[row]);
-    if (first.matched) {
-      if (first_kind != Operand::None) ExpectComma(as);
-      if (!ReadRowPrefix(as, forms[row].second)) return;
-      for (std::size_t k = row; k < end; ++k) {
-        if (TryForm(as, forms[k], first)) return;
-      }
-      SyntaxError(as);
-      return;
+  for (std::size_t r = 0; r < rows.count; ++r) {
+    const Row& row = rows.rows[r];
+    Reading first = ReadOperand(as, row.first, ins.forms[row.begin]);
+    if (!first.matched) continue;
+    if (row.first != Operand::None) ExpectComma(as);
+    if (!ReadRowPrefix(as, ins.forms[row.begin].second)) return;
+    for (std::size_t k = row.begin; k < row.end; ++k) {
+      if (TryForm(as, ins.forms[k], first)) return;
     }
-    row = end;
+    SyntaxError(as);
+    return;
   }
   SyntaxError(as);
 }
@@ -199,8 +219,9 @@ static_assert(common::isa::kInstructionCount == kMnemonicCount);
 
 // Every form must be one that Encode can carry out: encoders only in the
 // second position and only after a first operand without a byte, the forms
-// of one first operand standing together, and the MOVC bases only in rows of
-// their own.
+// of one first operand standing together (so that they make one row, and no
+// instruction has more rows than Rows holds), and the MOVC bases only in rows
+// of their own.
 constexpr bool WellFormed(const Instruction& ins) {
   for (std::size_t k = 0; k < ins.forms.size(); ++k) {
     const Form& f = ins.forms[k];
@@ -221,7 +242,7 @@ constexpr bool WellFormed(const Instruction& ins) {
       }
     }
   }
-  return !ins.forms.empty();
+  return !ins.forms.empty() && ins.forms.size() < 256 && RowsOf(ins).count <= Rows{}.rows.size();
 }
 
 constexpr bool AllWellFormed() {
@@ -234,7 +255,8 @@ static_assert(AllWellFormed());
 
 template <std::size_t N>
 void Handle(Assembler& as) {
-  Encode(as, kInstructionSet[N]);
+  static constexpr Rows kRows = RowsOf(kInstructionSet[N]);
+  Encode(as, kInstructionSet[N], kRows);
 }
 
 }  // namespace
