@@ -7,49 +7,45 @@ namespace {
 
 using common::isa::Operand;
 
-// The bytes of one instruction, read in the order its form emits them.
-class ByteCursor {
- public:
-  ByteCursor(const Image& image, std::uint16_t address) : image_(image), address_(address) {}
-
-  // The value of an operand: its bytes, high byte first for a word.
-  std::uint16_t Take(Operand kind) {
-    std::uint16_t value = 0;
-    for (int i = 0; i < common::isa::OperandBytes(kind); ++i) {
-      value = static_cast<std::uint16_t>(value << 8 | image_.bytes[address_ + next_]);
-      ++next_;
-    }
-    return value;
-  }
-
- private:
-  const Image& image_;
-  std::uint16_t address_;
-  std::uint16_t next_ = 1;  // after the opcode
+// How to take one opcode's instruction apart, worked out once from the
+// opcode map: where each operand's bytes stand.
+struct OperandPlan {
+  Operand kind = Operand::None;
+  std::uint8_t offset = 0;  // of its first byte, from the opcode
 };
 
-std::uint16_t RelativeTarget(std::uint16_t address, int length, std::uint16_t offset) {
-  return static_cast<std::uint16_t>(address + length + static_cast<std::int8_t>(offset & 0xFF));
+struct OpcodePlan {
+  std::uint8_t count = 0;
+  std::array<OperandPlan, 3> operands{};
+};
+
+// The bytes stand in the order the assembler emits them: an encoder's after
+// the opcode, else the first operand's and then the second's (the other way
+// round for MOV dir,dir), and a relative target last.
+constexpr OpcodePlan PlanOf(const common::isa::OpcodeEntry& entry) {
+  OpcodePlan plan;
+  if (!entry.Defined()) return plan;
+  const common::isa::Form& f = entry.FormOf();
+  const int first_bytes = common::isa::OperandBytes(f.first);
+  const int second_bytes = common::isa::OperandBytes(f.second);
+  const int first_at = f.source_first ? 1 + second_bytes : 1;
+  const int second_at = f.source_first ? 1 : 1 + first_bytes;
+  auto add = [&plan](Operand kind, int offset) {
+    plan.operands[plan.count++] = {.kind = kind, .offset = static_cast<std::uint8_t>(offset)};
+  };
+  if (f.first != Operand::None) add(f.first, first_at);
+  if (f.second != Operand::None) add(f.second, second_at);
+  if (f.then_relative) add(Operand::Relative, 1 + first_bytes + second_bytes);
+  return plan;
 }
 
-// The operand's value from its bytes, or from the opcode where the form
-// spreads over several opcodes.
-OperandValue Value(Operand kind, std::uint16_t bytes, const Decoded& d, std::uint8_t variant) {
-  switch (kind) {
-    case Operand::Rn:
-    case Operand::AtRi:
-      return {kind, variant};
-    case Operand::Relative:
-      return {kind, RelativeTarget(d.address, d.length, bytes)};
-    case Operand::Absolute: {
-      // The 2 KiB page of the instruction that follows this two-byte one.
-      auto page = static_cast<std::uint16_t>((d.address + 2) & 0xF800);
-      return {kind, static_cast<std::uint16_t>(page | variant << 8 | bytes)};
-    }
-    default:
-      return {kind, bytes};
-  }
+constexpr std::array<OpcodePlan, 256> BuildPlans() {
+  std::array<OpcodePlan, 256> plans{};
+  for (int op = 0; op < 256; ++op) plans[op] = PlanOf(common::isa::kOpcodeMap[op]);
+  return plans;
 }
+
+constexpr std::array<OpcodePlan, 256> kPlans = BuildPlans();
 
 bool IsTarget(Operand kind) {
   return kind == Operand::Relative || kind == Operand::Absolute || kind == Operand::Long;
@@ -57,42 +53,52 @@ bool IsTarget(Operand kind) {
 
 }  // namespace
 
-std::optional<Decoded> Decode(const Image& image, std::uint16_t address) {
-  if (!image.present[address]) return std::nullopt;
-  const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[image.bytes[address]];
-  if (!entry.Defined()) return std::nullopt;
-  if (address + entry.length > kAddressSpace) return std::nullopt;
+bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
+  if (!image.present[address]) return false;
+  const std::uint8_t opcode = image.bytes[address];
+  const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[opcode];
+  if (!entry.Defined()) return false;
+  if (address + entry.length > kAddressSpace) return false;
   for (int i = 1; i < entry.length; ++i) {
-    if (!image.present[address + i]) return std::nullopt;
+    if (!image.present[address + i]) return false;
   }
 
-  Decoded d;
   d.instruction = &entry.Of();
   d.form = &entry.FormOf();
   d.address = address;
   d.length = entry.length;
-  const common::isa::Form& f = *d.form;
-
-  // The bytes stand in the order the assembler emits them: an encoder's
-  // after the opcode, else the first operand's and then the second's (the
-  // other way round for MOV dir,dir), and a relative target last.
-  ByteCursor bytes(image, address);
-  std::uint16_t first_bytes = 0, second_bytes = 0;
-  if (f.source_first) {
-    second_bytes = bytes.Take(f.second);
-    first_bytes = bytes.Take(f.first);
-  } else {
-    first_bytes = bytes.Take(f.first);
-    second_bytes = bytes.Take(f.second);
+  d.target.reset();
+  const OpcodePlan& plan = kPlans[opcode];
+  d.operand_count = plan.count;
+  const std::uint8_t* bytes = image.bytes.data() + address;
+  for (std::uint8_t i = 0; i < plan.count; ++i) {
+    const OperandPlan& p = plan.operands[i];
+    const std::uint8_t byte = bytes[p.offset];
+    std::uint16_t value = byte;
+    switch (p.kind) {
+      case Operand::Rn:
+      case Operand::AtRi:
+        value = entry.variant;
+        break;
+      case Operand::Data16:
+      case Operand::Long:
+        value = static_cast<std::uint16_t>(byte << 8 | bytes[p.offset + 1]);
+        break;
+      case Operand::Relative:
+        // Counted from the end of the instruction.
+        value = static_cast<std::uint16_t>(address + d.length + static_cast<std::int8_t>(byte));
+        break;
+      case Operand::Absolute:
+        // In the 2 KiB page of the instruction that follows this two-byte one.
+        value = static_cast<std::uint16_t>(((address + 2) & 0xF800) | entry.variant << 8 | byte);
+        break;
+      default:
+        break;
+    }
+    d.operands[i] = {p.kind, value};
+    if (IsTarget(p.kind)) d.target = value;
   }
-  auto add = [&d](const OperandValue& v) {
-    d.operands[d.operand_count++] = v;
-    if (IsTarget(v.kind)) d.target = v.value;
-  };
-  if (f.first != Operand::None) add(Value(f.first, first_bytes, d, entry.variant));
-  if (f.second != Operand::None) add(Value(f.second, second_bytes, d, entry.variant));
-  if (f.then_relative) add(Value(Operand::Relative, bytes.Take(Operand::Relative), d, 0));
-  return d;
+  return true;
 }
 
 }  // namespace disassembler

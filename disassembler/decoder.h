@@ -32,9 +32,9 @@ struct Decoded {
   std::optional<std::uint16_t> target;
 };
 
-// The instruction at `address`, or nothing where there is none: the
-// undefined opcode A5, or an instruction whose bytes the image does not all
-// hold (cut off by a gap or by the end of the address space at FFFF).
-std::optional<Decoded> Decode(const Image& image, std::uint16_t address);
+// Decodes the instruction at `address` into `d`. False where there is none:
+// the undefined opcode A5, or an instruction whose bytes the image does not
+// all hold (cut off by a gap or by the end of the address space at FFFF).
+bool Decode(const Image& image, std::uint16_t address, Decoded& d);
 
 }  // namespace disassembler

@@ -18,8 +18,8 @@ std::vector<std::uint16_t> EntryPoints(const Image& image, std::span<const std::
   };
   add(0x0000);
   for (std::uint16_t vector : kInterruptVectors) {
-    std::optional<Decoded> d = Decode(image, vector);
-    if (d && d->instruction->flow == Flow::Jump) add(vector);
+    Decoded d;
+    if (Decode(image, vector, d) && d.instruction->flow == Flow::Jump) add(vector);
   }
   for (std::uint16_t address : given) add(address);
   return entries;
@@ -38,13 +38,13 @@ void FollowCode(const Image& image, std::span<const std::uint16_t> entries, Addr
   while (!pending.empty()) {
     const std::uint16_t address = pending.back();
     pending.pop_back();
-    std::optional<Decoded> d = Decode(image, address);
-    if (!d) continue;
+    Decoded d;
+    if (!Decode(image, address, d)) continue;
     code.set(address);
-    const Flow flow = d->instruction->flow;
-    if (d->target) visit(*d->target);
+    const Flow flow = d.instruction->flow;
+    if (d.target) visit(*d.target);
     if (flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call) {
-      visit(std::uint32_t{address} + d->length);
+      visit(std::uint32_t{address} + d.length);
     }
   }
 }

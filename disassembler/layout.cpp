@@ -13,22 +13,19 @@ bool IsData(const Image& image, const Layout& layout, std::size_t address) {
 // Takes the instructions in address order and notes the targets they name.
 void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutRules& rules,
                        Layout& layout, AddressSet& targets) {
-  std::size_t address = 0;
+  std::size_t address = code.NextSet(0);
   while (address < kAddressSpace) {
-    if (!code[address]) {
-      ++address;
-      continue;
-    }
-    std::optional<Decoded> d = Decode(image, static_cast<std::uint16_t>(address));
-    if (!d) {  // FollowCode marks only addresses that decode
-      ++address;
+    Decoded d;
+    if (!Decode(image, static_cast<std::uint16_t>(address), d)) {
+      // Not reached: FollowCode marks only addresses that decode.
+      address = code.NextSet(address + 1);
       continue;
     }
     layout.code_line.set(address);
-    for (std::size_t i = 0; i < d->length; ++i) layout.in_code.set(address + i);
-    if (d->target && image.present[*d->target]) targets.set(*d->target);
-    if (rules.sfr_names) CollectNames(*d, layout.names);
-    address += d->length;
+    for (std::size_t i = 0; i < d.length; ++i) layout.in_code.set(address + i);
+    if (d.target && image.present[*d.target]) targets.set(*d.target);
+    if (rules.sfr_names) CollectNames(d, layout.names);
+    address = code.NextSet(address + d.length);
   }
 }
 
@@ -58,8 +55,7 @@ void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& r
   AddressSet targets;
   PlaceInstructions(image, code, rules, layout, targets);
   if (rules.binary_image) FindGaps(image, layout);
-  for (std::size_t t = 0; t < kAddressSpace; ++t) {
-    if (!targets[t]) continue;
+  for (std::size_t t = targets.NextSet(0); t < kAddressSpace; t = targets.NextSet(t + 1)) {
     if (std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t))) {
       layout.labelled.set(r->line);
     }

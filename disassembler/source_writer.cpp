@@ -1,6 +1,5 @@
 #include "disassembler/source_writer.h"
 
-#include "common/hex_text.h"
 #include "common/sfr_names.h"
 #include "disassembler/decoder.h"
 #include "disassembler/names.h"
@@ -15,22 +14,14 @@ using common::isa::Operand;
 constexpr std::size_t kDataLineBytes = 16;
 constexpr std::size_t kEntriesPerLine = 16;
 
-void AppendHexDigits(std::string& out, std::uint16_t value, int digits) {
-  char text[4];
-  for (int i = digits - 1; i >= 0; --i) {
-    text[i] = "0123456789ABCDEF"[value & 0x0F];
-    value = static_cast<std::uint16_t>(value >> 4);
-  }
-  if (text[0] > '9') out.push_back('0');
-  out.append(text, static_cast<std::size_t>(digits));
-  out.push_back('H');
-}
+// The longest file name the title shows whole; of a longer one its end.
+constexpr std::size_t kTitleNameLength = 100;
 
-void AppendName(std::string& out, std::size_t name) { out.append(common::sfr::NameAt(name).name); }
+void PutName(Line& line, std::size_t name) { line.Text(common::sfr::NameAt(name).name); }
 
-void AppendLabel(std::string& out, std::uint16_t line) {
-  out.push_back('L');
-  common::AppendHexWord(out, line);
+void PutLabel(Line& line, std::uint16_t address) {
+  line.Put('L');
+  line.Hex4(address);
 }
 
 class Writer {
@@ -41,21 +32,27 @@ class Writer {
   // The input's name and format, and where code was followed from, at most
   // 16 addresses a line (the assembler takes lines of 255 characters).
   void Title(const SourceTitle& title) {
-    std::string& t = out_.Text();
-    t.append("; ");
-    t.append(title.file_name);
-    t.append(": ");
-    t.append(title.format);
-    t.append(title.entries.empty() ? ", no code followed" : ", code followed from");
+    std::string_view name = title.file_name;
+    Line line = out_.BeginLine();
+    line.Text("; ");
+    if (name.size() > kTitleNameLength) {
+      line.Text("...");
+      name = name.substr(name.size() - kTitleNameLength);
+    }
+    line.Text(name);
+    line.Text(": ");
+    line.Text(title.format);
+    line.Text(title.entries.empty() ? ", no code followed" : ", code followed from");
     for (std::size_t i = 0; i < title.entries.size(); ++i) {
       if (i > 0 && i % kEntriesPerLine == 0) {
-        out_.EndLine();
-        t.append(";");
+        out_.EndLine(line);
+        line = out_.BeginLine();
+        line.Put(';');
       }
-      t.push_back(' ');
-      common::AppendHexWord(t, title.entries[i]);
+      line.Put(' ');
+      line.Hex4(title.entries[i]);
     }
-    out_.EndLine();
+    out_.EndLine(line);
   }
 
   // One EQU line for each name the instructions use, in the table's order,
@@ -63,77 +60,81 @@ class Writer {
   void Definitions() {
     for (std::size_t n = 0; n < common::sfr::kNameCount; ++n) {
       if (!layout_.names[n]) continue;
-      std::string& t = out_.Text();
-      t.append(common::sfr::NameAt(n).name);
-      out_.PadTo(kMnemonicColumn);
-      t.append("EQU");
-      out_.PadTo(kOperandColumn);
-      AppendHex8(t, common::sfr::NameAt(n).address);
-      out_.EndLine();
+      Line line = out_.BeginLine();
+      PutName(line, n);
+      line.PadTo(kMnemonicColumn);
+      line.Text("EQU");
+      line.PadTo(kOperandColumn);
+      PutHex8(line, common::sfr::NameAt(n).address);
+      out_.EndLine(line);
     }
-    out_.EndLine();
+    out_.EndLine(out_.BeginLine());
   }
 
   void Body() {
-    std::size_t address = 0;
+    std::size_t address = image_.present.NextSet(0);
     while (address < kAddressSpace) {
-      if (!image_.present[address] || layout_.gap[address]) {
-        ++address;
+      if (layout_.gap[address]) {
+        address = image_.present.NextSet(address + 1);
         continue;
       }
       if (!location_known_ || location_ != address) Origin(address);
       address += layout_.code_line[address] ? InstructionLine(address) : DataLine(address);
       location_known_ = true;
       location_ = address;
+      address = image_.present.NextSet(address);
     }
   }
 
   void End() {
-    out_.PadTo(kMnemonicColumn);
-    out_.Text().append("END");
-    out_.EndLine();
+    Line line = out_.BeginLine();
+    line.PadTo(kMnemonicColumn);
+    line.Text("END");
+    out_.EndLine(line);
   }
 
  private:
   void Origin(std::size_t address) {
-    out_.PadTo(kMnemonicColumn);
-    out_.Text().append("ORG");
-    out_.PadTo(kOperandColumn);
-    AppendHex16(out_.Text(), static_cast<std::uint16_t>(address));
-    out_.EndLine();
+    Line line = out_.BeginLine();
+    line.PadTo(kMnemonicColumn);
+    line.Text("ORG");
+    line.PadTo(kOperandColumn);
+    PutHex16(line, static_cast<std::uint16_t>(address));
+    out_.EndLine(line);
   }
 
   // The label field of a line: the label when the line has one.
-  void LabelField(std::size_t address) {
+  void LabelField(Line& line, std::size_t address) {
     if (layout_.labelled[address]) {
-      AppendLabel(out_.Text(), static_cast<std::uint16_t>(address));
-      out_.Text().push_back(':');
+      PutLabel(line, static_cast<std::uint16_t>(address));
+      line.Put(':');
     }
-    out_.PadTo(kMnemonicColumn);
+    line.PadTo(kMnemonicColumn);
   }
 
   std::size_t InstructionLine(std::size_t address) {
-    const Decoded d = *Decode(image_, static_cast<std::uint16_t>(address));
-    std::string& t = out_.Text();
-    LabelField(address);
-    t.append(d.instruction->mnemonic);
+    Decoded d;
+    Decode(image_, static_cast<std::uint16_t>(address), d);  // a code line always decodes
+    Line line = out_.BeginLine();
+    LabelField(line, address);
+    line.Text(d.instruction->mnemonic);
     for (std::uint8_t i = 0; i < d.operand_count; ++i) {
       if (i == 0) {
-        out_.PadTo(kOperandColumn);
+        line.PadTo(kOperandColumn);
       } else {
-        t.push_back(',');
+        line.Put(',');
       }
-      WriteOperand(d.operands[i]);
+      WriteOperand(line, d.operands[i]);
     }
-    out_.PadTo(kCommentColumn);
-    t.append("; ");
-    common::AppendHexWord(t, static_cast<std::uint16_t>(address));
-    t.push_back(':');
+    line.PadTo(kCommentColumn);
+    line.Text("; ");
+    line.Hex4(static_cast<std::uint16_t>(address));
+    line.Put(':');
     for (std::size_t i = 0; i < d.length; ++i) {
-      t.push_back(' ');
-      common::AppendHexByte(t, image_.bytes[address + i]);
+      line.Put(' ');
+      line.Hex2(image_.bytes[address + i]);
     }
-    out_.EndLine();
+    out_.EndLine(line);
     return d.length;
   }
 
@@ -145,111 +146,108 @@ class Writer {
            !layout_.in_code[end] && !layout_.gap[end] && !layout_.labelled[end]) {
       ++end;
     }
-    std::string& t = out_.Text();
-    LabelField(address);
-    t.append("DB");
-    out_.PadTo(kOperandColumn);
+    Line line = out_.BeginLine();
+    LabelField(line, address);
+    line.Text("DB");
+    line.PadTo(kOperandColumn);
     for (std::size_t a = address; a < end; ++a) {
-      if (a != address) t.push_back(',');
-      AppendHex8(t, image_.bytes[a]);
+      if (a != address) line.Put(',');
+      PutHex8(line, image_.bytes[a]);
     }
-    out_.PadTo(kCommentColumn);
-    t.append("; ");
-    common::AppendHexWord(t, static_cast<std::uint16_t>(address));
-    t.append(": ");
+    line.PadTo(kCommentColumn);
+    line.Text("; ");
+    line.Hex4(static_cast<std::uint16_t>(address));
+    line.Text(": ");
     // Only characters a comment can hold: no control character (CR, LF,
     // Ctrl-Z and the assembler's line end mark among them) and nothing
     // beyond ASCII.
     for (std::size_t a = address; a < end; ++a) {
       const std::uint8_t b = image_.bytes[a];
-      t.push_back(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.');
+      line.Put(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.');
     }
-    out_.EndLine();
+    out_.EndLine(line);
     return end - address;
   }
 
-  void WriteOperand(const OperandValue& v) {
-    std::string& t = out_.Text();
+  void WriteOperand(Line& line, const OperandValue& v) {
     const std::string_view fixed = common::isa::FixedText(v.kind);
     if (!fixed.empty()) {
-      t.append(fixed);
+      line.Text(fixed);
       return;
     }
     switch (v.kind) {
       case Operand::Rn:
-        t.push_back('R');
-        t.push_back(static_cast<char>('0' + v.value));
+        line.Put('R');
+        line.Put(static_cast<char>('0' + v.value));
         break;
       case Operand::AtRi:
-        t.append("@R");
-        t.push_back(static_cast<char>('0' + v.value));
+        line.Text("@R");
+        line.Put(static_cast<char>('0' + v.value));
         break;
       case Operand::Immediate:
-        t.push_back('#');
-        AppendHex8(t, static_cast<std::uint8_t>(v.value));
+        line.Put('#');
+        PutHex8(line, static_cast<std::uint8_t>(v.value));
         break;
       case Operand::Data16:
-        t.push_back('#');
-        AppendHex16(t, v.value);
+        line.Put('#');
+        PutHex16(line, v.value);
         break;
       case Operand::Direct:
       case Operand::DirectWhole:
-        Direct(static_cast<std::uint8_t>(v.value));
+        Direct(line, static_cast<std::uint8_t>(v.value));
         break;
       case Operand::NotBit:
-        t.push_back('/');
-        Bit(static_cast<std::uint8_t>(v.value));
+        line.Put('/');
+        Bit(line, static_cast<std::uint8_t>(v.value));
         break;
       case Operand::DirectBit:
       case Operand::Bit:
-        Bit(static_cast<std::uint8_t>(v.value));
+        Bit(line, static_cast<std::uint8_t>(v.value));
         break;
       default:  // the targets
-        Target(v.value);
+        Target(line, v.value);
         break;
     }
   }
 
-  void Direct(std::uint8_t address) {
+  void Direct(Line& line, std::uint8_t address) {
     std::optional<std::size_t> name = rules_.sfr_names ? DirectName(address) : std::nullopt;
     if (name) {
-      AppendName(out_.Text(), *name);
+      PutName(line, *name);
     } else {
-      AppendHex8(out_.Text(), address);
+      PutHex8(line, address);
     }
   }
 
-  void Bit(std::uint8_t address) {
-    std::string& t = out_.Text();
+  void Bit(Line& line, std::uint8_t address) {
     if (!rules_.sfr_names) {
-      AppendHex8(t, address);
+      PutHex8(line, address);
       return;
     }
     const BitSpelling s = SpellBit(address);
     if (s.name) {
-      AppendName(t, *s.name);
+      PutName(line, *s.name);
       return;
     }
     if (s.byte_name) {
-      AppendName(t, *s.byte_name);
+      PutName(line, *s.byte_name);
     } else {
-      AppendHex8(t, s.byte);
+      PutHex8(line, s.byte);
     }
-    t.push_back('.');
-    t.push_back(static_cast<char>('0' + s.bit));
+    line.Put('.');
+    line.Put(static_cast<char>('0' + s.bit));
   }
 
-  void Target(std::uint16_t target) {
-    std::string& t = out_.Text();
+  void Target(Line& line, std::uint16_t target) {
     std::optional<Reference> r = ReferenceTo(image_, layout_, target);
     if (!r) {
-      AppendHex16(t, target);
+      PutHex16(line, target);
       return;
     }
-    AppendLabel(t, r->line);
+    PutLabel(line, r->line);
     if (r->offset != 0) {
-      t.push_back('+');
-      t.push_back(static_cast<char>('0' + r->offset));
+      line.Put('+');
+      line.Put(static_cast<char>('0' + r->offset));
     }
   }
 
@@ -264,8 +262,17 @@ class Writer {
 
 }  // namespace
 
-void AppendHex8(std::string& out, std::uint8_t value) { AppendHexDigits(out, value, 2); }
-void AppendHex16(std::string& out, std::uint16_t value) { AppendHexDigits(out, value, 4); }
+void PutHex8(Line& line, std::uint8_t value) {
+  if (value >= 0xA0) line.Put('0');
+  line.Hex2(value);
+  line.Put('H');
+}
+
+void PutHex16(Line& line, std::uint16_t value) {
+  if (value >= 0xA000) line.Put('0');
+  line.Hex4(value);
+  line.Put('H');
+}
 
 void WriteSource(const Image& image, const Layout& layout, const LayoutRules& rules,
                  const SourceTitle& title, TextOutput& out) {

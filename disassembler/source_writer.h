@@ -45,7 +45,7 @@ void WriteSource(const Image& image, const Layout& layout, const LayoutRules& ru
 
 // Hexadecimal numbers as quarbo reads them: two or four digits, a leading 0
 // when the first is a letter, and the suffix H.
-void AppendHex8(std::string& out, std::uint8_t value);
-void AppendHex16(std::string& out, std::uint16_t value);
+void PutHex8(Line& line, std::uint8_t value);
+void PutHex16(Line& line, std::uint16_t value);
 
 }  // namespace disassembler

@@ -169,11 +169,15 @@ TEST(WriteSource, NumbersAsQuarboReadsThem) {
       {0xFFFF, "0FFH", "0FFFFH"}, {0x1234, "34H", "1234H"},
   };
   for (const Case& c : cases) {
-    std::string hex8, hex16;
-    AppendHex8(hex8, static_cast<std::uint8_t>(c.value));
-    AppendHex16(hex16, c.value);
-    EXPECT_EQ(hex8, c.hex8);
-    EXPECT_EQ(hex16, c.hex16);
+    common::StringConsole console;
+    TextOutput out(console);
+    Line line = out.BeginLine();
+    PutHex8(line, static_cast<std::uint8_t>(c.value));
+    line.Put(' ');
+    PutHex16(line, c.value);
+    out.EndLine(line);
+    out.Flush();
+    EXPECT_EQ(console.Text(), std::string(c.hex8) + " " + c.hex16 + "\r\n");
   }
 }
 
