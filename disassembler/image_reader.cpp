@@ -149,7 +149,9 @@ bool HexLoader::Line(std::string_view line, Image& image, std::string& error) {
 }
 
 bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& error) {
-  common::ParsedRecord r = common::ReadPlainRecord(common::AppendBlank(line));
+  record_.assign(line);
+  if (record_.size() < common::kMaxLineLength) record_.push_back(' ');
+  const common::ParsedRecord r = common::ReadPlainRecord(record_);
   if (r.status == common::RecordStatus::kFormatError) return Fail(error, "bad record");
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
   StoreData(r, 0, image);  // 16-bit addresses: always within the image
@@ -158,15 +160,16 @@ bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& erro
 
 bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
   // Digits of either case, and nothing but digits after the colon.
-  std::string fields(line);
-  for (std::size_t i = 1; i < fields.size(); ++i) {
-    char& c = fields[i];
+  record_.assign(line);
+  for (std::size_t i = 1; i < record_.size(); ++i) {
+    char& c = record_[i];
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    if (common::HexDigitValue(c) < 0) return Fail(error, "bad record");
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return Fail(error, "bad record");
   }
-  common::ParsedRecord r = common::ReadIntelRecord(common::AppendBlank(fields));
-  if (r.status == common::RecordStatus::kFormatError ||
-      fields.size() != 11 + 2 * std::size_t{r.count}) {
+  const std::size_t length = record_.size();
+  if (length < common::kMaxLineLength) record_.push_back(' ');
+  const common::ParsedRecord r = common::ReadIntelRecord(record_);
+  if (r.status == common::RecordStatus::kFormatError || length != 11 + 2 * std::size_t{r.count}) {
     return Fail(error, "bad record");
   }
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");

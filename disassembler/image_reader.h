@@ -6,6 +6,7 @@
 // a hex file. Names are looked up without regard to case.
 
 #include <string>
+#include <string_view>
 
 #include "disassembler/image.h"
 
@@ -44,6 +45,7 @@ class HexLoader {
   bool PlainLine(std::string_view line, Image& image, std::string& error);
   bool IntelLine(std::string_view line, Image& image, std::string& error);
 
+  std::string record_;  // the line as its record parser takes it
   bool format_known_ = false;
   InputFormat format_ = InputFormat::kPlainHex;
   std::uint32_t base_ = 0;  // added to the addresses of Intel data records

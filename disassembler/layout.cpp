@@ -1,5 +1,8 @@
 #include "disassembler/layout.h"
 
+#include <array>
+
+#include "common/opcode_map.h"
 #include "disassembler/decoder.h"
 
 namespace disassembler {
@@ -10,22 +13,43 @@ bool IsData(const Image& image, const Layout& layout, std::size_t address) {
   return image.present[address] && !layout.in_code[address];
 }
 
+// Whether the plan needs an opcode's operands: for the target it names or
+// for an address that may be written by a name.
+constexpr bool Nameable(common::isa::Operand o) {
+  using common::isa::Operand;
+  return o == Operand::Direct || o == Operand::DirectWhole || o == Operand::DirectBit ||
+         o == Operand::Bit || o == Operand::NotBit;
+}
+
+constexpr std::array<bool, 256> BuildNeedsOperands() {
+  std::array<bool, 256> needs{};
+  for (int op = 0; op < 256; ++op) {
+    const common::isa::OpcodeEntry& e = common::isa::kOpcodeMap[op];
+    if (!e.Defined()) continue;
+    const common::isa::Form& f = e.FormOf();
+    needs[op] = common::isa::HasTarget(f) || Nameable(f.first) || Nameable(f.second);
+  }
+  return needs;
+}
+
+constexpr std::array<bool, 256> kNeedsOperands = BuildNeedsOperands();
+
 // Takes the instructions in address order and notes the targets they name.
 void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutRules& rules,
                        Layout& layout, AddressSet& targets) {
   std::size_t address = code.NextSet(0);
   while (address < kAddressSpace) {
-    Decoded d;
-    if (!Decode(image, static_cast<std::uint16_t>(address), d)) {
-      // Not reached: FollowCode marks only addresses that decode.
-      address = code.NextSet(address + 1);
-      continue;
-    }
+    // FollowCode marks only addresses that decode.
+    const std::uint8_t opcode = image.bytes[address];
+    const std::size_t length = common::isa::kOpcodeMap[opcode].length;
     layout.code_line.set(address);
-    for (std::size_t i = 0; i < d.length; ++i) layout.in_code.set(address + i);
-    if (d.target && image.present[*d.target]) targets.set(*d.target);
-    if (rules.sfr_names) CollectNames(d, layout.names);
-    address = code.NextSet(address + d.length);
+    for (std::size_t i = 0; i < length; ++i) layout.in_code.set(address + i);
+    Decoded d;
+    if (kNeedsOperands[opcode] && Decode(image, static_cast<std::uint16_t>(address), d)) {
+      if (d.target && image.present[*d.target]) targets.set(*d.target);
+      if (rules.sfr_names) CollectNames(d, layout.names);
+    }
+    address = code.NextSet(address + length);
   }
 }
 
