@@ -51,53 +51,90 @@ bool IsTarget(Operand kind) {
   return kind == Operand::Relative || kind == Operand::Absolute || kind == Operand::Long;
 }
 
+// The operand that names where a jump, branch or call goes.
+constexpr std::array<std::int8_t, 256> BuildTargetOperands() {
+  std::array<std::int8_t, 256> targets{};
+  for (int op = 0; op < 256; ++op) {
+    targets[op] = -1;
+    for (std::uint8_t i = 0; i < kPlans[op].count; ++i) {
+      const Operand k = kPlans[op].operands[i].kind;
+      if (k == Operand::Relative || k == Operand::Absolute || k == Operand::Long) {
+        targets[op] = static_cast<std::int8_t>(i);
+      }
+    }
+  }
+  return targets;
+}
+
+constexpr std::array<std::int8_t, 256> kTargetOperand = BuildTargetOperands();
+
+// The map entry of the instruction at `address`, or nullptr where the image
+// holds no whole instruction.
+const common::isa::OpcodeEntry* WholeInstruction(const Image& image, std::uint16_t address) {
+  if (!image.present[address]) return nullptr;
+  const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[image.bytes[address]];
+  if (!entry.Defined()) return nullptr;
+  if (address + entry.length > kAddressSpace) return nullptr;
+  for (int i = 1; i < entry.length; ++i) {
+    if (!image.present[address + i]) return nullptr;
+  }
+  return &entry;
+}
+
+// An operand's value from its bytes (at `bytes`, the opcode's), or from the
+// opcode where the form spreads over several opcodes.
+std::uint16_t ValueOf(const OperandPlan& p, const std::uint8_t* bytes, std::uint16_t address,
+                      const common::isa::OpcodeEntry& entry) {
+  const std::uint8_t byte = bytes[p.offset];
+  switch (p.kind) {
+    case Operand::Rn:
+    case Operand::AtRi:
+      return entry.variant;
+    case Operand::Data16:
+    case Operand::Long:
+      return static_cast<std::uint16_t>(byte << 8 | bytes[p.offset + 1]);
+    case Operand::Relative:
+      // Counted from the end of the instruction.
+      return static_cast<std::uint16_t>(address + entry.length + static_cast<std::int8_t>(byte));
+    case Operand::Absolute:
+      // In the 2 KiB page of the instruction that follows this two-byte one.
+      return static_cast<std::uint16_t>(((address + 2) & 0xF800) | entry.variant << 8 | byte);
+    default:
+      return byte;
+  }
+}
+
 }  // namespace
 
 bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
-  if (!image.present[address]) return false;
-  const std::uint8_t opcode = image.bytes[address];
-  const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[opcode];
-  if (!entry.Defined()) return false;
-  if (address + entry.length > kAddressSpace) return false;
-  for (int i = 1; i < entry.length; ++i) {
-    if (!image.present[address + i]) return false;
-  }
-
-  d.instruction = &entry.Of();
-  d.form = &entry.FormOf();
+  const common::isa::OpcodeEntry* entry = WholeInstruction(image, address);
+  if (entry == nullptr) return false;
+  d.instruction = &entry->Of();
+  d.form = &entry->FormOf();
   d.address = address;
-  d.length = entry.length;
+  d.length = entry->length;
   d.target.reset();
-  const OpcodePlan& plan = kPlans[opcode];
-  d.operand_count = plan.count;
   const std::uint8_t* bytes = image.bytes.data() + address;
+  const OpcodePlan& plan = kPlans[bytes[0]];
+  d.operand_count = plan.count;
   for (std::uint8_t i = 0; i < plan.count; ++i) {
     const OperandPlan& p = plan.operands[i];
-    const std::uint8_t byte = bytes[p.offset];
-    std::uint16_t value = byte;
-    switch (p.kind) {
-      case Operand::Rn:
-      case Operand::AtRi:
-        value = entry.variant;
-        break;
-      case Operand::Data16:
-      case Operand::Long:
-        value = static_cast<std::uint16_t>(byte << 8 | bytes[p.offset + 1]);
-        break;
-      case Operand::Relative:
-        // Counted from the end of the instruction.
-        value = static_cast<std::uint16_t>(address + d.length + static_cast<std::int8_t>(byte));
-        break;
-      case Operand::Absolute:
-        // In the 2 KiB page of the instruction that follows this two-byte one.
-        value = static_cast<std::uint16_t>(((address + 2) & 0xF800) | entry.variant << 8 | byte);
-        break;
-      default:
-        break;
-    }
+    const std::uint16_t value = ValueOf(p, bytes, address, *entry);
     d.operands[i] = {p.kind, value};
     if (IsTarget(p.kind)) d.target = value;
   }
+  return true;
+}
+
+bool DecodeStep(const Image& image, std::uint16_t address, Step& step) {
+  const common::isa::OpcodeEntry* entry = WholeInstruction(image, address);
+  if (entry == nullptr) return false;
+  step.length = entry->length;
+  step.flow = entry->Of().flow;
+  const std::uint8_t* bytes = image.bytes.data() + address;
+  const int target = kTargetOperand[bytes[0]];
+  step.target.reset();
+  if (target >= 0) step.target = ValueOf(kPlans[bytes[0]].operands[target], bytes, address, *entry);
   return true;
 }
 

@@ -37,4 +37,13 @@ struct Decoded {
 // all hold (cut off by a gap or by the end of the address space at FFFF).
 bool Decode(const Image& image, std::uint16_t address, Decoded& d);
 
+// Where an instruction leads, as Decode would find it but without its other
+// operands: what following the code needs.
+struct Step {
+  std::uint8_t length = 0;
+  common::isa::Flow flow = common::isa::Flow::Next;
+  std::optional<std::uint16_t> target;
+};
+bool DecodeStep(const Image& image, std::uint16_t address, Step& step);
+
 }  // namespace disassembler

@@ -18,8 +18,8 @@ std::vector<std::uint16_t> EntryPoints(const Image& image, std::span<const std::
   };
   add(0x0000);
   for (std::uint16_t vector : kInterruptVectors) {
-    Decoded d;
-    if (Decode(image, vector, d) && d.instruction->flow == Flow::Jump) add(vector);
+    Step step;
+    if (DecodeStep(image, vector, step) && step.flow == Flow::Jump) add(vector);
   }
   for (std::uint16_t address : given) add(address);
   return entries;
@@ -38,13 +38,12 @@ void FollowCode(const Image& image, std::span<const std::uint16_t> entries, Addr
   while (!pending.empty()) {
     const std::uint16_t address = pending.back();
     pending.pop_back();
-    Decoded d;
-    if (!Decode(image, address, d)) continue;
+    Step step;
+    if (!DecodeStep(image, address, step)) continue;
     code.set(address);
-    const Flow flow = d.instruction->flow;
-    if (d.target) visit(*d.target);
-    if (flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call) {
-      visit(std::uint32_t{address} + d.length);
+    if (step.target) visit(*step.target);
+    if (step.flow == Flow::Next || step.flow == Flow::Branch || step.flow == Flow::Call) {
+      visit(std::uint32_t{address} + step.length);
     }
   }
 }

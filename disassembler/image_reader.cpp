@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,20 @@ constexpr std::uint16_t kDataRecord = 0x00;
 constexpr std::uint16_t kEndRecord = 0x01;
 constexpr std::uint16_t kSegmentAddressRecord = 0x02;
 constexpr std::uint16_t kLinearAddressRecord = 0x04;
+
+// Each hexadecimal digit of either case in upper case; 0 for every other
+// character.
+constexpr std::array<char, 256> BuildUpperDigits() {
+  std::array<char, 256> digits{};
+  for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
+  for (char c = 'A'; c <= 'F'; ++c) {
+    digits[static_cast<unsigned char>(c)] = c;
+    digits[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+  }
+  return digits;
+}
+
+constexpr std::array<char, 256> kUpperDigit = BuildUpperDigits();
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -162,9 +177,9 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   // Digits of either case, and nothing but digits after the colon.
   record_.assign(line);
   for (std::size_t i = 1; i < record_.size(); ++i) {
-    char& c = record_[i];
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return Fail(error, "bad record");
+    const char digit = kUpperDigit[static_cast<unsigned char>(record_[i])];
+    if (digit == 0) return Fail(error, "bad record");
+    record_[i] = digit;
   }
   const std::size_t length = record_.size();
   if (length < common::kMaxLineLength) record_.push_back(' ');

@@ -1,5 +1,7 @@
 #include "disassembler/source_writer.h"
 
+#include <array>
+
 #include "common/sfr_names.h"
 #include "disassembler/decoder.h"
 #include "disassembler/names.h"
@@ -13,6 +15,19 @@ using common::isa::Operand;
 // address that is a multiple of it.
 constexpr std::size_t kDataLineBytes = 16;
 constexpr std::size_t kEntriesPerLine = 16;
+
+// Each mnemonic padded with blanks to eight characters, its field in a line.
+constexpr std::array<std::array<char, 8>, common::isa::kInstructionCount> BuildMnemonicFields() {
+  std::array<std::array<char, 8>, common::isa::kInstructionCount> fields{};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    fields[i].fill(' ');
+    const std::string_view m = common::isa::kInstructionSet[i].mnemonic;
+    for (std::size_t k = 0; k < m.size() && k < 7; ++k) fields[i][k] = m[k];
+  }
+  return fields;
+}
+
+constexpr auto kMnemonicFields = BuildMnemonicFields();
 
 // The longest file name the title shows whole; of a longer one its end.
 constexpr std::size_t kTitleNameLength = 100;
@@ -103,12 +118,16 @@ class Writer {
     out_.EndLine(line);
   }
 
-  // The label field of a line: the label when the line has one.
+  // The label field of a line: the label when the line has one, up to the
+  // mnemonic's column.
   void LabelField(Line& line, std::size_t address) {
-    if (layout_.labelled[address]) {
-      PutLabel(line, static_cast<std::uint16_t>(address));
-      line.Put(':');
+    static_assert(kMnemonicColumn == 8);
+    if (!layout_.labelled[address]) {
+      line.Field8("        ");
+      return;
     }
+    PutLabel(line, static_cast<std::uint16_t>(address));
+    line.Put(':');
     line.PadTo(kMnemonicColumn);
   }
 
@@ -117,13 +136,11 @@ class Writer {
     Decode(image_, static_cast<std::uint16_t>(address), d);  // a code line always decodes
     Line line = out_.BeginLine();
     LabelField(line, address);
-    line.Text(d.instruction->mnemonic);
+    // The mnemonic and the blanks up to the operands' column.
+    static_assert(kOperandColumn - kMnemonicColumn == 8);
+    line.Field8(kMnemonicFields[static_cast<std::size_t>(d.instruction - common::isa::kInstructionSet)].data());
     for (std::uint8_t i = 0; i < d.operand_count; ++i) {
-      if (i == 0) {
-        line.PadTo(kOperandColumn);
-      } else {
-        line.Put(',');
-      }
+      if (i != 0) line.Put(',');
       WriteOperand(line, d.operands[i]);
     }
     line.PadTo(kCommentColumn);

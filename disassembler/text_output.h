@@ -39,6 +39,12 @@ struct Line {
     Hex2(static_cast<std::uint8_t>(value >> 8));
     Hex2(static_cast<std::uint8_t>(value & 0xFF));
   }
+  // A field of eight characters, such as a label or mnemonic padded with
+  // blanks.
+  void Field8(const char* field) {
+    std::memcpy(end, field, 8);
+    end += 8;
+  }
   // Spaces up to the column (counted from 0, at most kMaxPad); one space
   // when the line already reaches it.
   static constexpr std::size_t kMaxPad = 48;
