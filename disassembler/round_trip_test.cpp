@@ -99,6 +99,31 @@ TEST(RoundTrip, EveryOpcodeWithVariedOperands) {
   }
 }
 
+// Every direct address and every bit address in each kind of place that
+// takes one, so that every SFR and bit name, every base.bit spelling and
+// every number is read back by quarbo as the same address.
+TEST(RoundTrip, EveryDirectAndBitAddress) {
+  Image image;
+  std::uint16_t address = 0;
+  auto put = [&](std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) image.Store(address++, b);
+  };
+  for (int a = 0; a < 256; ++a) {
+    const auto v = static_cast<std::uint8_t>(a);
+    put({0xE5, v});              // MOV A,dir
+    put({0x75, v, 0x12});        // MOV dir,#data
+    put({0x85, v, static_cast<std::uint8_t>(~v)});  // MOV dir,dir
+    put({0xD2, v});              // SETB bit
+    put({0xA2, v});              // MOV C,bit
+    put({0x92, v});              // MOV bit,C
+    put({0xB0, v});              // ANL C,/bit
+    put({0x20, v, 0x00});        // JB bit,rel
+    put({0xB5, v, 0x00});        // CJNE A,dir,rel
+  }
+  put({0x22});
+  ExpectRoundTrip(image, InputFormat::kIntelHex);
+}
+
 TEST(RoundTrip, ShapesOfCodeAndData) {
   struct Case {
     const char* name;
