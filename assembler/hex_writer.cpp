@@ -1,6 +1,9 @@
 #include "assembler/hex_writer.h"
 
-#include "common/hex_text.h"
+#include <span>
+
+#include "common/intel_record.h"
+#include "common/plain_record.h"
 
 namespace assembler {
 
@@ -26,31 +29,12 @@ void FlushHexRecord(Assembler& as) {
   if (!as.HexFileEnabled || r.count == 0) return;
   std::string& line = as.HexLine;
   line.clear();
+  const std::span<const std::uint8_t> data(r.data.data(), r.count);
   if (as.IntelFormat) {
-    line.push_back(':');
-    common::AppendHexByte(line, static_cast<std::uint8_t>(r.count));
-    common::AppendHexWord(line, r.start);
-    line.append("00");
-    std::uint16_t check = static_cast<std::uint16_t>(0 - r.count - (r.start >> 8) - (r.start & 0xFF));
-    for (std::uint16_t i = 0; i < r.count; ++i) {
-      common::AppendHexByte(line, r.data[i]);
-      check = static_cast<std::uint16_t>(check - r.data[i]);
-    }
-    common::AppendHexByte(line, static_cast<std::uint8_t>(check & 0xFF));
+    common::WriteIntelRecord(line, r.start, data);
   } else {
-    common::AppendHexByte(line, static_cast<std::uint8_t>(r.count));
-    line.push_back(' ');
-    common::AppendHexWord(line, r.start);
-    line.push_back(':');
-    std::uint16_t sum = 0;
-    for (std::uint16_t i = 0; i < r.count; ++i) {
-      common::AppendHexByte(line, r.data[i]);
-      line.push_back(' ');
-      sum = static_cast<std::uint16_t>(sum + r.data[i]);
-    }
-    common::AppendHexWord(line, sum);
+    common::WritePlainRecord(line, r.start, data);
   }
-  line.append("\r\n");
   as.HexFile.Write(line);
 }
 
@@ -58,7 +42,8 @@ void FinishHexFile(Assembler& as) {
   if (!as.HexFileEnabled) return;
   FlushHexRecord(as);
   if (as.IntelFormat) {
-    as.HexFile.Write(":00000001FF\r\n");
+    as.HexFile.Write(common::kIntelEndRecord);
+    as.HexFile.Write("\r\n");
     as.console->Write("INTEL-");
   }
   as.HexFile.Close();

@@ -1,7 +1,7 @@
 #pragma once
 // The hex writer: groups the object bytes of pass 2 into records of up to 16
-// bytes at consecutive addresses and writes them in the plain hex format or
-// in Intel HEX.
+// bytes at consecutive addresses and hands each record to the writer of the
+// selected format (common/plain_record.h, common/intel_record.h).
 
 #include <cstdint>
 

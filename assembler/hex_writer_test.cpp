@@ -1,6 +1,10 @@
 #include "assembler/hex_writer.h"
 
+#include <map>
+
 #include "assembler/test_support.h"
+#include "common/intel_record.h"
+#include "common/plain_record.h"
 #include "common/test_dir.h"
 
 namespace assembler {
@@ -69,6 +73,61 @@ TEST_F(HexWriterTest, NewRecordsAtEveryDiscontinuityAndAfter16Bytes) {
 TEST_F(HexWriterTest, NoBytesGiveAnEmptyFileOrOnlyTheEndRecord) {
   EXPECT_EQ(Write({}, false), "");
   EXPECT_EQ(Write({}, true), ":00000001FF\r\n");
+}
+
+// Byte runs written through the hex writer and read back, line by line, by
+// the parser of the same format: every record is well formed with a good
+// checksum, and together they hold exactly the bytes at their addresses.
+TEST_F(HexWriterTest, RunsReadBackInBothFormats) {
+  using Runs = std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>>;
+  struct Case {
+    const char* name;
+    Runs runs;
+    std::size_t records;
+  } cases[] = {
+      {"empty", {}, 0},
+      {"one byte", {{0x1234, {0xAB}}}, 1},
+      {"16 bytes", {{0x0100, Range(0xF0, 16)}}, 1},
+      {"17 bytes", {{0x0100, Range(0xF0, 17)}}, 2},
+      {"a gap", {{0x0100, {1, 2}}, {0x0105, {3}}}, 2},
+      {"a run that wraps at FFFF", {{0xFFF8, Range(0x80, 16)}}, 1},
+  };
+  for (const Case& c : cases) {
+    std::map<std::uint16_t, std::uint8_t> expected;
+    for (const auto& [address, bytes] : c.runs) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        expected[static_cast<std::uint16_t>(address + i)] = bytes[i];
+      }
+    }
+    for (bool intel : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (intel ? ", Intel HEX" : ", plain"));
+      std::string file = Write(c.runs, intel);
+      std::map<std::uint16_t, std::uint8_t> read;
+      std::size_t records = 0;
+      bool ended = false;
+      for (std::size_t start = 0; start < file.size();) {
+        std::size_t end = file.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = common::AppendBlank(file.substr(start, end - start));
+        start = end + 2;
+        common::ParsedRecord r = intel ? common::ReadIntelRecord(line) : common::ReadPlainRecord(line);
+        ASSERT_EQ(r.status, common::RecordStatus::kOk) << line;
+        ASSERT_FALSE(ended) << "a record after the end record";
+        if (r.type == 1) {
+          ended = true;
+          continue;
+        }
+        ASSERT_EQ(r.type, 0);
+        ++records;
+        for (std::uint16_t i = 0; i < r.count; ++i) {
+          read[static_cast<std::uint16_t>(r.address + i)] = r.data[i];
+        }
+      }
+      EXPECT_EQ(ended, intel);
+      EXPECT_EQ(records, c.records);
+      EXPECT_EQ(read, expected);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "assembler/keywords.h"
 #include "assembler/test_support.h"
+#include "common/opcode_map.h"
 
 namespace assembler {
 namespace {
@@ -322,6 +323,21 @@ TEST_F(InstructionsTest, EveryOpcodeWithItsBytesAndCycles) {
       EXPECT_TRUE(opcodes.count(static_cast<std::uint8_t>(op))) << std::hex << op;
     }
   }
+}
+
+// The instruction set read the other way, as the disassembler reads it:
+// the opcode map gives every encoded opcode the mnemonic and the length the
+// assembler gave it.
+TEST_F(InstructionsTest, TheOpcodeMapAgreesWithTheEncodings) {
+  for (const Encoding& e : kEveryOpcode) {
+    const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[FirstByte(e.bytes)];
+    ASSERT_TRUE(entry.Defined()) << e.source;
+    const std::string source = e.source;
+    EXPECT_EQ(source.substr(0, source.find(' ')), entry.Of().mnemonic) << e.source;
+    EXPECT_EQ((std::string(e.bytes).size() + 1) / 3, entry.length) << e.source;
+    EXPECT_EQ(int{entry.FormOf().cycles}, e.cycles) << e.source;
+  }
+  EXPECT_FALSE(common::isa::kOpcodeMap[0xA5].Defined());
 }
 
 TEST_F(InstructionsTest, PassOneGivesTheSameLengthsAndCycles) {

@@ -1,7 +1,6 @@
 #include "common/plain_record.h"
 
 #include "common/hex_text.h"
-#include "common/text_line.h"
 
 namespace common {
 namespace {
@@ -12,12 +11,6 @@ bool At(std::string_view line, std::size_t cursor, char c) {
 }
 
 }  // namespace
-
-std::string AppendBlank(std::string_view line) {
-  std::string record(line);
-  if (record.size() < kMaxLineLength) record.push_back(' ');
-  return record;
-}
 
 std::uint16_t ScanHex(std::string_view line, std::size_t& cursor) {
   std::uint16_t value = 0;
@@ -30,57 +23,50 @@ std::uint16_t ScanHex(std::string_view line, std::size_t& cursor) {
   return value;
 }
 
-RecordResult ParsePlainRecord(std::string_view line, std::uint16_t offset, MemoryImage& image) {
-  RecordResult result;
+ParsedRecord ReadPlainRecord(std::string_view line) {
+  ParsedRecord record;
   std::size_t cursor = 0;
   auto count = static_cast<std::int16_t>(ScanHex(line, cursor));
-  if (!At(line, cursor, ' ')) {
-    result.status = RecordStatus::kFormatError;
-    return result;
-  }
+  if (!At(line, cursor, ' ')) return record;
   ++cursor;
-  std::uint16_t address = ScanHex(line, cursor);
-  if (!At(line, cursor, ':')) {
-    result.status = RecordStatus::kFormatError;
-    return result;
-  }
+  record.address = ScanHex(line, cursor);
+  if (!At(line, cursor, ':')) return record;
   ++cursor;
-  address = static_cast<std::uint16_t>(address - offset);
-  result.address_read = true;
-  result.address = address;
+  record.address_read = true;
 
-  std::uint16_t sum = 0;
+  RecordSum sum;
   for (std::int16_t i = 0; i < count; ++i) {
     std::uint16_t value = ScanHex(line, cursor);
-    sum = static_cast<std::uint16_t>(sum + value);
-    if (!At(line, cursor, ' ')) {
-      result.status = RecordStatus::kFormatError;
-      return result;
-    }
-    if (!image.Store(address, static_cast<std::uint8_t>(value))) {
-      result.status = RecordStatus::kAddressOverflow;
-      result.overflow_address = address;
-      return result;
-    }
-    address = static_cast<std::uint16_t>(address + 1);
+    sum.Add(value);
+    // Each field ends at its blank, so a line holds fewer fields than the
+    // record has room for.
+    if (!At(line, cursor, ' ') || record.count == record.data.size()) return record;
+    record.data[record.count++] = static_cast<std::uint8_t>(value);
     ++cursor;
   }
   // The checksum field needs no separator: the line may end right after it,
   // and whatever follows its digits is not looked at.
-  if (ScanHex(line, cursor) != sum) result.status = RecordStatus::kChecksumError;
-  return result;
+  record.status = ScanHex(line, cursor) == sum.Value() ? RecordStatus::kOk : RecordStatus::kChecksumError;
+  return record;
 }
 
-void WriteRecordEcho(Console& console, std::string_view line, const RecordResult& result) {
-  std::string echo = "<<";
-  echo.append(line);
-  echo.append(">>");
-  if (result.address_read) {
-    echo.append("EPROM @");
-    AppendHexWord(echo, result.address);
-    echo.push_back('\n');
+RecordResult ParsePlainRecord(std::string_view line, std::uint16_t offset, MemoryImage& image) {
+  return StoreRecord(ReadPlainRecord(line), offset, image);
+}
+
+void WritePlainRecord(std::string& out, std::uint16_t address, std::span<const std::uint8_t> data) {
+  AppendHexByte(out, static_cast<std::uint8_t>(data.size()));
+  out.push_back(' ');
+  AppendHexWord(out, address);
+  out.push_back(':');
+  RecordSum sum;
+  for (std::uint8_t byte : data) {
+    AppendHexByte(out, byte);
+    out.push_back(' ');
+    sum.Add(byte);
   }
-  console.Write(echo);
+  AppendHexWord(out, sum.Value());
+  out.append("\r\n");
 }
 
 }  // namespace common

@@ -25,7 +25,7 @@
 #include "common/hex_text.h"
 #include "common/memory_image.h"
 #include "common/plain_record.h"
-#include "loader/intel_record.h"
+#include "common/intel_record.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ std::vector<Record> ReadRecords(std::string_view file, bool intel) {
   for (std::string_view line : lines) {
     Record r = intel ? ParseIntelLine(line) : ParsePlainLine(line);
     std::string record = common::AppendBlank(line);
-    common::RecordResult result = intel ? loader::ParseIntelRecord(record, 0, *image)
+    common::RecordResult result = intel ? common::ParseIntelRecord(record, 0, *image)
                                         : common::ParsePlainRecord(record, 0, *image);
     Check(result.address_read && result.address == r.address);
     if (r.address + r.bytes.size() <= common::kImageSize) {

@@ -1,8 +1,8 @@
-// The loader's reader of Intel HEX, over each input as a hex file.
+// The reader of Intel HEX that the loader uses, over each input as a hex file.
 
 #include "fuzz/record_fuzz.h"
-#include "loader/intel_record.h"
+#include "common/intel_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::RunRecordFile(data, size, loader::ParseIntelRecord);
+  return fuzz::RunRecordFile(data, size, common::ParseIntelRecord);
 }

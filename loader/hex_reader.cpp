@@ -4,14 +4,14 @@
 
 #include "common/file_names.h"
 #include "common/hex_text.h"
+#include "common/intel_record.h"
 #include "common/plain_record.h"
-#include "loader/intel_record.h"
 
 namespace loader {
 namespace {
 
 void LoadRecord(Loader& ld, const std::string& line) {
-  common::RecordResult r = ld.IntelFormat ? ParseIntelRecord(line, ld.LoadOffset, ld.Image)
+  common::RecordResult r = ld.IntelFormat ? common::ParseIntelRecord(line, ld.LoadOffset, ld.Image)
                                           : common::ParsePlainRecord(line, ld.LoadOffset, ld.Image);
   common::WriteRecordEcho(*ld.console, line, r);
   switch (r.status) {

@@ -3,7 +3,7 @@
 #
 # A case is a folder with:
 #   cmd      one shell line, run in a fresh directory that holds a copy of in/;
-#            the programs are $QUARBO, $BIN, $SIMLOAD and $PELTIX, and
+#            the programs are $QUARBO, $BIN, $SIMLOAD, $PELTIX and $QDIS, and
 #            $SOURCE_DIR is the project's folder (for the shipped examples)
 #   stdin    optional: the command's standard input (else /dev/null)
 #   in/      optional: the input files

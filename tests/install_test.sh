@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets
-# there: the four programs, each one working from the prefix, and a manual
+# there: the five programs, each one working from the prefix, and a manual
 # page for each in section 1 that renders without warnings and tells the
 # options, the files and the exit codes.
 #
@@ -18,15 +18,15 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
-programs=(quarbo bin simload peltix)
+programs=(quarbo bin simload peltix qdis)
 installed="$(cd "$prefix/bin" && ls | sort | tr '\n' ' ')"
-[[ "$installed" == "bin peltix quarbo simload " ]] || fail "installed programs: $installed"
+[[ "$installed" == "bin peltix qdis quarbo simload " ]] || fail "installed programs: $installed"
 
 # Manual pages: found by man under the prefix, in section 1, with the
 # sections a user looks for.
 mandir="$prefix/share/man"
 pages="$(cd "$mandir" && find . -type f | sort | tr '\n' ' ')"
-[[ "$pages" == "./man1/bin.1 ./man1/peltix.1 ./man1/quarbo.1 ./man1/simload.1 " ]] ||
+[[ "$pages" == "./man1/bin.1 ./man1/peltix.1 ./man1/qdis.1 ./man1/quarbo.1 ./man1/simload.1 " ]] ||
   fail "installed pages: $pages"
 for name in "${programs[@]}"; do
   page="$mandir/man1/$name.1"
@@ -62,6 +62,12 @@ cmp -s BLINK.LST "$golden/quarbo-blink/out/BLINK.LST" || fail "installed quarbo 
 # bin converts that hex file.
 run bin 0 "$prefix/bin/bin" blink
 cmp -s BLINK.BIN "$golden/bin-quarbo-blink/out/BLINK.BIN" || fail "installed bin wrote another binary"
+
+# qdis turns the hex file back into a source that quarbo assembles into it.
+run qdis 0 "$prefix/bin/qdis" blink.hex
+mkdir back && cp qdis.out back/BACK.A51
+(cd back && "$prefix/bin/quarbo" back >/dev/null) || fail "installed quarbo did not take qdis's source"
+cmp -s back/BACK.HEX BLINK.HEX || fail "qdis's source gave another hex file"
 
 # simload sends it to a port trace, and again after a reset, with the keys
 # from its standard input; each transfer is the binary image.

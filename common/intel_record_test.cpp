@@ -1,13 +1,11 @@
-#include "loader/intel_record.h"
+#include "common/intel_record.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace loader {
+namespace common {
 namespace {
-
-using common::RecordStatus;
 
 TEST(ScanHexField, TakesExactlyNCharactersUnchecked) {
   struct Case {
@@ -101,4 +99,4 @@ TEST(ParseIntelRecord, Cases) {
 }
 
 }  // namespace
-}  // namespace loader
+}  // namespace common

@@ -1,0 +1,55 @@
+#pragma once
+// The memory image that the disassembler works on: the whole 64 KiB address
+// space of the 8051's code memory, with the byte at each address and which
+// addresses the input gave a byte.
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace disassembler {
+
+inline constexpr std::size_t kAddressSpace = 0x10000;
+
+// One flag for every address of the code memory, with a search for the next
+// address whose flag is set.
+class AddressSet {
+ public:
+  bool operator[](std::size_t address) const { return (words_[address / 64] >> (address % 64)) & 1; }
+  void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
+  bool none() const { return NextSet(0) == kAddressSpace; }
+  bool all() const {
+    for (std::uint64_t w : words_) {
+      if (w != ~std::uint64_t{0}) return false;
+    }
+    return true;
+  }
+  // The first address from `from` on whose flag is set; kAddressSpace when
+  // there is none.
+  std::size_t NextSet(std::size_t from) const {
+    if (from >= kAddressSpace) return kAddressSpace;
+    std::size_t word = from / 64;
+    std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++word == words_.size()) return kAddressSpace;
+      bits = words_[word];
+    }
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+ private:
+  std::array<std::uint64_t, kAddressSpace / 64> words_{};
+};
+
+struct Image {
+  std::array<std::uint8_t, kAddressSpace> bytes{};
+  AddressSet present;
+
+  void Store(std::uint16_t address, std::uint8_t value) {
+    bytes[address] = value;
+    present.set(address);
+  }
+};
+
+}  // namespace disassembler

@@ -1,0 +1,229 @@
+#include "disassembler/image_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "common/file_names.h"
+#include "common/hex_text.h"
+#include "common/intel_record.h"
+#include "common/io_error.h"
+#include "common/plain_record.h"
+#include "common/text_line.h"
+
+namespace disassembler {
+namespace {
+
+// Intel HEX record types.
+constexpr std::uint16_t kDataRecord = 0x00;
+constexpr std::uint16_t kEndRecord = 0x01;
+constexpr std::uint16_t kSegmentAddressRecord = 0x02;
+constexpr std::uint16_t kLinearAddressRecord = 0x04;
+
+// Each hexadecimal digit of either case in upper case; 0 for every other
+// character.
+constexpr std::array<char, 256> BuildUpperDigits() {
+  std::array<char, 256> digits{};
+  for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
+  for (char c = 'A'; c <= 'F'; ++c) {
+    digits[static_cast<unsigned char>(c)] = c;
+    digits[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+  }
+  return digits;
+}
+
+constexpr std::array<char, 256> kUpperDigit = BuildUpperDigits();
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimEnd(std::string_view line) {
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+// Stores a record's data bytes from `base` + its address on; the address
+// wraps from FFFF to 0000 within the record, as quarbo writes such records.
+bool StoreData(const common::ParsedRecord& r, std::uint32_t base, Image& image) {
+  for (std::uint16_t i = 0; i < r.count; ++i) {
+    const std::uint32_t address = base + static_cast<std::uint16_t>(r.address + i);
+    if (address >= kAddressSpace) return false;
+    image.Store(static_cast<std::uint16_t>(address), r.data[i]);
+  }
+  return true;
+}
+
+bool Fail(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
+
+// A binary image: every byte of the file, from address 0000 on.
+bool ReadBinary(int fd, const std::string& name, Image& image, std::string& error) {
+  std::size_t size = 0;
+  for (;;) {
+    char extra;
+    ssize_t n = size < kAddressSpace
+                    ? ::read(fd, image.bytes.data() + size, kAddressSpace - size)
+                    : ::read(fd, &extra, 1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      common::IoErrorStop(name, errno);
+    }
+    if (n == 0) break;
+    if (size >= kAddressSpace) return Fail(error, name + ": larger than 64 KiB");
+    size += static_cast<std::size_t>(n);
+  }
+  for (std::size_t a = 0; a < size; ++a) image.present.set(a);
+  return true;
+}
+
+bool ReadHex(common::TextReader& reader, const std::string& name, Input& input,
+             std::string& error) {
+  HexLoader loader;
+  std::string line;
+  std::size_t number = 0;
+  while (!loader.Ended() && reader.ReadLine(line)) {
+    ++number;
+    std::string message;
+    if (reader.LastLineCut()) {
+      message = "line longer than 255 characters";
+    } else if (loader.Line(line, input.Bytes, message)) {
+      continue;
+    }
+    return Fail(error, name + ":" + std::to_string(number) + ": " + message);
+  }
+  input.Format = loader.Format();
+  return true;
+}
+
+// Opens a binary image; false when there is no such file.
+bool OpenBinary(const std::string& name, Input& input, std::string& error, bool& found) {
+  int fd = ::open(common::FindExistingFile(name).c_str(), O_RDONLY | O_CLOEXEC);
+  found = fd >= 0;
+  if (!found) return false;
+  struct stat st;
+  bool ok = false;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = "cannot open " + name + ": " + std::strerror(EISDIR);
+  } else {
+    input.FileName = name;
+    input.Format = InputFormat::kBinary;
+    ok = ReadBinary(fd, name, input.Bytes, error);
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool OpenHex(const std::string& name, Input& input, std::string& error, bool& found) {
+  auto reader = std::make_unique<common::TextReader>();
+  found = reader->Open(common::FindExistingFile(name));
+  if (!found) {
+    // A directory of that name is there but no file to read.
+    if (errno == EISDIR) {
+      found = true;
+      error = "cannot open " + name + ": " + std::strerror(EISDIR);
+    }
+    return false;
+  }
+  input.FileName = name;
+  return ReadHex(*reader, name, input, error);
+}
+
+}  // namespace
+
+const char* FormatName(InputFormat format) {
+  switch (format) {
+    case InputFormat::kBinary:
+      return "binary image";
+    case InputFormat::kPlainHex:
+      return "plain hex";
+    case InputFormat::kIntelHex:
+      return "Intel HEX";
+  }
+  return "";
+}
+
+bool HexLoader::Line(std::string_view line, Image& image, std::string& error) {
+  line = TrimEnd(line);
+  if (line.empty()) return true;  // a blank line holds no record
+  if (!format_known_) {
+    format_known_ = true;
+    format_ = line[0] == ':' ? InputFormat::kIntelHex : InputFormat::kPlainHex;
+  }
+  return format_ == InputFormat::kIntelHex ? IntelLine(line, image, error)
+                                           : PlainLine(line, image, error);
+}
+
+bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& error) {
+  record_.assign(line);
+  if (record_.size() < common::kMaxLineLength) record_.push_back(' ');
+  const common::ParsedRecord r = common::ReadPlainRecord(record_);
+  if (r.status == common::RecordStatus::kFormatError) return Fail(error, "bad record");
+  if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
+  StoreData(r, 0, image);  // 16-bit addresses: always within the image
+  return true;
+}
+
+bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
+  // Digits of either case, and nothing but digits after the colon.
+  record_.assign(line);
+  for (std::size_t i = 1; i < record_.size(); ++i) {
+    const char digit = kUpperDigit[static_cast<unsigned char>(record_[i])];
+    if (digit == 0) return Fail(error, "bad record");
+    record_[i] = digit;
+  }
+  const std::size_t length = record_.size();
+  if (length < common::kMaxLineLength) record_.push_back(' ');
+  const common::ParsedRecord r = common::ReadIntelRecord(record_);
+  if (r.status == common::RecordStatus::kFormatError || length != 11 + 2 * std::size_t{r.count}) {
+    return Fail(error, "bad record");
+  }
+  if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
+  switch (r.type) {
+    case kDataRecord:
+      if (!StoreData(r, base_, image)) return Fail(error, "address beyond 64 KiB");
+      return true;
+    case kEndRecord:
+      ended_ = true;
+      return true;
+    case kSegmentAddressRecord:
+    case kLinearAddressRecord: {
+      if (r.count != 2) return Fail(error, "bad record");
+      const std::uint32_t value = std::uint32_t{r.data[0]} << 8 | r.data[1];
+      base_ = r.type == kSegmentAddressRecord ? value << 4 : value << 16;
+      return true;
+    }
+    default:
+      return Fail(error, "record type " + common::HexByte(static_cast<std::uint8_t>(r.type)) +
+                             " not taken (only 00, 01, 02 and 04)");
+  }
+}
+
+bool ReadInput(const std::string& name, Input& input, std::string& error) {
+  bool found = false;
+  bool ok = false;
+  if (EndsWith(name, ".BIN")) {
+    ok = OpenBinary(name, input, error, found);
+  } else if (EndsWith(name, ".HEX")) {
+    ok = OpenHex(name, input, error, found);
+  } else {
+    ok = OpenHex(name + ".HEX", input, error, found);
+    if (!found) ok = OpenBinary(name + ".BIN", input, error, found);
+    if (!found) ok = OpenHex(name, input, error, found);
+    if (!found) error = "no file " + name + ".HEX, " + name + ".BIN or " + name;
+    return ok;
+  }
+  if (!found) error = "cannot open " + name + ": " + std::strerror(errno);
+  return ok;
+}
+
+}  // namespace disassembler

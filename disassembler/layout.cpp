@@ -1,0 +1,98 @@
+#include "disassembler/layout.h"
+
+#include <array>
+
+#include "common/opcode_map.h"
+#include "disassembler/decoder.h"
+
+namespace disassembler {
+namespace {
+
+// Data bytes: those the image holds that no instruction line takes.
+bool IsData(const Image& image, const Layout& layout, std::size_t address) {
+  return image.present[address] && !layout.in_code[address];
+}
+
+// Whether the plan needs an opcode's operands: for the target it names or
+// for an address that may be written by a name.
+constexpr bool Nameable(common::isa::Operand o) {
+  using common::isa::Operand;
+  return o == Operand::Direct || o == Operand::DirectWhole || o == Operand::DirectBit ||
+         o == Operand::Bit || o == Operand::NotBit;
+}
+
+constexpr std::array<bool, 256> BuildNeedsOperands() {
+  std::array<bool, 256> needs{};
+  for (int op = 0; op < 256; ++op) {
+    const common::isa::OpcodeEntry& e = common::isa::kOpcodeMap[op];
+    if (!e.Defined()) continue;
+    const common::isa::Form& f = e.FormOf();
+    needs[op] = common::isa::HasTarget(f) || Nameable(f.first) || Nameable(f.second);
+  }
+  return needs;
+}
+
+constexpr std::array<bool, 256> kNeedsOperands = BuildNeedsOperands();
+
+// Takes the instructions in address order and notes the targets they name.
+void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutRules& rules,
+                       Layout& layout, AddressSet& targets) {
+  std::size_t address = code.NextSet(0);
+  while (address < kAddressSpace) {
+    // FollowCode marks only addresses that decode.
+    const std::uint8_t opcode = image.bytes[address];
+    const std::size_t length = common::isa::kOpcodeMap[opcode].length;
+    layout.code_line.set(address);
+    for (std::size_t i = 0; i < length; ++i) layout.in_code.set(address + i);
+    Decoded d;
+    if (kNeedsOperands[opcode] && Decode(image, static_cast<std::uint16_t>(address), d)) {
+      if (d.target && image.present[*d.target]) targets.set(*d.target);
+      if (rules.sfr_names) CollectNames(d, layout.names);
+    }
+    address = code.NextSet(address + length);
+  }
+}
+
+// Runs of unreached FF bytes, at least kMinimumGap long. (Nothing jumps
+// into them: FF is an instruction, so a byte that is jumped to is code.)
+void FindGaps(const Image& image, Layout& layout) {
+  auto blank = [&](std::size_t a) { return IsData(image, layout, a) && image.bytes[a] == 0xFF; };
+  std::size_t address = 0;
+  while (address < kAddressSpace) {
+    if (!blank(address)) {
+      ++address;
+      continue;
+    }
+    std::size_t end = address;
+    while (end < kAddressSpace && blank(end)) ++end;
+    if (end - address >= kMinimumGap) {
+      for (std::size_t a = address; a < end; ++a) layout.gap.set(a);
+    }
+    address = end;
+  }
+}
+
+}  // namespace
+
+void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& rules,
+                Layout& layout) {
+  AddressSet targets;
+  PlaceInstructions(image, code, rules, layout, targets);
+  if (rules.binary_image) FindGaps(image, layout);
+  for (std::size_t t = targets.NextSet(0); t < kAddressSpace; t = targets.NextSet(t + 1)) {
+    if (std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t))) {
+      layout.labelled.set(r->line);
+    }
+  }
+}
+
+std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout, std::uint16_t target) {
+  if (!image.present[target] || layout.gap[target]) return std::nullopt;
+  if (!layout.in_code[target] || layout.code_line[target]) return Reference{target, 0};
+  // Inside an instruction of two or three bytes that starts just before.
+  const std::uint16_t line =
+      layout.code_line[target - 1u] ? static_cast<std::uint16_t>(target - 1) : static_cast<std::uint16_t>(target - 2);
+  return Reference{line, static_cast<std::uint8_t>(target - line)};
+}
+
+}  // namespace disassembler

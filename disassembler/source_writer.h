@@ -1,0 +1,51 @@
+#pragma once
+// Writing the source: the image as quarbo's own language, which quarbo
+// assembles back to the same bytes at the same addresses.
+//
+//   ; PROG.BIN: binary image, code followed from 0000
+//   SP      EQU     81H
+//
+//           ORG     0000H
+//           LJMP    L0030                   ; 0000: 02 00 30
+//           DB      0FFH,0FFH,41H           ; 0003: ..A
+//   L0030:  MOV     SP,#5FH                 ; 0030: 75 81 5F
+//           END
+//
+// Labels are Lxxxx after the address of their line; a target inside an
+// instruction is Lxxxx+n. Numbers are hexadecimal with the suffix H and a
+// leading 0 before a letter digit. The comment of an instruction line holds
+// its address and bytes, that of a DB line its address and the bytes as
+// ASCII text (other bytes as "."). Lines end with CR LF.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "disassembler/image.h"
+#include "disassembler/layout.h"
+#include "disassembler/text_output.h"
+
+namespace disassembler {
+
+// What the first comment line tells about the input.
+struct SourceTitle {
+  std::string_view file_name;
+  std::string_view format;  // "binary image", "plain hex", "Intel HEX"
+  std::span<const std::uint16_t> entries;
+};
+
+// Columns of the mnemonic, the operands and the comment.
+inline constexpr std::size_t kMnemonicColumn = 8;
+inline constexpr std::size_t kOperandColumn = 16;
+inline constexpr std::size_t kCommentColumn = 40;
+
+void WriteSource(const Image& image, const Layout& layout, const LayoutRules& rules,
+                 const SourceTitle& title, TextOutput& out);
+
+// Hexadecimal numbers as quarbo reads them: two or four digits, a leading 0
+// when the first is a letter, and the suffix H.
+void PutHex8(Line& line, std::uint8_t value);
+void PutHex16(Line& line, std::uint16_t value);
+
+}  // namespace disassembler

@@ -1,0 +1,26 @@
+#pragma once
+// The disassembler's round trip: an image disassembled, the source
+// assembled again by quarbo (AssembleSource), and the bytes compared. A
+// binary image may come back without unreached runs of FF (unprogrammed
+// EPROM, which bin fills in again); a hex image comes back with exactly its
+// addresses and bytes. The source must hold only printable ASCII in lines
+// that end with CR LF.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disassembler/image.h"
+#include "disassembler/image_reader.h"
+
+namespace testing_support {
+
+struct RoundTrip {
+  std::string source;   // what the disassembler wrote
+  std::string problem;  // the first thing that is wrong; empty when none is
+};
+
+RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler::InputFormat format,
+                                 bool sfr_names, const std::vector<std::uint16_t>& entries);
+
+}  // namespace testing_support
