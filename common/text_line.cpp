@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -39,7 +40,9 @@ void TextReader::Start(int fd, bool owned, std::string name) {
   name_ = std::move(name);
   ended_ = false;
   at_physical_end_ = false;
+  after_cr_ = false;
   pos_ = size_ = 0;
+  next_cr_ = next_lf_ = kNotSearched;
 }
 
 void TextReader::Close() {
@@ -58,6 +61,7 @@ int TextReader::Peek() {
     if (n > 0) {
       pos_ = 0;
       size_ = static_cast<std::size_t>(n);
+      next_cr_ = next_lf_ = kNotSearched;
       return static_cast<unsigned char>(buffer_[0]);
     }
     if (n == 0) {
@@ -77,8 +81,23 @@ bool TextReader::ReadLine(std::string& line) {
   return true;
 }
 
+std::size_t TextReader::NextInBuffer(char c, std::size_t& found) {
+  if (found == kNotSearched || found < pos_) {
+    const void* at = std::memchr(buffer_ + pos_, c, size_ - pos_);
+    found = at ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_) : size_;
+  }
+  return found;
+}
+
 bool TextReader::ReadLine(char* line, std::size_t& length) {
   if (ended_) return false;
+  // The LF of a CR LF is taken here, at the start of the next line, so that
+  // a line ended by CR is delivered at once: a terminal or a pipe may send
+  // what follows the CR much later.
+  if (after_cr_) {
+    after_cr_ = false;
+    if (Peek() == '\n') Advance();
+  }
   int c = Peek();
   if (c < 0 || c == kCtrlZ) {
     ended_ = true;
@@ -86,14 +105,13 @@ bool TextReader::ReadLine(char* line, std::size_t& length) {
   }
   length = 0;
   last_cut_ = false;
-  // The line's characters are taken in runs up to the next CR or Ctrl-Z in
-  // the buffer, so that a line costs a few block operations, not a call per
-  // character.
+  // The line's characters are taken in runs up to the next CR, LF or Ctrl-Z
+  // in the buffer, so that a line costs a few block operations, not a call
+  // per character.
   while (Peek() >= 0) {
     const char* start = buffer_ + pos_;
-    std::size_t avail = size_ - pos_;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
-    std::size_t run = cr ? static_cast<std::size_t>(cr - start) : avail;
+    std::size_t end = std::min(NextInBuffer('\r', next_cr_), NextInBuffer('\n', next_lf_));
+    std::size_t run = end - pos_;
     const char* ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, run));
     if (ctrl_z) run = static_cast<std::size_t>(ctrl_z - start);
     std::size_t room = kMaxLineLength - length;
@@ -103,9 +121,9 @@ bool TextReader::ReadLine(char* line, std::size_t& length) {
     if (run > room) last_cut_ = true;
     pos_ += run;
     if (ctrl_z) break;  // the next read reports the end
-    if (cr) {
+    if (end < size_) {
+      after_cr_ = buffer_[pos_] == '\r';
       Advance();
-      if (Peek() == '\n') Advance();
       break;
     }
   }
