@@ -33,6 +33,11 @@ std::string FileName(const Assembler& as, std::string_view extension) {
   return as.BaseName + std::string(extension);
 }
 
+// A file the assembler writes: spelled like the source as it was found.
+std::string OutputFileName(const Assembler& as, std::string_view extension) {
+  return common::NameForNewFileFrom(FileName(as, extension), FileName(as, ".A51"));
+}
+
 void WriteNumber(Assembler& as, std::uint32_t n) { as.console->Write(std::to_string(n)); }
 
 bool OpenSource(Assembler& as) {
@@ -43,7 +48,7 @@ void RunPass(Assembler& as) {
   as.console->Write(as.Pass == 1 ? " pass 1" : " pass 2\n");
   if (as.Pass == 2) {
     ResetHexWriter(as);
-    if (as.HexFileEnabled) as.HexFile.Create(common::NameForNewFile(FileName(as, ".HEX")));
+    if (as.HexFileEnabled) as.HexFile.Create(OutputFileName(as, ".HEX"));
   }
   as.ByteTotal = 0;
   as.LocationCounter = ExprValue{0, true};
@@ -120,7 +125,7 @@ bool ReadSourceLine(Assembler& as) {
 
 void Assemble(Assembler& as) {
   if (as.ListFileEnabled) {
-    as.ListFile.Create(common::NameForNewFile(FileName(as, ".LST")));
+    as.ListFile.Create(OutputFileName(as, ".LST"));
     WriteListingHeader(as);
   }
   as.console->Write("\nQUARBO 2.7.1992 of file (" + as.BaseName + ") start ");

@@ -171,8 +171,8 @@ TEST_F(DriverTest, FilesAreFoundInAnyCase) {
   std::filesystem::create_directory(dir / "src");
   dir.WriteFile("src/Prog.a51", " DB 7\r\n");
   EXPECT_EQ(Run({"SRC/prog"}), 0);
-  EXPECT_TRUE(Exists("src/PROG.LST"));
-  EXPECT_EQ(dir.ReadFile("src/PROG.HEX"), "01 0000:07 0007\r\n");
+  EXPECT_TRUE(Exists("src/Prog.lst")) << "new files are spelled like the source";
+  EXPECT_EQ(dir.ReadFile("src/Prog.hex"), "01 0000:07 0007\r\n");
 }
 
 TEST_F(DriverTest, SymbolTableRows) {

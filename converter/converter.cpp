@@ -65,7 +65,7 @@ void WriteBinaryFile(Converter& cv) {
   const std::size_t size = cv.Image.UsedSize();
   cv.console->Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
                     " BYTES)");
-  cv.BinFile.Create(common::NameForNewFile(bin_name));
+  cv.BinFile.Create(common::NameForNewFileFrom(bin_name, cv.BaseName + ".HEX"));
   cv.BinFile.Write(std::string_view(reinterpret_cast<const char*>(cv.Image.Bytes.data()), size));
   cv.BinFile.Close();
   cv.console->Line(" written");
