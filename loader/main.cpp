@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   common::FdConsole console(1);
   common::FdLineSource typed(0);
-  loader::SystemEnvironment env;
+  loader::SystemEnvironment env(console);
   auto ld = std::make_unique<loader::Loader>();
   ld->console = &console;
   ld->input = &typed;  // until the keyboard is set up

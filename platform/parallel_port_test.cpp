@@ -12,9 +12,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "common/hex_text.h"
 #include "common/test_dir.h"
+#include "platform/port_double.h"
 
 namespace platform {
 namespace {
@@ -56,6 +58,17 @@ class FakeDeviceCalls : public DeviceCalls {
   int open_error = 0;
   int claim_error = 0;
 };
+
+// The surroundings of a port opening with the fake driver calls, the
+// kernel's list of ports in `proc_dir` and the device files in `device_dir`.
+PortSurroundings Around(FakeDeviceCalls& calls, const std::string& proc_dir = "/nonexistent",
+                        const std::string& device_dir = "/dev/") {
+  PortSurroundings around;
+  around.calls = &calls;
+  around.proc_dir = proc_dir;
+  around.device_dir = device_dir;
+  return around;
+}
 
 // A folder laid out as the kernel lists its parallel ports.
 void AddPort(const common::TestDir& dir, const std::string& name, const std::string& base_addr) {
@@ -99,7 +112,7 @@ TEST(OpenPortAt, OpensAndClaimsTheDevice) {
   AddPort(dir, "parport0", "888\t1912\n");
   AddPort(dir, "parport1", "632\t1656\n");
   FakeDeviceCalls calls;
-  PortOpening opening = OpenPortAt(0x278, calls, dir / "proc");
+  PortOpening opening = OpenPortAt(0x278, Around(calls, dir / "proc"));
   ASSERT_NE(opening.port, nullptr) << opening.error;
   opening.port->WriteData(0x01);
   opening.port.reset();
@@ -116,7 +129,7 @@ TEST(OpenPortAt, FailuresNameTheDeviceAndTheReason) {
   AddPort(dir, "parport0", "888\t1912\n");
   {
     FakeDeviceCalls calls;
-    PortOpening opening = OpenPortAt(0x278, calls, dir / "proc");
+    PortOpening opening = OpenPortAt(0x278, Around(calls, dir / "proc"));
     EXPECT_EQ(opening.port, nullptr);
     EXPECT_EQ(opening.error, "cant find parallel port 0278H: no port with this base address in " +
                                  (dir / "proc") +
@@ -126,14 +139,14 @@ TEST(OpenPortAt, FailuresNameTheDeviceAndTheReason) {
   {
     FakeDeviceCalls calls;
     calls.open_error = ENOENT;
-    PortOpening opening = OpenPortAt(0x378, calls, dir / "proc");
+    PortOpening opening = OpenPortAt(0x378, Around(calls, dir / "proc"));
     EXPECT_EQ(opening.port, nullptr);
     EXPECT_EQ(opening.error, "cant open parallel port /dev/parport0: No such file or directory");
   }
   {
     FakeDeviceCalls calls;
     calls.claim_error = EBUSY;
-    PortOpening opening = OpenPortAt(0x378, calls, dir / "proc");
+    PortOpening opening = OpenPortAt(0x378, Around(calls, dir / "proc"));
     EXPECT_EQ(opening.port, nullptr);
     EXPECT_EQ(opening.error, "cant claim parallel port /dev/parport0: Device or resource busy");
     EXPECT_EQ(calls.log, "open /dev/parport0 rw\nioctl 42 PPCLAIM\nclose 42\n");
@@ -150,7 +163,7 @@ TEST(OpenPortPath, ADeniedDeviceNamesItsGroup) {
   }
   FakeDeviceCalls calls;
   calls.open_error = EACCES;
-  PortOpening opening = OpenPortPath(node, calls);
+  PortOpening opening = OpenPortPath(node, Around(calls));
   EXPECT_EQ(opening.port, nullptr);
   EXPECT_EQ(opening.error.rfind("cant open parallel port " + node + ": Permission denied (the user "
                                 "may need to be in the group ",
@@ -159,17 +172,18 @@ TEST(OpenPortPath, ADeniedDeviceNamesItsGroup) {
       << opening.error;
 
   calls.open_error = 0;
-  opening = OpenPortPath(node, calls);
+  opening = OpenPortPath(node, Around(calls));
   ASSERT_NE(opening.port, nullptr);
   EXPECT_EQ(calls.log, "open " + node + " rw\nopen " + node + " rw\nioctl 42 PPCLAIM\n");
 }
 
 TEST(OpenPortPath, OtherPathsGetTheTextTrace) {
   common::TestDir dir;
-  dir.WriteFile("old", "previous contents\n");
+  // Longer than the new trace, so that what is left of it would show.
+  dir.WriteFile("old", std::string(200, '#') + "\n");
   for (const std::string name : {"new", "old"}) {
     FakeDeviceCalls calls;
-    PortOpening opening = OpenPortPath(dir / name, calls);
+    PortOpening opening = OpenPortPath(dir / name, Around(calls));
     ASSERT_NE(opening.port, nullptr) << opening.error;
     opening.port->WriteData(0x3C);
     opening.port->WriteControl(0x05);
@@ -182,12 +196,91 @@ TEST(OpenPortPath, OtherPathsGetTheTextTrace) {
   }
 }
 
-TEST(OpenPortPath, MissingPathsBelowDevAreMissingDevices) {
+TEST(OpenPortPath, MissingPathsBelowTheDeviceFolderAreMissingDevices) {
+  // The test's own folder stands for /dev/, so that faulty code creates
+  // nothing outside it.
+  common::TestDir dir;
+  std::filesystem::create_directory(dir / "dev");
   FakeDeviceCalls calls;
-  PortOpening opening = OpenPortPath("/dev/parport-none", calls);
+  std::string missing = dir / "dev/parport-none";
+  PortOpening opening = OpenPortPath(missing, Around(calls, "/nonexistent", dir / "dev/"));
   EXPECT_EQ(opening.port, nullptr);
-  EXPECT_EQ(opening.error, "cant open parallel port /dev/parport-none: No such file or directory");
-  EXPECT_FALSE(std::filesystem::exists("/dev/parport-none"));
+  EXPECT_EQ(opening.error, "cant open parallel port " + missing + ": No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_EQ(calls.log, "");
+}
+
+TEST(DevicePort, APauseSleepsItsLengthOnTheClockAndTouchesNoRegister) {
+  FakeDeviceCalls calls;
+  std::string waits;
+  RecordingClock clock(waits);
+  DevicePort port(calls, 7, "/dev/parport0", clock);
+  port.Delay(100);
+  EXPECT_EQ(clock.sleeps, std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(100)});
+  EXPECT_EQ(calls.log, "");
+  port.Release();
+}
+
+// A clock that, when a sleep begins, notes what the trace file holds.
+class SnapshotClock : public Clock {
+ public:
+  SnapshotClock(const common::TestDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {}
+  void WaitLoop(std::int16_t) override {}
+  void Sleep(std::chrono::nanoseconds duration) override {
+    sleeps.push_back(duration);
+    seen.push_back(dir_.ReadFile(name_));
+  }
+  std::vector<std::chrono::nanoseconds> sleeps;
+  std::vector<std::string> seen;
+
+ private:
+  const common::TestDir& dir_;
+  std::string name_;
+};
+
+TEST(TracePort, APauseIsTracedHandedOnAndSleptOnTheClock) {
+  common::TestDir dir;
+  int fd = ::open((dir / "trace").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  SnapshotClock clock(dir, "trace");
+  {
+    TracePort port(fd, dir / "trace", clock);
+    port.WriteControl(0x00);
+    port.Delay(100);
+    port.WriteControl(0x04);
+  }
+  EXPECT_EQ(clock.sleeps, std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(100)});
+  EXPECT_EQ(clock.seen, std::vector<std::string>{"CONTROL 00\nDELAY 100\n"})
+      << "the trace is on disk while the pause lasts";
+  EXPECT_EQ(dir.ReadFile("trace"), "CONTROL 00\nDELAY 100\nCONTROL 04\n");
+}
+
+// The console's file as the trace: one stream, in the order of the events.
+TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
+  common::TestDir dir;
+  dir.WriteFile("out", "");
+  int fd = ::open((dir / "out").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  common::FdConsole console(fd);
+  console.Line("before");
+  FakeDeviceCalls calls;
+  std::string waits;
+  RecordingClock clock(waits);
+  PortSurroundings around = Around(calls);
+  around.console = &console;
+  around.clock = &clock;
+  PortOpening opening = OpenPortPath(dir / "out", around);
+  ASSERT_NE(opening.port, nullptr) << opening.error;
+  opening.port->WriteControl(0x00);
+  console.Line("RESET");
+  opening.port->Delay(100);
+  opening.port->WriteControl(0x04);
+  opening.port->Flush();
+  console.Line("after");
+  opening.port.reset();
+  EXPECT_EQ(dir.ReadFile("out"), "before\nCONTROL 00\nRESET\nDELAY 100\nCONTROL 04\nafter\n");
+  EXPECT_EQ(clock.sleeps.size(), 1u);
+  ::close(fd);
 }
 
 TEST(OpenPortPathDeathTest, ATraceThatCannotBeWrittenIsTheIoErrorStop) {
