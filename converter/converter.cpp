@@ -1,5 +1,6 @@
 #include "converter/converter.h"
 
+#include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/plain_record.h"
@@ -34,6 +35,14 @@ void ConvertRecord(Converter& cv, const std::string& line) {
 }
 
 }  // namespace
+
+std::string UsageText() {
+  return common::UsageText(
+      {.name = "bin",
+       .synopsis = "name",
+       .summary = "Converts the plain-format hex file name.HEX into the binary image name.BIN."},
+      {});
+}
 
 void ParseArgument(Converter& cv, std::string_view word) {
   cv.BaseName = common::UpperCaseWord(word);
