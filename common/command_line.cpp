@@ -73,7 +73,7 @@ std::vector<std::string> JoinOptionValues(std::span<const std::string> words,
                                           std::string_view option) {
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i + 1 < words.size() && UpperCaseWord(words[i]) == option) {
+    if (i + 1 < words.size() && !words[i + 1].starts_with('-') && UpperCaseWord(words[i]) == option) {
       joined.push_back(words[i] + "=" + words[i + 1]);
       ++i;
     } else {

@@ -48,8 +48,10 @@ bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name
 
 // The words with `option` written as a word of its own and its value in the
 // next word (-DEV PATH) joined into the one-word form (-DEV=PATH). The option
-// is found in any case and keeps its spelling; the value is taken as it is,
-// whatever it begins with. A last word without a value stays as it is.
+// is found in any case and keeps its spelling; the value is taken as it is.
+// A next word that begins with "-" is another option, not the value (the
+// one-word form still takes such a value), and an option without a value
+// stays as it is.
 std::vector<std::string> JoinOptionValues(std::span<const std::string> words,
                                           std::string_view option);
 

@@ -52,7 +52,8 @@ TEST(CommandLine, AnOptionAndItsValueInTwoWordsBecomeOne) {
   } cases[] = {
       {{"-DEV", "/dev/ttyUSB0"}, {"-DEV=/dev/ttyUSB0"}},
       {{"-dev", "Port.Trace", "prog.hex"}, {"-dev=Port.Trace", "prog.hex"}},
-      {{"-DEV", "-9600"}, {"-DEV=-9600"}},
+      {{"-DEV", "-9600"}, {"-DEV", "-9600"}},
+      {{"-DEV", ""}, {"-DEV="}},
       {{"-DEV=a", "-DEV", "b"}, {"-DEV=a", "-DEV=b"}},
       {{"prog.hex", "-DEV"}, {"prog.hex", "-DEV"}},
       {{"-DEVX", "a"}, {"-DEVX", "a"}},

@@ -52,7 +52,6 @@ TEST(ParseArgument, OptionsAndFileNames) {
       {{"-DEV=/tmp/Port.Trace"}, [](Settings& s) { s.device = "/tmp/Port.Trace"; }},
       {{"-dev=trace"}, [](Settings& s) { s.device = "trace"; }},
       {{"-dev", "Port.Trace", "p.hex"}, [](Settings& s) { s.device = "Port.Trace"; s.file = "P.HEX"; }},
-      {{"-DEV", "-O8000"}, [](Settings& s) { s.device = "-O8000"; }},
   };
   for (const Case& c : cases) {
     Settings s = Parse(c.words);

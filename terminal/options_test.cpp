@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .device = "/dev/ttyUSB1",
                    .baud = 4800,
                    .name = "PROG.HEX"},
-        OptionCase{.words = {"-DEV", "-9600"}, .device = "-9600", .baud = 4800, .name = ""},
+        OptionCase{.words = {"-DEV", "-9600"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
         // Without a path it is no option but a file name like any other.
         OptionCase{.words = {"-dev="}, .device = "/dev/ttyS0", .baud = 4800, .name = "-DEV="},
         OptionCase{.words = {"-9600", "-dev"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
