@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -20,6 +19,7 @@
 #include "common/console.h"
 #include "common/hex_text.h"
 #include "common/io_error.h"
+#include "platform/device_access.h"
 
 namespace platform {
 namespace {
@@ -33,19 +33,6 @@ class RealDeviceCalls : public DeviceCalls {
   int Close(int fd) override { return ::close(fd); }
 };
 
-// The hint for a device that the user may not open: the group that owns it.
-std::string GroupHint(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return "";
-  std::string group;
-  if (struct group* g = ::getgrgid(st.st_gid)) {
-    group = g->gr_name;
-  } else {
-    group = std::to_string(st.st_gid);
-  }
-  return " (the user may need to be in the group " + group + " that owns it)";
-}
-
 PortOpening Failure(std::string error) {
   PortOpening result;
   result.error = std::move(error);
@@ -57,9 +44,8 @@ PortOpening OpenDevice(const std::string& path, const PortSurroundings& around) 
   int fd = calls.Open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
-    std::string message = "cant open parallel port " + path + ": " + std::strerror(error);
-    if (error == EACCES || error == EPERM) message += GroupHint(path);
-    return Failure(message);
+    return Failure("cant open parallel port " + path + ": " + std::strerror(error) +
+                   PermissionHint(path, error));
   }
   if (calls.Ioctl(fd, PPCLAIM, nullptr) != 0) {
     int error = errno;

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -158,18 +159,17 @@ TEST(OpenPortPath, ADeniedDeviceNamesItsGroup) {
   // themselves go to the fake.
   common::TestDir dir;
   std::string node = dir / "parport9";
-  if (::mknod(node.c_str(), S_IFCHR | 0660, makedev(PP_MAJOR, 9)) != 0) {
+  if (::mknod(node.c_str(), S_IFCHR | 0660, makedev(PP_MAJOR, 9)) != 0 ||
+      ::chown(node.c_str(), 0, 4242) != 0) {
     GTEST_SKIP() << "cannot make a device node here";
   }
   FakeDeviceCalls calls;
   calls.open_error = EACCES;
   PortOpening opening = OpenPortPath(node, Around(calls));
   EXPECT_EQ(opening.port, nullptr);
-  EXPECT_EQ(opening.error.rfind("cant open parallel port " + node + ": Permission denied (the user "
-                                "may need to be in the group ",
-                                0),
-            0u)
-      << opening.error;
+  EXPECT_EQ(opening.error, "cant open parallel port " + node +
+                               ": Permission denied (the device belongs to the group 4242; join it "
+                               "with sudo usermod -aG 4242 $USER, then log in again)");
 
   calls.open_error = 0;
   opening = OpenPortPath(node, Around(calls));
