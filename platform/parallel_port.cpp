@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,14 @@ bool SameFile(int fd, int other) {
          a.st_ino == b.st_ino;
 }
 
+// True when writes to `fd` and `other` end up in the same place: the same
+// file, or the controlling terminal through two of its names (/dev/tty and
+// /dev/pts/N).
+bool SameOutput(int fd, int other) {
+  if (SameFile(fd, other)) return true;
+  return ::isatty(fd) && ::isatty(other) && ::tcgetsid(fd) >= 0 && ::tcgetsid(other) >= 0;
+}
+
 // True when `fd` and `other` are the same regular file.
 bool SameRegularFile(int fd, int other) {
   struct stat st;
@@ -78,7 +87,7 @@ PortOpening OpenTrace(const std::string& path, const PortSurroundings& around) {
   PortOpening result;
   // A trace into the file that the console writes (/dev/stdout, or the
   // terminal itself) is one stream with the console's text.
-  if (around.console != nullptr && SameFile(fd, around.console->Fd())) {
+  if (around.console != nullptr && SameOutput(fd, around.console->Fd())) {
     ::close(fd);
     result.port = std::make_unique<TracePort>(*around.console, *around.clock);
     return result;

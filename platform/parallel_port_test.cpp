@@ -1,6 +1,7 @@
 #include "platform/parallel_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "common/hex_text.h"
 #include "common/test_dir.h"
 #include "platform/port_double.h"
+#include "platform/test_pty.h"
 
 namespace platform {
 namespace {
@@ -281,6 +284,41 @@ TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
   EXPECT_EQ(dir.ReadFile("out"), "before\nCONTROL 00\nRESET\nDELAY 100\nCONTROL 04\nafter\n");
   EXPECT_EQ(clock.sleeps.size(), 1u);
   ::close(fd);
+}
+
+// /dev/tty and the console's /dev/pts/N are two names of one terminal. The
+// test needs a controlling terminal of its own, so it runs in a new session.
+TEST(OpenPortPathDeathTest, ATraceToTheControllingTerminalKeepsTheOrderOfTheEvents) {
+  EXPECT_EXIT(
+      {
+        TestPty pty;
+        termios raw = SettingsOf(pty.Slave());
+        ::cfmakeraw(&raw);
+        if (!pty.Ok() || ::setsid() < 0 || ::ioctl(pty.Slave(), TIOCSCTTY, 0) != 0 ||
+            ::tcsetattr(pty.Slave(), TCSANOW, &raw) != 0) {
+          std::_Exit(99);
+        }
+        common::FdConsole console(pty.Slave());
+        FakeDeviceCalls calls;
+        PortSurroundings around = Around(calls);
+        around.console = &console;
+        PortOpening opening = OpenPortPath("/dev/tty", around);
+        if (opening.port == nullptr) std::_Exit(98);
+        opening.port->WriteControl(0x00);
+        console.Line("RESET");
+        const std::string expected = "CONTROL 00\nRESET\n";
+        std::string got;
+        char buffer[64];
+        pollfd p{.fd = pty.Master(), .events = POLLIN, .revents = 0};
+        while (got.size() < expected.size() && ::poll(&p, 1, 2000) > 0) {
+          ssize_t n = ::read(pty.Master(), buffer, sizeof buffer);
+          if (n <= 0) break;
+          got.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::fputs(got.c_str(), stderr);
+        std::_Exit(got == expected ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(OpenPortPathDeathTest, ATraceThatCannotBeWrittenIsTheIoErrorStop) {
