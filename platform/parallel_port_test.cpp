@@ -286,39 +286,41 @@ TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
   ::close(fd);
 }
 
-// /dev/tty and the console's /dev/pts/N are two names of one terminal. The
-// test needs a controlling terminal of its own, so it runs in a new session.
+// Runs in a new session with a pseudo-terminal as its controlling terminal
+// and the console: a trace to /dev/tty, and what the terminal shows of it.
+// Ends with 0 when that is CONTROL 00, then RESET.
+[[noreturn]] void TraceToTheControllingTerminal() {
+  TestPty pty;
+  termios raw = SettingsOf(pty.Slave());
+  ::cfmakeraw(&raw);
+  if (!pty.Ok() || ::setsid() < 0 || ::ioctl(pty.Slave(), TIOCSCTTY, 0) != 0 ||
+      ::tcsetattr(pty.Slave(), TCSANOW, &raw) != 0) {
+    std::_Exit(99);
+  }
+  common::FdConsole console(pty.Slave());
+  FakeDeviceCalls calls;
+  PortSurroundings around = Around(calls);
+  around.console = &console;
+  PortOpening opening = OpenPortPath("/dev/tty", around);
+  if (opening.port == nullptr) std::_Exit(98);
+  opening.port->WriteControl(0x00);
+  console.Line("RESET");
+  const std::string expected = "CONTROL 00\nRESET\n";
+  std::string got;
+  char buffer[64];
+  pollfd p{.fd = pty.Master(), .events = POLLIN, .revents = 0};
+  while (got.size() < expected.size() && ::poll(&p, 1, 2000) > 0) {
+    ssize_t n = ::read(pty.Master(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::fputs(got.c_str(), stderr);
+  std::_Exit(got == expected ? 0 : 1);
+}
+
+// /dev/tty and the console's /dev/pts/N are two names of one terminal.
 TEST(OpenPortPathDeathTest, ATraceToTheControllingTerminalKeepsTheOrderOfTheEvents) {
-  EXPECT_EXIT(
-      {
-        TestPty pty;
-        termios raw = SettingsOf(pty.Slave());
-        ::cfmakeraw(&raw);
-        if (!pty.Ok() || ::setsid() < 0 || ::ioctl(pty.Slave(), TIOCSCTTY, 0) != 0 ||
-            ::tcsetattr(pty.Slave(), TCSANOW, &raw) != 0) {
-          std::_Exit(99);
-        }
-        common::FdConsole console(pty.Slave());
-        FakeDeviceCalls calls;
-        PortSurroundings around = Around(calls);
-        around.console = &console;
-        PortOpening opening = OpenPortPath("/dev/tty", around);
-        if (opening.port == nullptr) std::_Exit(98);
-        opening.port->WriteControl(0x00);
-        console.Line("RESET");
-        const std::string expected = "CONTROL 00\nRESET\n";
-        std::string got;
-        char buffer[64];
-        pollfd p{.fd = pty.Master(), .events = POLLIN, .revents = 0};
-        while (got.size() < expected.size() && ::poll(&p, 1, 2000) > 0) {
-          ssize_t n = ::read(pty.Master(), buffer, sizeof buffer);
-          if (n <= 0) break;
-          got.append(buffer, static_cast<std::size_t>(n));
-        }
-        std::fputs(got.c_str(), stderr);
-        std::_Exit(got == expected ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(TraceToTheControllingTerminal(), testing::ExitedWithCode(0), "");
 }
 
 TEST(OpenPortPathDeathTest, ATraceThatCannotBeWrittenIsTheIoErrorStop) {
