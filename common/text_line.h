@@ -44,13 +44,21 @@ class TextReader {
   // Takes `fd` as the file to read, with nothing of it read so far.
   void Start(int fd, bool owned, std::string name);
   // The next character, or -1 at the physical end.
-  int Peek();
+  int Peek() { return pos_ < size_ ? static_cast<unsigned char>(buffer_[pos_]) : Fill(); }
+  // Reads the next part of the file into the buffer; gives its first
+  // character, or -1 at the physical end.
+  int Fill();
   void Advance() { ++pos_; }
   // The position in the buffer of the next `c` at or after pos_ (size_ when
   // the buffer holds none), searched afresh only once the reader has passed
   // the last one found, so that no byte of the buffer is searched twice for
   // the same character.
-  std::size_t NextInBuffer(char c, std::size_t& found);
+  std::size_t NextInBuffer(char c, std::size_t& found) {
+    if (found == kNotSearched || found < pos_) found = Search(c);
+    return found;
+  }
+  // The position of the first `c` at or after pos_, or size_.
+  std::size_t Search(char c) const;
 
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
 
@@ -59,14 +67,15 @@ class TextReader {
   bool ended_ = false;
   bool at_physical_end_ = false;
   bool last_cut_ = false;
-  // The last line ended at CR: an LF that follows belongs to its line end.
+  // The last line ended at a CR that was the last byte read so far: an LF
+  // that follows belongs to its line end.
   bool after_cr_ = false;
   std::string name_;
   char buffer_[65536];
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
   std::size_t next_cr_ = kNotSearched;
-  std::size_t next_lf_ = kNotSearched;
+  std::size_t next_ctrl_z_ = kNotSearched;
 };
 
 }  // namespace common

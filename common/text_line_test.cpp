@@ -89,16 +89,20 @@ TEST(TextReader, LinesAcrossBufferBoundaries) {
 }
 
 // The reader takes a file in reads of 64 KiB: a CR at the end of one read
-// and the LF at the start of the next are still one line end.
-TEST(TextReader, ACrLfSplitBetweenTwoReadsIsOneLineEnd) {
-  std::string bytes;
-  for (int i = 0; i < 10922; ++i) bytes += "LINE\r\n";
-  bytes += "XYZ\r\nNEXT\r\n";
-  ASSERT_EQ(bytes.substr(65535, 2), "\r\n");
-  std::vector<std::string> expected(10922, "LINE");
-  expected.push_back("XYZ");
-  expected.push_back("NEXT");
-  EXPECT_EQ(ReadAll(bytes).lines, expected) << "no empty line between the two reads";
+// and the LF at the start of the next are still one line end, and a lone CR
+// there ends its line without taking anything of the next.
+TEST(TextReader, ALineEndAtTheEndOfARead) {
+  for (std::string after : {"\nNEXT\r\n", "NEXT\r\n", "\rNEXT", "\n\nNEXT"}) {
+    std::string bytes;
+    for (int i = 0; i < 10922; ++i) bytes += "LINE\r\n";
+    bytes += "XYZ\r" + after;
+    ASSERT_EQ(bytes[65535], '\r');
+    std::vector<std::string> expected(10922, "LINE");
+    expected.push_back("XYZ");
+    if (after.starts_with("\r") || after.starts_with("\n\n")) expected.push_back("");
+    expected.push_back("NEXT");
+    EXPECT_EQ(ReadAll(bytes).lines, expected) << testing::PrintToString(after);
+  }
 }
 
 TEST(TextReader, MissingFileCannotBeOpened) {
