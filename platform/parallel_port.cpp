@@ -80,7 +80,7 @@ bool SameRegularFile(int fd, int other) {
 }
 
 PortOpening OpenTrace(const std::string& path, const PortSurroundings& around) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     return Failure("cant open port trace " + path + ": " + std::strerror(errno));
   }
