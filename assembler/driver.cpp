@@ -7,6 +7,7 @@
 #include "assembler/line_assembly.h"
 #include "assembler/listing.h"
 #include "assembler/scanner.h"
+#include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/io_error.h"
 
@@ -20,17 +21,41 @@ struct Option {
   std::string_view word;
   bool Assembler::*flag;
   bool value;
+  common::OptionHelp help;
 };
 
 constexpr Option kOptions[] = {
-    {.word = "-NOLIST", .flag = &Assembler::ListFileEnabled, .value = false},
-    {.word = "-NOHEX", .flag = &Assembler::HexFileEnabled, .value = false},
-    {.word = "-NOSYMTAB", .flag = &Assembler::SymbolListEnabled, .value = false},
-    {.word = "-INTEL", .flag = &Assembler::IntelFormat, .value = true},
+    {.word = "-NOLIST",
+     .flag = &Assembler::ListFileEnabled,
+     .value = false,
+     .help = {.form = "-NOLIST", .text = "write no listing"}},
+    {.word = "-NOHEX",
+     .flag = &Assembler::HexFileEnabled,
+     .value = false,
+     .help = {.form = "-NOHEX", .text = "write no hex file; an existing one is left alone"}},
+    {.word = "-NOSYMTAB",
+     .flag = &Assembler::SymbolListEnabled,
+     .value = false,
+     .help = {.form = "-NOSYMTAB", .text = "leave the symbol table out of the listing"}},
+    {.word = "-INTEL",
+     .flag = &Assembler::IntelFormat,
+     .value = true,
+     .help = {.form = "-INTEL", .text = "write the hex file in Intel HEX instead of the plain format"}},
+};
+
+constexpr common::ProgramHelp kHelp = {
+    .name = "quarbo",
+    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] name",
+    .summary = "Assembles name.A51 into the listing name.LST and the hex file name.HEX.",
 };
 
 std::string FileName(const Assembler& as, std::string_view extension) {
   return as.BaseName + std::string(extension);
+}
+
+// A file the assembler writes: spelled like the source as it was found.
+std::string OutputFileName(const Assembler& as, std::string_view extension) {
+  return common::NameForNewFileFrom(FileName(as, extension), FileName(as, ".A51"));
 }
 
 void WriteNumber(Assembler& as, std::uint32_t n) { as.console->Write(std::to_string(n)); }
@@ -43,7 +68,7 @@ void RunPass(Assembler& as) {
   as.console->Write(as.Pass == 1 ? " pass 1" : " pass 2\n");
   if (as.Pass == 2) {
     ResetHexWriter(as);
-    if (as.HexFileEnabled) as.HexFile.Create(common::NameForNewFile(FileName(as, ".HEX")));
+    if (as.HexFileEnabled) as.HexFile.Create(OutputFileName(as, ".HEX"));
   }
   as.ByteTotal = 0;
   as.LocationCounter = ExprValue{0, true};
@@ -74,6 +99,12 @@ void FinishOutputFiles(Assembler& as) {
 }
 
 }  // namespace
+
+std::string UsageText() {
+  std::vector<common::OptionHelp> lines;
+  for (const Option& option : kOptions) lines.push_back(option.help);
+  return common::UsageText(kHelp, lines);
+}
 
 void ParseArgument(Assembler& as, std::string_view word) {
   std::string upper = common::UpperCaseWord(word);
@@ -120,7 +151,7 @@ bool ReadSourceLine(Assembler& as) {
 
 void Assemble(Assembler& as) {
   if (as.ListFileEnabled) {
-    as.ListFile.Create(common::NameForNewFile(FileName(as, ".LST")));
+    as.ListFile.Create(OutputFileName(as, ".LST"));
     WriteListingHeader(as);
   }
   as.console->Write("\nQUARBO 2.7.1992 of file (" + as.BaseName + ") start ");

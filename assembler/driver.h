@@ -9,6 +9,9 @@
 
 namespace assembler {
 
+// The text of --help, from the option table.
+std::string UsageText();
+
 void ParseArgument(Assembler& as, std::string_view word);
 void ParseCommandLine(Assembler& as, const std::vector<std::string>& words);
 bool ReadSourceLine(Assembler& as);

@@ -167,12 +167,35 @@ TEST_F(DriverTest, BaseNames) {
   EXPECT_FALSE(as->IntelFormat);
 }
 
+// Words are split at any character up to code 32, also inside one argument,
+// and the 14-character limit counts from the last directory on.
+TEST_F(DriverTest, ArgumentWords) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string base_name;
+    bool intel;
+  } cases[] = {
+      {{"demo\t-intel"}, "DEMO", true},
+      {{"-intel\tdemo"}, "DEMO", true},
+      {{" demo\x01x "}, "X", false},
+      {{"a/b/abcdefghijklmnopqrst"}, "A/B/ABCDEFGHIJKLMN", false},
+      {{"a.b/c/abcdefghijklmnop.q"}, "A.B/C/ABCDEFGHIJKLMN", false},
+  };
+  for (const Case& c : cases) {
+    as = std::make_unique<Assembler>();
+    as->BaseName = "tst1";
+    ParseCommandLine(*as, c.words);
+    EXPECT_EQ(as->BaseName, c.base_name) << testing::PrintToString(c.words);
+    EXPECT_EQ(as->IntelFormat, c.intel) << testing::PrintToString(c.words);
+  }
+}
+
 TEST_F(DriverTest, FilesAreFoundInAnyCase) {
   std::filesystem::create_directory(dir / "src");
   dir.WriteFile("src/Prog.a51", " DB 7\r\n");
   EXPECT_EQ(Run({"SRC/prog"}), 0);
-  EXPECT_TRUE(Exists("src/PROG.LST"));
-  EXPECT_EQ(dir.ReadFile("src/PROG.HEX"), "01 0000:07 0007\r\n");
+  EXPECT_TRUE(Exists("src/Prog.lst")) << "new files are spelled like the source";
+  EXPECT_EQ(dir.ReadFile("src/Prog.hex"), "01 0000:07 0007\r\n");
 }
 
 TEST_F(DriverTest, SymbolTableRows) {

@@ -20,8 +20,28 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+void FdConsole::HandOn(std::string_view text) {
+  if (!WriteAll(fd_, text)) IoErrorStop(name_, errno);
+}
+
 void FdConsole::Write(std::string_view text) {
-  if (!WriteAll(fd_, text)) IoErrorStop("console output", errno);
+  if (held_.empty()) {
+    HandOn(text);
+    return;
+  }
+  held_.append(text);
+  Flush();
+}
+
+void FdConsole::Hold(std::string_view text) {
+  held_.append(text);
+  if (held_.size() >= kHoldSize) Flush();
+}
+
+void FdConsole::Flush() {
+  if (held_.empty()) return;
+  HandOn(held_);
+  held_.clear();
 }
 
 }  // namespace common

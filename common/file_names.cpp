@@ -80,6 +80,20 @@ std::optional<std::string> Resolve(const std::string& name, bool keep_last,
   return path;
 }
 
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLowerCase(char c) { return c >= 'a' && c <= 'z'; }
+
+// The position of the dot before the extension of the last part of `path`,
+// or npos when that part has none.
+std::size_t ExtensionDot(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return std::string_view::npos;
+  }
+  return dot;
+}
+
 }  // namespace
 
 std::string UpperCaseWord(std::string_view word) {
@@ -103,6 +117,41 @@ std::string NameForNewFile(const std::string& name) {
   if (Exists(exact)) return exact;
   std::optional<std::string> found = FindInDirectory(*dir, last);
   return found ? Join(*dir, *found) : exact;
+}
+
+std::string ExtensionInCaseOf(std::string_view extension, std::string_view model) {
+  std::string result(extension);
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (!IsLetter(result[i])) continue;
+    // The letter of the model that sets the case at this place.
+    std::optional<char> guide;
+    for (std::size_t j = std::min(i + 1, model.size()); j-- > 0 && !guide;) {
+      if (IsLetter(model[j])) guide = model[j];
+    }
+    for (std::size_t j = i + 1; j < model.size() && !guide; ++j) {
+      if (IsLetter(model[j])) guide = model[j];
+    }
+    const bool lower = guide && IsLowerCase(*guide);
+    const char upper = UpperCaseLetter(result[i]);
+    result[i] = lower ? static_cast<char>(upper - 'A' + 'a') : upper;
+  }
+  return result;
+}
+
+std::string NameForNewFileFrom(const std::string& name, const std::string& input) {
+  const std::string found = FindExistingFile(input);
+  const std::size_t found_dot = ExtensionDot(found);
+  const std::size_t input_dot = ExtensionDot(input);
+  const std::size_t name_dot = ExtensionDot(name);
+  if (found.empty() || !Exists(found) || found_dot == std::string::npos ||
+      input_dot == std::string::npos || name_dot == std::string::npos ||
+      !SameIgnoringCase(std::string_view(input).substr(0, input_dot),
+                        std::string_view(name).substr(0, name_dot))) {
+    return NameForNewFile(name);
+  }
+  return NameForNewFile(found.substr(0, found_dot + 1) +
+                        ExtensionInCaseOf(std::string_view(name).substr(name_dot + 1),
+                                          std::string_view(found).substr(found_dot + 1)));
 }
 
 }  // namespace common

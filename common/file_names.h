@@ -23,4 +23,21 @@ std::string FindExistingFile(const std::string& name);
 // differs from it only in case is already there, which is then replaced.
 std::string NameForNewFile(const std::string& name);
 
+// The path of a file to create from the input file `input`; both are given
+// as the programs spell them (upper-cased, BLINK.LST from BLINK.A51) and
+// differ only in their extensions. When the input exists, the new file takes
+// the input's directories and base name as they were found and its extension
+// in the case of the found one (ExtensionInCaseOf): blink.a51 gives blink.lst,
+// Blink.A51 Blink.LST. When it does not, `name` keeps its upper case. Either
+// way an existing file of that name in another case is the one replaced, as
+// with NameForNewFile.
+std::string NameForNewFileFrom(const std::string& name, const std::string& input);
+
+// `extension` with each letter in the case of the letter at the same place
+// in `model`; where `model` has no letter at that place (a digit, or it is
+// shorter), in the case of its nearest letter before that place, or failing
+// that after it; upper case when `model` has no letter at all. So A51 makes
+// LST of lst, a51 makes lst, and Hex makes Bin of BIN.
+std::string ExtensionInCaseOf(std::string_view extension, std::string_view model);
+
 }  // namespace common

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -39,7 +40,9 @@ void TextReader::Start(int fd, bool owned, std::string name) {
   name_ = std::move(name);
   ended_ = false;
   at_physical_end_ = false;
+  after_cr_ = false;
   pos_ = size_ = 0;
+  next_cr_ = next_ctrl_z_ = kNotSearched;
 }
 
 void TextReader::Close() {
@@ -48,8 +51,7 @@ void TextReader::Close() {
   owned_ = false;
 }
 
-int TextReader::Peek() {
-  if (pos_ < size_) return static_cast<unsigned char>(buffer_[pos_]);
+int TextReader::Fill() {
   // The physical end, once seen, stays the end: a terminal that delivered
   // its end-of-file key is not asked again.
   if (fd_ < 0 || at_physical_end_) return -1;
@@ -58,6 +60,7 @@ int TextReader::Peek() {
     if (n > 0) {
       pos_ = 0;
       size_ = static_cast<std::size_t>(n);
+      next_cr_ = next_ctrl_z_ = kNotSearched;
       return static_cast<unsigned char>(buffer_[0]);
     }
     if (n == 0) {
@@ -77,8 +80,20 @@ bool TextReader::ReadLine(std::string& line) {
   return true;
 }
 
+std::size_t TextReader::Search(char c) const {
+  const void* at = std::memchr(buffer_ + pos_, c, size_ - pos_);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_) : size_;
+}
+
 bool TextReader::ReadLine(char* line, std::size_t& length) {
   if (ended_) return false;
+  // A line that ended with the last byte read so far, a CR, was delivered
+  // without waiting for what follows it (a terminal or a pipe may send that
+  // much later); an LF here still belongs to its line end.
+  if (after_cr_) {
+    after_cr_ = false;
+    if (Peek() == '\n') Advance();
+  }
   int c = Peek();
   if (c < 0 || c == kCtrlZ) {
     ended_ = true;
@@ -86,28 +101,33 @@ bool TextReader::ReadLine(char* line, std::size_t& length) {
   }
   length = 0;
   last_cut_ = false;
-  // The line's characters are taken in runs up to the next CR or Ctrl-Z in
-  // the buffer, so that a line costs a few block operations, not a call per
-  // character.
+  // The line's characters are taken in runs up to the next CR, LF or Ctrl-Z
+  // in the buffer, so that a line costs a few block operations, not a call
+  // per character: CR and Ctrl-Z are found once per buffer and passed
+  // position, an LF is looked for only before the next CR.
   while (Peek() >= 0) {
-    const char* start = buffer_ + pos_;
-    std::size_t avail = size_ - pos_;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
-    std::size_t run = cr ? static_cast<std::size_t>(cr - start) : avail;
-    const char* ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, run));
-    if (ctrl_z) run = static_cast<std::size_t>(ctrl_z - start);
+    std::size_t end = NextInBuffer('\r', next_cr_);
+    if (const void* lf = std::memchr(buffer_ + pos_, '\n', end - pos_)) {
+      end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_);
+    }
+    end = std::min(end, NextInBuffer(kCtrlZ, next_ctrl_z_));
+    std::size_t run = end - pos_;
     std::size_t room = kMaxLineLength - length;
     std::size_t kept = run < room ? run : room;
-    std::memcpy(line + length, start, kept);
+    std::memcpy(line + length, buffer_ + pos_, kept);
     length += kept;
     if (run > room) last_cut_ = true;
-    pos_ += run;
-    if (ctrl_z) break;  // the next read reports the end
-    if (cr) {
+    pos_ = end;
+    if (end == size_) continue;          // the line goes on in the next read
+    if (buffer_[pos_] == kCtrlZ) break;  // the next read reports the end
+    const bool cr = buffer_[pos_] == '\r';
+    Advance();
+    if (cr && pos_ == size_) {
+      after_cr_ = true;
+    } else if (cr && buffer_[pos_] == '\n') {
       Advance();
-      if (Peek() == '\n') Advance();
-      break;
     }
+    break;
   }
   return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Reading text files line by line, by the rules every program of the suite
-// shares: a line ends at CR, and an LF right after the CR belongs to that line
-// end (a lone LF is an ordinary character); Ctrl-Z or the physical end ends
+// shares: a line ends at CR LF, at a lone CR or at a lone LF, so that files
+// from DOS and from Linux tools read alike; Ctrl-Z or the physical end ends
 // the file; of a longer line the first 255 characters are kept and the rest
-// up to its CR is skipped.
+// up to its line end is skipped. Every other byte, code 17 included, is a
+// character of its line.
 
 #include <cstddef>
 #include <string>
@@ -43,18 +44,38 @@ class TextReader {
   // Takes `fd` as the file to read, with nothing of it read so far.
   void Start(int fd, bool owned, std::string name);
   // The next character, or -1 at the physical end.
-  int Peek();
+  int Peek() { return pos_ < size_ ? static_cast<unsigned char>(buffer_[pos_]) : Fill(); }
+  // Reads the next part of the file into the buffer; gives its first
+  // character, or -1 at the physical end.
+  int Fill();
   void Advance() { ++pos_; }
+  // The position in the buffer of the next `c` at or after pos_ (size_ when
+  // the buffer holds none), searched afresh only once the reader has passed
+  // the last one found, so that no byte of the buffer is searched twice for
+  // the same character.
+  std::size_t NextInBuffer(char c, std::size_t& found) {
+    if (found == kNotSearched || found < pos_) found = Search(c);
+    return found;
+  }
+  // The position of the first `c` at or after pos_, or size_.
+  std::size_t Search(char c) const;
+
+  static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
 
   int fd_ = -1;
   bool owned_ = false;
   bool ended_ = false;
   bool at_physical_end_ = false;
   bool last_cut_ = false;
+  // The last line ended at a CR that was the last byte read so far: an LF
+  // that follows belongs to its line end.
+  bool after_cr_ = false;
   std::string name_;
   char buffer_[65536];
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
+  std::size_t next_cr_ = kNotSearched;
+  std::size_t next_ctrl_z_ = kNotSearched;
 };
 
 }  // namespace common

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -39,7 +40,15 @@ TEST(TextReader, LineEnds) {
       {"", {}},
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\rB\r", {"A", "B"}},
-      {"A\nB\r\n", {"A\nB"}},          // a lone LF is part of the line
+      {"A\nB\n", {"A", "B"}},          // LF alone, as Linux tools write
+      {"A\nB\r\n", {"A", "B"}},         // the three ends mixed in one file
+      {"A\rB\nC\r\nD", {"A", "B", "C", "D"}},
+      {"A\n\nB", {"A", "", "B"}},
+      {"A\n\r", {"A", ""}},             // LF then CR: two line ends
+      {"A\r\n\n", {"A", ""}},
+      {"\n", {""}},
+      {"A\x11" "B\n", {"A\x11" "B"}},    // code 17 is a character like any other
+      {"A\n\x1A" "B\n", {"A"}},
       {"A\r\n\r\nB", {"A", "", "B"}},  // empty line; last line without CR
       {"A\r\r\n", {"A", ""}},
       {"\r", {""}},
@@ -56,23 +65,44 @@ TEST(TextReader, LineEnds) {
 TEST(TextReader, LongLinesKeepTheFirst255Characters) {
   std::string exact(255, 'x');
   std::string longer = std::string(255, 'y') + "REST";
-  Read r = ReadAll(exact + "\r\n" + longer + "\r\nNEXT\r\n");
-  ASSERT_EQ(r.lines.size(), 3u);
-  EXPECT_EQ(r.lines[0], exact);
-  EXPECT_FALSE(r.cut[0]);
-  EXPECT_EQ(r.lines[1], std::string(255, 'y'));
-  EXPECT_TRUE(r.cut[1]);
-  EXPECT_EQ(r.lines[2], "NEXT");
-  EXPECT_FALSE(r.cut[2]);
+  for (std::string end : {"\r\n", "\r", "\n"}) {
+    Read r = ReadAll(exact + end + longer + end + "NEXT" + end);
+    ASSERT_EQ(r.lines.size(), 3u) << "line end " << testing::PrintToString(end);
+    EXPECT_EQ(r.lines[0], exact);
+    EXPECT_FALSE(r.cut[0]);
+    EXPECT_EQ(r.lines[1], std::string(255, 'y'));
+    EXPECT_TRUE(r.cut[1]);
+    EXPECT_EQ(r.lines[2], "NEXT");
+    EXPECT_FALSE(r.cut[2]);
+  }
 }
 
 TEST(TextReader, LinesAcrossBufferBoundaries) {
-  std::string bytes;
-  for (int i = 0; i < 30000; ++i) bytes += "LINE " + std::to_string(i) + "\r\n";
-  Read r = ReadAll(bytes);
-  ASSERT_EQ(r.lines.size(), 30000u);
-  EXPECT_EQ(r.lines[12345], "LINE 12345");
-  EXPECT_EQ(r.lines.back(), "LINE 29999");
+  for (std::string end : {"\r\n", "\r", "\n"}) {
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) bytes += "LINE " + std::to_string(i) + end;
+    Read r = ReadAll(bytes);
+    ASSERT_EQ(r.lines.size(), 30000u) << "line end " << testing::PrintToString(end);
+    EXPECT_EQ(r.lines[12345], "LINE 12345");
+    EXPECT_EQ(r.lines.back(), "LINE 29999");
+  }
+}
+
+// The reader takes a file in reads of 64 KiB: a CR at the end of one read
+// and the LF at the start of the next are still one line end, and a lone CR
+// there ends its line without taking anything of the next.
+TEST(TextReader, ALineEndAtTheEndOfARead) {
+  for (std::string after : {"\nNEXT\r\n", "NEXT\r\n", "\rNEXT", "\n\nNEXT"}) {
+    std::string bytes;
+    for (int i = 0; i < 10922; ++i) bytes += "LINE\r\n";
+    bytes += "XYZ\r" + after;
+    ASSERT_EQ(bytes[65535], '\r');
+    std::vector<std::string> expected(10922, "LINE");
+    expected.push_back("XYZ");
+    if (after.starts_with("\r") || after.starts_with("\n\n")) expected.push_back("");
+    expected.push_back("NEXT");
+    EXPECT_EQ(ReadAll(bytes).lines, expected) << testing::PrintToString(after);
+  }
 }
 
 TEST(TextReader, MissingFileCannotBeOpened) {
@@ -100,11 +130,33 @@ TEST(TextReader, TheEndOfInputIsNotReadTwice) {
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, "A");
+  EXPECT_FALSE(reader.ReadLine(line));
   // Reading from a closed descriptor would be an error stop: the end is
   // remembered instead.
   ::close(fds[0]);
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_FALSE(reader.ReadLine(line));
+}
+
+// A line ended by CR is delivered without a look at what follows, which a
+// terminal or a pipe may send much later. The pipe here does not wait: a
+// read past the CR would find it empty and stop the test with an I/O error.
+TEST(TextReader, ALineEndedByCrIsDeliveredWithoutWaitingForMore) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+  ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
+  TextReader reader;
+  reader.Attach(fds[0], "pipe");
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "A");
+  // The LF that comes later still belongs to that line end.
+  ASSERT_EQ(::write(fds[1], "\nB\n", 3), 3);
+  ::close(fds[1]);
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "B");
+  EXPECT_FALSE(reader.ReadLine(line));
+  ::close(fds[0]);
 }
 
 }  // namespace

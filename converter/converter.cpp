@@ -1,5 +1,6 @@
 #include "converter/converter.h"
 
+#include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/plain_record.h"
@@ -35,6 +36,14 @@ void ConvertRecord(Converter& cv, const std::string& line) {
 
 }  // namespace
 
+std::string UsageText() {
+  return common::UsageText(
+      {.name = "bin",
+       .synopsis = "name",
+       .summary = "Converts the plain-format hex file name.HEX into the binary image name.BIN."},
+      {});
+}
+
 void ParseArgument(Converter& cv, std::string_view word) {
   cv.BaseName = common::UpperCaseWord(word);
 }
@@ -65,7 +74,7 @@ void WriteBinaryFile(Converter& cv) {
   const std::size_t size = cv.Image.UsedSize();
   cv.console->Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
                     " BYTES)");
-  cv.BinFile.Create(common::NameForNewFile(bin_name));
+  cv.BinFile.Create(common::NameForNewFileFrom(bin_name, cv.BaseName + ".HEX"));
   cv.BinFile.Write(std::string_view(reinterpret_cast<const char*>(cv.Image.Bytes.data()), size));
   cv.BinFile.Close();
   cv.console->Line(" written");

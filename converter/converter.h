@@ -34,6 +34,9 @@ struct Converter {
   bool HexFileMissing = false;
 };
 
+// The text of --help: bin has no options of its own.
+std::string UsageText();
+
 void ParseArgument(Converter& cv, std::string_view word);
 void ParseCommandLine(Converter& cv, const std::vector<std::string>& words);
 void LoadHexFile(Converter& cv);

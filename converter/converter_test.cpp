@@ -32,7 +32,8 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
   }
 }
 
-// Runs the converter in a fresh directory that holds the given hex file.
+// Runs the converter in a fresh directory that holds the given hex file as
+// prog.hex; the binary file follows it as prog.bin.
 class RunBinTest : public testing::Test {
  protected:
   int Run(const std::string& hex, const std::string& typed = "") {
@@ -53,7 +54,7 @@ class RunBinTest : public testing::Test {
 
 TEST_F(RunBinTest, GapsStayFFAndTheFileEndsAtTheHighestAddress) {
   EXPECT_EQ(Run("02 0004:01 02 0003\r\n01 0000:07 0007\r\n"), 0);
-  EXPECT_EQ(dir_.ReadFile("PROG.BIN"), std::string("\x07\xFF\xFF\xFF\x01\x02", 6));
+  EXPECT_EQ(dir_.ReadFile("prog.bin"), std::string("\x07\xFF\xFF\xFF\x01\x02", 6));
   EXPECT_EQ(console_.Text(),
             "conversion of [[PROG]]\n"
             "reading HEX data from file:PROG.HEX\n"
@@ -66,7 +67,7 @@ TEST_F(RunBinTest, GapsStayFFAndTheFileEndsAtTheHighestAddress) {
 
 TEST_F(RunBinTest, ChecksumErrorWaitsForOneLineGoesOnAndFailsTheRun) {
   EXPECT_EQ(Run("01 0000:05 0006\r\n01 0001:06 0006\r\n", "\n"), 1);
-  EXPECT_EQ(dir_.ReadFile("PROG.BIN"), "\x05\x06");
+  EXPECT_EQ(dir_.ReadFile("prog.bin"), "\x05\x06");
   EXPECT_EQ(console_.Text(),
             "conversion of [[PROG]]\n"
             "reading HEX data from file:PROG.HEX\n"
@@ -88,7 +89,7 @@ TEST_F(RunBinTest, AFullImageIs32KiB) {
     hex += "0000\r\n";
   }
   EXPECT_EQ(Run(hex), 0);
-  EXPECT_EQ(dir_.ReadFile("PROG.BIN"), std::string(0x8000, '\0'));
+  EXPECT_EQ(dir_.ReadFile("prog.bin"), std::string(0x8000, '\0'));
   EXPECT_NE(console_.Text().find("max address used is :7FFF\n"
                                  "putting BINARY data to file:PROG.BIN ...(32768 BYTES) written\n"),
             std::string::npos);
@@ -97,8 +98,10 @@ TEST_F(RunBinTest, AFullImageIs32KiB) {
 TEST_F(RunBinTest, FatalErrorsWriteNoBinaryFile) {
   EXPECT_EXIT(Run("01 0000:05 0005\r\n01 8000:01 0001\r\n"), testing::ExitedWithCode(1),
               "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "prog.bin"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "PROG.BIN"));
   EXPECT_EXIT(Run("01 0000:05 0005\r\n02 0001:01"), testing::ExitedWithCode(1), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "prog.bin"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "PROG.BIN"));
 }
 

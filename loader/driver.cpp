@@ -44,7 +44,7 @@ void CommandLoop(Loader& ld) {
 
 int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& env) {
   ld.console->Line();
-  for (const std::string& word : words) ParseArgument(ld, word);
+  ParseCommandLine(ld, words);
   WriteStatusLines(ld);
   env.SetUpKeyboard(ld);
   ld.Image.Clear();

@@ -6,7 +6,7 @@
 
 namespace loader {
 
-SystemEnvironment::SystemEnvironment() = default;
+SystemEnvironment::SystemEnvironment(common::FdConsole& console) : console_(console) {}
 
 SystemEnvironment::~SystemEnvironment() {
   keys_.reset();
@@ -32,8 +32,11 @@ void SystemEnvironment::SetUpKeyboard(Loader& ld) {
 }
 
 bool SystemEnvironment::OpenPort(Loader& ld, std::string& error) {
-  platform::PortOpening opening = ld.DevicePath.empty() ? platform::OpenPortAt(ld.PortBase)
-                                                        : platform::OpenPortPath(ld.DevicePath);
+  platform::PortSurroundings around;
+  around.clock = ld.clock;
+  around.console = &console_;
+  platform::PortOpening opening = ld.DevicePath.empty() ? platform::OpenPortAt(ld.PortBase, around)
+                                                        : platform::OpenPortPath(ld.DevicePath, around);
   if (!opening.port) {
     error = opening.error;
     return false;

@@ -11,7 +11,9 @@ namespace loader {
 
 class SystemEnvironment : public Environment {
  public:
-  SystemEnvironment();
+  // `console` is the loader's console, through which a port trace into the
+  // same file goes.
+  explicit SystemEnvironment(common::FdConsole& console);
   ~SystemEnvironment() override;
   // Keys and typed lines come from the standard input, through raw mode
   // when it is a terminal. When the hex file is the standard input they
@@ -23,6 +25,7 @@ class SystemEnvironment : public Environment {
   bool OpenPort(Loader& ld, std::string& error) override;
 
  private:
+  common::FdConsole& console_;
   int terminal_fd_ = -1;
   std::unique_ptr<common::LineSource> lines_;
   std::unique_ptr<KeySource> keys_;

@@ -11,6 +11,7 @@
 #include "common/memory_image.h"
 #include "common/text_line.h"
 #include "loader/key_source.h"
+#include "platform/clock.h"
 #include "platform/parallel_port.h"
 
 namespace loader {
@@ -27,6 +28,8 @@ struct Loader {
   // The keys of the command loop.
   KeySource* keys = nullptr;
   platform::ParallelPort* port = nullptr;
+  // The waits of the strobe pulse.
+  platform::Clock* clock = &platform::SystemClock();
 
   // Command line.
   std::uint16_t PortBase = kLpt2Base;

@@ -1,7 +1,9 @@
 #include "loader/options.h"
 
 #include <string>
+#include <vector>
 
+#include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/plain_record.h"
 
@@ -12,12 +14,19 @@ namespace {
 struct WordOption {
   std::string_view word;
   void (*apply)(Loader&);
+  common::OptionHelp help;
 };
 
 constexpr WordOption kWordOptions[] = {
-    {.word = "-INTEL", .apply = [](Loader& ld) { ld.IntelFormat = true; }},
-    {.word = "-LPT1", .apply = [](Loader& ld) { ld.PortBase = kLpt1Base; }},
-    {.word = "-LPT2", .apply = [](Loader& ld) { ld.PortBase = kLpt2Base; }},
+    {.word = "-INTEL",
+     .apply = [](Loader& ld) { ld.IntelFormat = true; },
+     .help = {.form = "-INTEL", .text = "the file is Intel HEX"}},
+    {.word = "-LPT1",
+     .apply = [](Loader& ld) { ld.PortBase = kLpt1Base; },
+     .help = {.form = "-LPT1", .text = "the port at I/O address 378"}},
+    {.word = "-LPT2",
+     .apply = [](Loader& ld) { ld.PortBase = kLpt2Base; },
+     .help = {.form = "-LPT2", .text = "the port at I/O address 278 (the default)"}},
 };
 
 // Options told by their second letter alone, followed by hex digits.
@@ -26,22 +35,58 @@ struct NumberOption {
   std::uint16_t Loader::*value;
   // The largest value the option takes; above it the option is wrong.
   std::uint16_t largest;
+  common::OptionHelp help;
 };
 
 constexpr NumberOption kNumberOptions[] = {
-    {.letter = 'O', .value = &Loader::LoadOffset, .largest = 0xFFFF},
-    {.letter = 'W', .value = &Loader::WaitCount, .largest = 0xFFFF},
-    {.letter = 'S', .value = &Loader::SizeLimit, .largest = common::kTopImageAddress},
+    {.letter = 'O',
+     .value = &Loader::LoadOffset,
+     .largest = 0xFFFF,
+     .help = {.form = "-Ooffset", .text = "subtract offset (hex) from every record address"}},
+    {.letter = 'W',
+     .value = &Loader::WaitCount,
+     .largest = 0xFFFF,
+     .help = {.form = "-Wwait",
+              .text = "each half of a STROBE pulse: wait (hex) loop iterations (default 14)"}},
+    {.letter = 'S',
+     .value = &Loader::SizeLimit,
+     .largest = common::kTopImageAddress,
+     .help = {.form = "-Ssize", .text = "every transfer sends addresses 0 to size (hex, at most 7FFF)"}},
 };
 
-// Names the port device or trace file; the path keeps its case.
+// Names the port device or trace file; the path keeps its case. The path
+// may also follow as the next word.
+constexpr std::string_view kDeviceWord = "-DEV";
 constexpr std::string_view kDeviceOption = "-DEV=";
+constexpr common::OptionHelp kDeviceHelp = {
+    .form = "-DEV=path",
+    .text = "the parallel-port device, or a file for a text trace (also -DEV path)"};
+
+constexpr common::ProgramHelp kHelp = {
+    .name = "simload",
+    .synopsis = "[-INTEL] [-LPT1|-LPT2] [-Ooffset] [-Wwait] [-Ssize] [-DEV=path] [file]",
+    .summary = "Loads a hex file into an EPROM simulator on the parallel port.",
+};
 
 [[noreturn]] void WrongOption(Loader& ld, std::string_view option) {
   common::FatalError(*ld.console, *ld.input, "wrong option " + std::string(option));
 }
 
 }  // namespace
+
+std::string UsageText() {
+  std::vector<common::OptionHelp> lines;
+  for (const WordOption& o : kWordOptions) lines.push_back(o.help);
+  for (const NumberOption& o : kNumberOptions) lines.push_back(o.help);
+  lines.push_back(kDeviceHelp);
+  return common::UsageText(kHelp, lines);
+}
+
+void ParseCommandLine(Loader& ld, const std::vector<std::string>& words) {
+  for (const std::string& word : common::JoinOptionValues(words, kDeviceWord)) {
+    ParseArgument(ld, word);
+  }
+}
 
 void ParseArgument(Loader& ld, std::string_view word) {
   if (word.empty()) return;

@@ -4,12 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "loader/loader.h"
 
 namespace loader {
 
+// The text of --help, from the option tables.
+std::string UsageText();
+
+// Every word in turn, -DEV PATH taken as -DEV=PATH.
+void ParseCommandLine(Loader& ld, const std::vector<std::string>& words);
 void ParseArgument(Loader& ld, std::string_view word);
 // `option` is the upper-cased word, `typed` the word as it was given.
 void ParseOption(Loader& ld, std::string_view option, std::string_view typed);

@@ -23,7 +23,7 @@ Settings Parse(const std::vector<std::string>& words) {
   Loader ld;
   ld.console = &console;
   ld.input = &input;
-  for (const std::string& w : words) ParseArgument(ld, w);
+  ParseCommandLine(ld, words);
   return {ld.PortBase, ld.IntelFormat, ld.HexFileName, ld.LoadOffset,
           ld.WaitCount, ld.SizeLimit,  ld.DevicePath};
 }
@@ -51,6 +51,7 @@ TEST(ParseArgument, OptionsAndFileNames) {
       {{"-s1FFF"}, [](Settings& s) { s.size_limit = 0x1FFF; }},
       {{"-DEV=/tmp/Port.Trace"}, [](Settings& s) { s.device = "/tmp/Port.Trace"; }},
       {{"-dev=trace"}, [](Settings& s) { s.device = "trace"; }},
+      {{"-dev", "Port.Trace", "p.hex"}, [](Settings& s) { s.device = "Port.Trace"; s.file = "P.HEX"; }},
   };
   for (const Case& c : cases) {
     Settings s = Parse(c.words);

@@ -20,16 +20,9 @@ void SendByte(Loader& ld, std::uint8_t value) {
 void StrobePulse(Loader& ld) {
   const auto wait = static_cast<std::int16_t>(ld.WaitCount);
   ld.port->WriteControl(kStrobeActive);
-  WaitLoop(wait);
+  ld.clock->WaitLoop(wait);
   ld.port->WriteControl(kIdle);
-  WaitLoop(wait);
-}
-
-void WaitLoop(std::int16_t n) {
-  for (std::int32_t i = 0; i <= n; ++i) {
-    // An empty statement that the optimiser must keep: one iteration each.
-    asm volatile("" : : "r"(i) : "memory");
-  }
+  ld.clock->WaitLoop(wait);
 }
 
 void ResetSimulator(Loader& ld) {

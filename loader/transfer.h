@@ -18,10 +18,9 @@ inline constexpr unsigned kResetMilliseconds = 100;
 // Sends the image from address 0 to its highest used address.
 void SendImage(Loader& ld);
 void SendByte(Loader& ld, std::uint8_t value);
+// STROBE active, the wait loop over WaitCount (taken as signed), STROBE
+// inactive, the wait loop again.
 void StrobePulse(Loader& ld);
-// Runs n + 1 empty iterations (none for a negative n); the compiler may not
-// remove them, since they are all the timing of a pulse.
-void WaitLoop(std::int16_t n);
 void ResetSimulator(Loader& ld);
 
 }  // namespace loader

@@ -58,6 +58,23 @@ TEST(ResetSimulator, InitLowForAHundredMillisecondsAndNoData) {
   EXPECT_EQ(f.console.Text(), "RESET\n");
 }
 
+// The pulse's shape: STROBE active, a wait, STROBE inactive, a wait, each wait
+// the count taken as signed (so 8000 and above wait not at all).
+TEST(StrobePulse, ActiveWaitIdleWait) {
+  struct Case {
+    std::uint16_t wait;
+    const char* count;
+  } cases[] = {{0, "0"}, {20, "20"}, {0x7FFF, "32767"}, {0x8000, "-32768"}, {0xFFFF, "-1"}};
+  for (const Case& c : cases) {
+    TransferFixture f;
+    f.ld.clock = &f.port.LogClock();
+    f.ld.WaitCount = c.wait;
+    StrobePulse(f.ld);
+    EXPECT_EQ(f.port.Log(), std::string("CONTROL 05\nWAIT ") + c.count + "\nCONTROL 04\nWAIT " + c.count + "\n")
+        << c.wait;
+  }
+}
+
 TEST(StrobePulse, AnyWaitCountKeepsTheSequence) {
   for (std::uint16_t wait : {0, 1, 20, 0x7FFF, 0x8000, 0xFFFF}) {
     TransferFixture f;

@@ -2,13 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "common/console.h"
 #include "common/hex_text.h"
 #include "common/io_error.h"
+#include "platform/device_access.h"
 
 namespace platform {
 namespace {
@@ -34,32 +34,19 @@ class RealDeviceCalls : public DeviceCalls {
   int Close(int fd) override { return ::close(fd); }
 };
 
-// The hint for a device that the user may not open: the group that owns it.
-std::string GroupHint(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return "";
-  std::string group;
-  if (struct group* g = ::getgrgid(st.st_gid)) {
-    group = g->gr_name;
-  } else {
-    group = std::to_string(st.st_gid);
-  }
-  return " (the user may need to be in the group " + group + " that owns it)";
-}
-
 PortOpening Failure(std::string error) {
   PortOpening result;
   result.error = std::move(error);
   return result;
 }
 
-PortOpening OpenDevice(const std::string& path, DeviceCalls& calls) {
+PortOpening OpenDevice(const std::string& path, const PortSurroundings& around) {
+  DeviceCalls& calls = *around.calls;
   int fd = calls.Open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
-    std::string message = "cant open parallel port " + path + ": " + std::strerror(error);
-    if (error == EACCES || error == EPERM) message += GroupHint(path);
-    return Failure(message);
+    return Failure("cant open parallel port " + path + ": " + std::strerror(error) +
+                   PermissionHint(path, error));
   }
   if (calls.Ioctl(fd, PPCLAIM, nullptr) != 0) {
     int error = errno;
@@ -67,21 +54,43 @@ PortOpening OpenDevice(const std::string& path, DeviceCalls& calls) {
     return Failure("cant claim parallel port " + path + ": " + std::strerror(error));
   }
   PortOpening result;
-  result.port = std::make_unique<DevicePort>(calls, fd, path);
+  result.port = std::make_unique<DevicePort>(calls, fd, path, *around.clock);
   return result;
+}
+
+// True when `fd` and `other` are the same file, of any kind.
+bool SameFile(int fd, int other) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::fstat(other, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// True when writes to `fd` and `other` end up in the same place: the same
+// file, or the controlling terminal through two of its names (/dev/tty and
+// /dev/pts/N).
+bool SameOutput(int fd, int other) {
+  if (SameFile(fd, other)) return true;
+  return ::isatty(fd) && ::isatty(other) && ::tcgetsid(fd) >= 0 && ::tcgetsid(other) >= 0;
 }
 
 // True when `fd` and `other` are the same regular file.
 bool SameRegularFile(int fd, int other) {
-  struct stat a, b;
-  return ::fstat(fd, &a) == 0 && ::fstat(other, &b) == 0 && S_ISREG(a.st_mode) &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  struct stat st;
+  return SameFile(fd, other) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-PortOpening OpenTrace(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+PortOpening OpenTrace(const std::string& path, const PortSurroundings& around) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     return Failure("cant open port trace " + path + ": " + std::strerror(errno));
+  }
+  PortOpening result;
+  // A trace into the file that the console writes (/dev/stdout, or the
+  // terminal itself) is one stream with the console's text.
+  if (around.console != nullptr && SameOutput(fd, around.console->Fd())) {
+    ::close(fd);
+    result.port = std::make_unique<TracePort>(*around.console, *around.clock);
+    return result;
   }
   // A trace into the file that already is the program's standard output or
   // error (/dev/stdout with the output redirected to a file) carries on that
@@ -103,8 +112,7 @@ PortOpening OpenTrace(const std::string& path) {
     ::close(fd);
     return Failure("cant open port trace " + path + ": " + std::strerror(error));
   }
-  PortOpening result;
-  result.port = std::make_unique<TracePort>(fd, path);
+  result.port = std::make_unique<TracePort>(fd, path, *around.clock);
   return result;
 }
 
@@ -115,16 +123,8 @@ DeviceCalls& SystemDeviceCalls() {
   return calls;
 }
 
-void SleepMilliseconds(unsigned milliseconds) {
-  struct timespec left;
-  left.tv_sec = milliseconds / 1000;
-  left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
-DevicePort::DevicePort(DeviceCalls& calls, int fd, std::string path)
-    : calls_(calls), fd_(fd), path_(std::move(path)) {}
+DevicePort::DevicePort(DeviceCalls& calls, int fd, std::string path, Clock& clock)
+    : calls_(calls), fd_(fd), path_(std::move(path)), clock_(clock) {}
 
 DevicePort::~DevicePort() { Release(); }
 
@@ -139,7 +139,9 @@ void DevicePort::WriteControl(std::uint8_t value) {
   Write(PPWCONTROL, value, "control register");
 }
 
-void DevicePort::Delay(unsigned milliseconds) { SleepMilliseconds(milliseconds); }
+void DevicePort::Delay(unsigned milliseconds) {
+  clock_.Sleep(std::chrono::milliseconds(milliseconds));
+}
 
 void DevicePort::Release() {
   if (fd_ < 0) return;
@@ -170,37 +172,39 @@ void AppendDelayLine(std::string& trace, unsigned milliseconds) {
   trace += "DELAY " + std::to_string(milliseconds) + "\n";
 }
 
-TracePort::TracePort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+TracePort::TracePort(int fd, std::string path, Clock& clock)
+    : own_(std::make_unique<common::FdConsole>(fd, std::move(path))), out_(*own_), clock_(clock) {}
+
+TracePort::TracePort(common::FdConsole& console, Clock& clock) : out_(console), clock_(clock) {}
 
 TracePort::~TracePort() {
   Flush();
-  if (::close(fd_) != 0) common::IoErrorStop(path_, errno);
+  if (own_ && ::close(own_->Fd()) != 0) common::IoErrorStop(own_->Name(), errno);
 }
 
-void TracePort::FlushWhenFull() {
-  if (buffer_.size() >= (1 << 16)) Flush();
+void TracePort::Hold() {
+  out_.Hold(line_);
+  line_.clear();
 }
 
 void TracePort::WriteData(std::uint8_t value) {
-  AppendDataLine(buffer_, value);
-  FlushWhenFull();
+  AppendDataLine(line_, value);
+  Hold();
 }
 
 void TracePort::WriteControl(std::uint8_t value) {
-  AppendControlLine(buffer_, value);
-  FlushWhenFull();
+  AppendControlLine(line_, value);
+  Hold();
 }
 
 void TracePort::Delay(unsigned milliseconds) {
-  AppendDelayLine(buffer_, milliseconds);
+  AppendDelayLine(line_, milliseconds);
+  Hold();
   Flush();
-  SleepMilliseconds(milliseconds);
+  clock_.Sleep(std::chrono::milliseconds(milliseconds));
 }
 
-void TracePort::Flush() {
-  if (!common::WriteAll(fd_, buffer_)) common::IoErrorStop(path_, errno);
-  buffer_.clear();
-}
+void TracePort::Flush() { out_.Flush(); }
 
 std::string FindPortDevice(std::uint16_t base, const std::string& proc_dir) {
   DIR* dir = ::opendir(proc_dir.c_str());
@@ -228,24 +232,24 @@ std::string FindPortDevice(std::uint16_t base, const std::string& proc_dir) {
   return "";
 }
 
-PortOpening OpenPortPath(const std::string& path, DeviceCalls& calls) {
+PortOpening OpenPortPath(const std::string& path, const PortSurroundings& around) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     int error = errno;
-    if (error == ENOENT && path.compare(0, 5, "/dev/") != 0) return OpenTrace(path);
+    if (error == ENOENT && !path.starts_with(around.device_dir)) return OpenTrace(path, around);
     return Failure("cant open parallel port " + path + ": " + std::strerror(error));
   }
-  if (S_ISCHR(st.st_mode) && major(st.st_rdev) == PP_MAJOR) return OpenDevice(path, calls);
-  return OpenTrace(path);
+  if (S_ISCHR(st.st_mode) && major(st.st_rdev) == PP_MAJOR) return OpenDevice(path, around);
+  return OpenTrace(path, around);
 }
 
-PortOpening OpenPortAt(std::uint16_t base, DeviceCalls& calls, const std::string& proc_dir) {
-  std::string device = FindPortDevice(base, proc_dir);
+PortOpening OpenPortAt(std::uint16_t base, const PortSurroundings& around) {
+  std::string device = FindPortDevice(base, around.proc_dir);
   if (device.empty()) {
     return Failure("cant find parallel port " + common::HexWord(base) + "H: no port with this base address in " +
-                   proc_dir + " (is the parport_pc module loaded? -DEV=PATH names a device)");
+                   around.proc_dir + " (is the parport_pc module loaded? -DEV=PATH names a device)");
   }
-  return OpenDevice(device, calls);
+  return OpenDevice(device, around);
 }
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "common/console.h"
+#include "platform/clock.h"
+
 namespace platform {
 
 class ParallelPort {
@@ -14,7 +17,7 @@ class ParallelPort {
   virtual ~ParallelPort() = default;
   virtual void WriteData(std::uint8_t value) = 0;
   virtual void WriteControl(std::uint8_t value) = 0;
-  // A pause between register writes; always a real sleep.
+  // A pause between register writes; a real sleep on the port's clock.
   virtual void Delay(unsigned milliseconds) = 0;
   // Hands on whatever is held back, at the end of a transfer or a reset.
   virtual void Flush() {}
@@ -33,15 +36,12 @@ class DeviceCalls {
 // The real system calls.
 DeviceCalls& SystemDeviceCalls();
 
-// Sleeps for the given time, going on after interruptions.
-void SleepMilliseconds(unsigned milliseconds);
-
 // A claimed parallel-port device. Release() (or the destructor) gives the port
 // back to the driver and closes the device.
 class DevicePort : public ParallelPort {
  public:
-  // Takes over an open, claimed device.
-  DevicePort(DeviceCalls& calls, int fd, std::string path);
+  // Takes over an open, claimed device; its pauses are sleeps on `clock`.
+  DevicePort(DeviceCalls& calls, int fd, std::string path, Clock& clock = SystemClock());
   ~DevicePort() override;
   void WriteData(std::uint8_t value) override;
   void WriteControl(std::uint8_t value) override;
@@ -54,6 +54,7 @@ class DevicePort : public ParallelPort {
   DeviceCalls& calls_;
   int fd_;
   std::string path_;
+  Clock& clock_;
 };
 
 // The lines of the text trace, each ended by "\n": "DATA xx" and
@@ -64,10 +65,17 @@ void AppendControlLine(std::string& trace, std::uint8_t value);
 void AppendDelayLine(std::string& trace, unsigned milliseconds);
 
 // Writes one trace line per register write and per pause (which it also
-// really waits). A write that fails is the run-time input/output error stop.
+// really waits, on its clock). The lines are held back in large amounts and
+// handed on at every pause and Flush. A write that fails is the run-time
+// input/output error stop.
 class TracePort : public ParallelPort {
  public:
-  TracePort(int fd, std::string path);
+  // The trace goes into the file `fd`, which the port closes at its end.
+  TracePort(int fd, std::string path, Clock& clock = SystemClock());
+  // The trace goes through the program's console, whose file it shares:
+  // held lines come out before the next console text, so trace lines and
+  // console lines keep the order of the events.
+  explicit TracePort(common::FdConsole& console, Clock& clock = SystemClock());
   ~TracePort() override;
   void WriteData(std::uint8_t value) override;
   void WriteControl(std::uint8_t value) override;
@@ -75,12 +83,12 @@ class TracePort : public ParallelPort {
   void Flush() override;
 
  private:
-  // Hands the buffer on once it has grown large.
-  void FlushWhenFull();
+  void Hold();
 
-  int fd_;
-  std::string path_;
-  std::string buffer_;
+  std::unique_ptr<common::FdConsole> own_;  // the trace's own file, if any
+  common::FdConsole& out_;
+  Clock& clock_;
+  std::string line_;
 };
 
 // Where the parallel-port devices are listed by the kernel, one folder
@@ -96,14 +104,26 @@ struct PortOpening {
   std::string error;                   // then: what went wrong, in one line
 };
 
+// What opening a port works with besides its name; tests put in their own.
+struct PortSurroundings {
+  DeviceCalls* calls = &SystemDeviceCalls();
+  Clock* clock = &SystemClock();
+  // The program's console: a trace into the file it writes goes through it.
+  common::FdConsole* console = nullptr;
+  // Where the kernel lists its parallel ports.
+  std::string proc_dir = kParportProcDir;
+  // The folder of the device files, below which a missing path is a missing
+  // device rather than a new trace file.
+  std::string device_dir = "/dev/";
+};
+
 // Opens `path`: a parallel-port device is opened and claimed; anything else
 // (a regular file, a FIFO, another character device) gets the text trace and
-// is created when it does not exist, except below /dev/, where a missing path
-// is taken for a missing device.
-PortOpening OpenPortPath(const std::string& path, DeviceCalls& calls = SystemDeviceCalls());
+// is created when it does not exist, except below the device folder, where a
+// missing path is taken for a missing device.
+PortOpening OpenPortPath(const std::string& path, const PortSurroundings& around = {});
 
 // Opens the device of the port with the I/O base address `base`.
-PortOpening OpenPortAt(std::uint16_t base, DeviceCalls& calls = SystemDeviceCalls(),
-                       const std::string& proc_dir = kParportProcDir);
+PortOpening OpenPortAt(std::uint16_t base, const PortSurroundings& around = {});
 
 }  // namespace platform

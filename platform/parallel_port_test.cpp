@@ -1,20 +1,26 @@
 #include "platform/parallel_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "common/hex_text.h"
 #include "common/test_dir.h"
+#include "platform/port_double.h"
+#include "platform/test_pty.h"
 
 namespace platform {
 namespace {
@@ -56,6 +62,17 @@ class FakeDeviceCalls : public DeviceCalls {
   int open_error = 0;
   int claim_error = 0;
 };
+
+// The surroundings of a port opening with the fake driver calls, the
+// kernel's list of ports in `proc_dir` and the device files in `device_dir`.
+PortSurroundings Around(FakeDeviceCalls& calls, const std::string& proc_dir = "/nonexistent",
+                        const std::string& device_dir = "/dev/") {
+  PortSurroundings around;
+  around.calls = &calls;
+  around.proc_dir = proc_dir;
+  around.device_dir = device_dir;
+  return around;
+}
 
 // A folder laid out as the kernel lists its parallel ports.
 void AddPort(const common::TestDir& dir, const std::string& name, const std::string& base_addr) {
@@ -99,7 +116,7 @@ TEST(OpenPortAt, OpensAndClaimsTheDevice) {
   AddPort(dir, "parport0", "888\t1912\n");
   AddPort(dir, "parport1", "632\t1656\n");
   FakeDeviceCalls calls;
-  PortOpening opening = OpenPortAt(0x278, calls, dir / "proc");
+  PortOpening opening = OpenPortAt(0x278, Around(calls, dir / "proc"));
   ASSERT_NE(opening.port, nullptr) << opening.error;
   opening.port->WriteData(0x01);
   opening.port.reset();
@@ -116,7 +133,7 @@ TEST(OpenPortAt, FailuresNameTheDeviceAndTheReason) {
   AddPort(dir, "parport0", "888\t1912\n");
   {
     FakeDeviceCalls calls;
-    PortOpening opening = OpenPortAt(0x278, calls, dir / "proc");
+    PortOpening opening = OpenPortAt(0x278, Around(calls, dir / "proc"));
     EXPECT_EQ(opening.port, nullptr);
     EXPECT_EQ(opening.error, "cant find parallel port 0278H: no port with this base address in " +
                                  (dir / "proc") +
@@ -126,14 +143,14 @@ TEST(OpenPortAt, FailuresNameTheDeviceAndTheReason) {
   {
     FakeDeviceCalls calls;
     calls.open_error = ENOENT;
-    PortOpening opening = OpenPortAt(0x378, calls, dir / "proc");
+    PortOpening opening = OpenPortAt(0x378, Around(calls, dir / "proc"));
     EXPECT_EQ(opening.port, nullptr);
     EXPECT_EQ(opening.error, "cant open parallel port /dev/parport0: No such file or directory");
   }
   {
     FakeDeviceCalls calls;
     calls.claim_error = EBUSY;
-    PortOpening opening = OpenPortAt(0x378, calls, dir / "proc");
+    PortOpening opening = OpenPortAt(0x378, Around(calls, dir / "proc"));
     EXPECT_EQ(opening.port, nullptr);
     EXPECT_EQ(opening.error, "cant claim parallel port /dev/parport0: Device or resource busy");
     EXPECT_EQ(calls.log, "open /dev/parport0 rw\nioctl 42 PPCLAIM\nclose 42\n");
@@ -145,31 +162,31 @@ TEST(OpenPortPath, ADeniedDeviceNamesItsGroup) {
   // themselves go to the fake.
   common::TestDir dir;
   std::string node = dir / "parport9";
-  if (::mknod(node.c_str(), S_IFCHR | 0660, makedev(PP_MAJOR, 9)) != 0) {
+  if (::mknod(node.c_str(), S_IFCHR | 0660, makedev(PP_MAJOR, 9)) != 0 ||
+      ::chown(node.c_str(), 0, 4242) != 0) {
     GTEST_SKIP() << "cannot make a device node here";
   }
   FakeDeviceCalls calls;
   calls.open_error = EACCES;
-  PortOpening opening = OpenPortPath(node, calls);
+  PortOpening opening = OpenPortPath(node, Around(calls));
   EXPECT_EQ(opening.port, nullptr);
-  EXPECT_EQ(opening.error.rfind("cant open parallel port " + node + ": Permission denied (the user "
-                                "may need to be in the group ",
-                                0),
-            0u)
-      << opening.error;
+  EXPECT_EQ(opening.error, "cant open parallel port " + node +
+                               ": Permission denied (the device belongs to the group 4242; join it "
+                               "with sudo usermod -aG 4242 $USER, then log in again)");
 
   calls.open_error = 0;
-  opening = OpenPortPath(node, calls);
+  opening = OpenPortPath(node, Around(calls));
   ASSERT_NE(opening.port, nullptr);
   EXPECT_EQ(calls.log, "open " + node + " rw\nopen " + node + " rw\nioctl 42 PPCLAIM\n");
 }
 
 TEST(OpenPortPath, OtherPathsGetTheTextTrace) {
   common::TestDir dir;
-  dir.WriteFile("old", "previous contents\n");
+  // Longer than the new trace, so that what is left of it would show.
+  dir.WriteFile("old", std::string(200, '#') + "\n");
   for (const std::string name : {"new", "old"}) {
     FakeDeviceCalls calls;
-    PortOpening opening = OpenPortPath(dir / name, calls);
+    PortOpening opening = OpenPortPath(dir / name, Around(calls));
     ASSERT_NE(opening.port, nullptr) << opening.error;
     opening.port->WriteData(0x3C);
     opening.port->WriteControl(0x05);
@@ -182,12 +199,128 @@ TEST(OpenPortPath, OtherPathsGetTheTextTrace) {
   }
 }
 
-TEST(OpenPortPath, MissingPathsBelowDevAreMissingDevices) {
+TEST(OpenPortPath, MissingPathsBelowTheDeviceFolderAreMissingDevices) {
+  // The test's own folder stands for /dev/, so that faulty code creates
+  // nothing outside it.
+  common::TestDir dir;
+  std::filesystem::create_directory(dir / "dev");
   FakeDeviceCalls calls;
-  PortOpening opening = OpenPortPath("/dev/parport-none", calls);
+  std::string missing = dir / "dev/parport-none";
+  PortOpening opening = OpenPortPath(missing, Around(calls, "/nonexistent", dir / "dev/"));
   EXPECT_EQ(opening.port, nullptr);
-  EXPECT_EQ(opening.error, "cant open parallel port /dev/parport-none: No such file or directory");
-  EXPECT_FALSE(std::filesystem::exists("/dev/parport-none"));
+  EXPECT_EQ(opening.error, "cant open parallel port " + missing + ": No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_EQ(calls.log, "");
+}
+
+TEST(DevicePort, APauseSleepsItsLengthOnTheClockAndTouchesNoRegister) {
+  FakeDeviceCalls calls;
+  std::string waits;
+  RecordingClock clock(waits);
+  DevicePort port(calls, 7, "/dev/parport0", clock);
+  port.Delay(100);
+  EXPECT_EQ(clock.sleeps, std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(100)});
+  EXPECT_EQ(calls.log, "");
+  port.Release();
+}
+
+// A clock that, when a sleep begins, notes what the trace file holds.
+class SnapshotClock : public Clock {
+ public:
+  SnapshotClock(const common::TestDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {}
+  void WaitLoop(std::int16_t) override {}
+  void Sleep(std::chrono::nanoseconds duration) override {
+    sleeps.push_back(duration);
+    seen.push_back(dir_.ReadFile(name_));
+  }
+  std::vector<std::chrono::nanoseconds> sleeps;
+  std::vector<std::string> seen;
+
+ private:
+  const common::TestDir& dir_;
+  std::string name_;
+};
+
+TEST(TracePort, APauseIsTracedHandedOnAndSleptOnTheClock) {
+  common::TestDir dir;
+  int fd = ::open((dir / "trace").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  SnapshotClock clock(dir, "trace");
+  {
+    TracePort port(fd, dir / "trace", clock);
+    port.WriteControl(0x00);
+    port.Delay(100);
+    port.WriteControl(0x04);
+  }
+  EXPECT_EQ(clock.sleeps, std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(100)});
+  EXPECT_EQ(clock.seen, std::vector<std::string>{"CONTROL 00\nDELAY 100\n"})
+      << "the trace is on disk while the pause lasts";
+  EXPECT_EQ(dir.ReadFile("trace"), "CONTROL 00\nDELAY 100\nCONTROL 04\n");
+}
+
+// The console's file as the trace: one stream, in the order of the events.
+TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
+  common::TestDir dir;
+  dir.WriteFile("out", "");
+  int fd = ::open((dir / "out").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  common::FdConsole console(fd);
+  console.Line("before");
+  FakeDeviceCalls calls;
+  std::string waits;
+  RecordingClock clock(waits);
+  PortSurroundings around = Around(calls);
+  around.console = &console;
+  around.clock = &clock;
+  PortOpening opening = OpenPortPath(dir / "out", around);
+  ASSERT_NE(opening.port, nullptr) << opening.error;
+  opening.port->WriteControl(0x00);
+  console.Line("RESET");
+  opening.port->Delay(100);
+  opening.port->WriteControl(0x04);
+  opening.port->Flush();
+  console.Line("after");
+  opening.port.reset();
+  EXPECT_EQ(dir.ReadFile("out"), "before\nCONTROL 00\nRESET\nDELAY 100\nCONTROL 04\nafter\n");
+  EXPECT_EQ(clock.sleeps.size(), 1u);
+  ::close(fd);
+}
+
+// Runs in a new session with a pseudo-terminal as its controlling terminal
+// and the console: a trace to /dev/tty, and what the terminal shows of it.
+// Ends with 0 when that is CONTROL 00, then RESET.
+[[noreturn]] void TraceToTheControllingTerminal() {
+  TestPty pty;
+  termios raw = SettingsOf(pty.Slave());
+  ::cfmakeraw(&raw);
+  if (!pty.Ok() || ::setsid() < 0 || ::ioctl(pty.Slave(), TIOCSCTTY, 0) != 0 ||
+      ::tcsetattr(pty.Slave(), TCSANOW, &raw) != 0) {
+    std::_Exit(99);
+  }
+  common::FdConsole console(pty.Slave());
+  FakeDeviceCalls calls;
+  PortSurroundings around = Around(calls);
+  around.console = &console;
+  PortOpening opening = OpenPortPath("/dev/tty", around);
+  if (opening.port == nullptr) std::_Exit(98);
+  opening.port->WriteControl(0x00);
+  console.Line("RESET");
+  const std::string expected = "CONTROL 00\nRESET\n";
+  std::string got;
+  char buffer[64];
+  pollfd p{.fd = pty.Master(), .events = POLLIN, .revents = 0};
+  while (got.size() < expected.size() && ::poll(&p, 1, 2000) > 0) {
+    ssize_t n = ::read(pty.Master(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::fputs(got.c_str(), stderr);
+  std::_Exit(got == expected ? 0 : 1);
+}
+
+// /dev/tty and the console's /dev/pts/N are two names of one terminal.
+TEST(OpenPortPathDeathTest, ATraceToTheControllingTerminalKeepsTheOrderOfTheEvents) {
+  EXPECT_EXIT(TraceToTheControllingTerminal(), testing::ExitedWithCode(0), "");
 }
 
 TEST(OpenPortPathDeathTest, ATraceThatCannotBeWrittenIsTheIoErrorStop) {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/device_access.h"
+
 namespace platform {
 namespace {
 
@@ -54,7 +56,9 @@ void SerialPort::Open(const std::string& path, int baud) {
     if (errno == EBUSY) {
       throw DeviceError("ERROR: serial port " + path + " is in use by another program");
     }
-    throw DeviceError("ERROR: cannot open serial port " + path + ": " + Reason(errno));
+    int error_number = errno;
+    throw DeviceError("ERROR: cannot open serial port " + path + ": " + Reason(error_number) +
+                      PermissionHint(path, error_number));
   }
   if (!::isatty(fd)) {
     ::close(fd);

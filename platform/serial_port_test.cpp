@@ -1,15 +1,20 @@
 #include "platform/serial_port.h"
 
 #include <poll.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "common/test_dir.h"
 #include "platform/test_pty.h"
 
 namespace platform {
@@ -121,6 +126,29 @@ TEST(SerialPortTest, DevicesThatCannotBeUsed) {
   ASSERT_TRUE(pty.Ok());
   EXPECT_EQ(ErrorOf(pty.SlaveName(), 300),
             "ERROR: serial port " + pty.SlaveName() + ": 300 baud is not supported");
+}
+
+// A user who may not open the port is told the group that owns it and how to
+// join it. The superuser may open anything, so the test opens as nobody.
+TEST(SerialPortTest, ADeniedPortNamesItsGroupAndHowToJoinIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing to another user needs the superuser";
+  common::TestDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  std::string device = dir / "ttyX";
+  dir.WriteFile("ttyX", "");
+  ASSERT_EQ(::chown(device.c_str(), 0, 4242), 0);
+  ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+  EXPECT_EXIT(
+      {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+          std::_Exit(99);
+        }
+        std::fputs(ErrorOf(device).c_str(), stderr);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "ERROR: cannot open serial port .*/ttyX: Permission denied \\(the device belongs to the "
+      "group 4242; join it with sudo usermod -aG 4242 \\$USER, then log in again\\)");
 }
 
 TEST(SerialPortTest, PortIsHeldExclusively) {

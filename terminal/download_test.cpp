@@ -166,8 +166,9 @@ TEST_F(DownloadTest, InputThatEndsAtTheNamePromptSendsNothing) {
 TEST_F(DownloadTest, LinesAreSentAsTheyStandCutAt255) {
   std::string long_line(300, 'A');
   p_.IntelFormat = true;
+  // The LF ends the first line, as CR LF does; the line ends are not sent.
   Download("\x01\x7f\xff line\n with LF\r\n" + long_line + "\r\n");
-  EXPECT_EQ(d_.sent, "\x01\x7f\xff line\n with LF" + std::string(255, 'A') + "\r");
+  EXPECT_EQ(d_.sent, "\x01\x7f\xff line with LF" + std::string(255, 'A') + "\r");
 }
 
 TEST_F(DownloadTest, UpperCasedNameFindsTheFileWhateverItsCase) {

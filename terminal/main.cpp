@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "platform/serial_port.h"
 #include "terminal/linux_devices.h"
+#include "terminal/options.h"
 #include "terminal/terminal_driver.h"
 
 namespace {
@@ -17,10 +19,11 @@ constexpr int kDeviceFailure = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> words = terminal::CommandWords({argv + 1, argv + argc});
+  if (common::AnswerInfoRequest(words, "peltix", terminal::UsageText())) return 0;
   terminal::LinuxDevices devices(STDIN_FILENO, STDOUT_FILENO);
   terminal::Peltix peltix;
   peltix.devices = &devices;
-  std::vector<std::string> words(argv + 1, argv + argc);
   try {
     return terminal::RunPeltix(peltix, words);
   } catch (const platform::DeviceError& error) {

@@ -4,10 +4,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/peltix.h"
 
 namespace terminal {
+
+// The text of --help, from the option tables.
+std::string UsageText();
+
+// The command-line words as ParseArgument takes them: -DEV PATH becomes
+// -DEV=PATH.
+std::vector<std::string> CommandWords(const std::vector<std::string>& words);
 
 void ParseArgument(Peltix& p, std::string_view word);
 

@@ -22,7 +22,7 @@ class ParseArgumentTest : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(ParseArgumentTest, SetsTheState) {
   const OptionCase& c = GetParam();
   Peltix p;
-  for (const std::string& word : c.words) ParseArgument(p, word);
+  for (const std::string& word : CommandWords(c.words)) ParseArgument(p, word);
   EXPECT_EQ(SerialDevicePath(p), c.device);
   EXPECT_EQ(p.BaudRate, c.baud);
   EXPECT_EQ(p.DownloadName, c.name);
@@ -61,8 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                    .device = "/dev/ttyS1",
                    .baud = 4800,
                    .name = ""},
+        // The path may also be the next word, whatever it is.
+        OptionCase{.words = {"-dev", "/dev/ttyUSB1", "prog.hex"},
+                   .device = "/dev/ttyUSB1",
+                   .baud = 4800,
+                   .name = "PROG.HEX"},
+        OptionCase{.words = {"-DEV", "-9600"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
         // Without a path it is no option but a file name like any other.
         OptionCase{.words = {"-dev="}, .device = "/dev/ttyS0", .baud = 4800, .name = "-DEV="},
+        OptionCase{.words = {"-9600", "-dev"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
         OptionCase{.words = {std::string(300, 'x')},
                    .device = "/dev/ttyS0",
                    .baud = 4800,

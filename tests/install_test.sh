@@ -54,7 +54,7 @@ run() {  # run NAME EXPECTED_EXIT COMMAND...: standard output to NAME.out
 # quarbo assembles, in both formats, as the build tree's does.
 cp "$golden/quarbo-intel-no-end/in/data.a51" "$source_dir/examples/BLINK.A51" .
 run quarbo-intel 0 "$prefix/bin/quarbo" -intel data
-cmp -s DATA.HEX "$golden/quarbo-intel-no-end/out/DATA.HEX" || fail "installed quarbo wrote another Intel hex file"
+cmp -s data.hex "$golden/quarbo-intel-no-end/out/data.hex" || fail "installed quarbo wrote another Intel hex file"
 run quarbo 0 "$prefix/bin/quarbo" blink
 cmp -s BLINK.HEX "$golden/quarbo-blink/out/BLINK.HEX" || fail "installed quarbo wrote another hex file"
 cmp -s BLINK.LST "$golden/quarbo-blink/out/BLINK.LST" || fail "installed quarbo wrote another listing"

@@ -1,0 +1,58 @@
+#pragma once
+// What every program of the suite does with its command line before its own
+// options: --help and --version, and options that take their value in the
+// next word.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+// One line of a program's option list: the option as it is written, and
+// what it does. The programs keep these beside each option in their option
+// tables; an entry whose form is empty is covered by an earlier line (the
+// four speeds of one option line, say).
+struct OptionHelp {
+  std::string_view form;
+  std::string_view text;
+};
+
+// What the usage text says about a program besides its options.
+struct ProgramHelp {
+  std::string_view name;      // as it is called, in lower case
+  std::string_view synopsis;  // the words after the name
+  std::string_view summary;   // one line: what the program does
+};
+
+// "usage: " with the name and synopsis, the summary, then one line per
+// option (its form in a column of its own, then its text), --help and
+// --version last.
+std::string UsageText(const ProgramHelp& program, std::span<const OptionHelp> options);
+
+// The program's name, the suite and its version, as one line.
+std::string VersionText(std::string_view name);
+
+enum class InfoRequest { kNone, kHelp, kVersion };
+
+// --help or --version among the words, in any case; the first one counts.
+InfoRequest FindInfoRequest(std::span<const std::string> words);
+
+// For words that ask for --help or --version: writes `usage` or the version
+// line to the standard output and gives true; the program then ends with
+// exit code 0, having opened and created nothing. A failed write is the
+// run-time input/output error stop.
+bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name,
+                       const std::string& usage);
+
+// The words with `option` written as a word of its own and its value in the
+// next word (-DEV PATH) joined into the one-word form (-DEV=PATH). The option
+// is found in any case and keeps its spelling; the value is taken as it is.
+// A next word that begins with "-" is another option, not the value (the
+// one-word form still takes such a value), and an option without a value
+// stays as it is.
+std::vector<std::string> JoinOptionValues(std::span<const std::string> words,
+                                          std::string_view option);
+
+}  // namespace common

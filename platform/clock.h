@@ -1,0 +1,30 @@
+#pragma once
+// Time as the programs spend it: the counted wait loop that paces a STROBE
+// pulse, and sleeps of a given length. The loader and the ports reach them
+// through a Clock, so that a test can see each wait where it falls among the
+// port writes, and how long it is.
+
+#include <chrono>
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The counted wait: n + 1 empty iterations for n from 0 to 0x7FFF, none
+  // for a negative n.
+  virtual void WaitLoop(std::int16_t n) = 0;
+  // Sleeps for `duration`.
+  virtual void Sleep(std::chrono::nanoseconds duration) = 0;
+};
+
+// The real clock: the loop really runs, the sleep really sleeps (going on
+// after interruptions).
+Clock& SystemClock();
+
+// The wait loop itself, which the optimiser may not remove, since it is all
+// the timing of a pulse. Gives the number of iterations it ran.
+std::int32_t RunWaitLoop(std::int16_t n);
+
+}  // namespace platform
