@@ -18,8 +18,6 @@ struct Options {
   std::string InputName;                   // the file word, upper-cased
   std::vector<std::uint16_t> EntryPoints;  // from -E=, in the order given
   bool SfrNames = true;                    // false with -NOSFR
-  bool ShowHelp = false;                   // --help
-  bool ShowVersion = false;                // --version
 };
 
 struct Analysis {

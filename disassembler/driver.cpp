@@ -6,10 +6,6 @@
 #include "disassembler/source_writer.h"
 #include "disassembler/text_output.h"
 
-#ifndef QDIS_VERSION
-#define QDIS_VERSION "unknown"
-#endif
-
 namespace disassembler {
 namespace {
 
@@ -40,14 +36,6 @@ void WriteDisassembly(Disassembler& ds) {
 int RunQdis(Disassembler& ds, const std::vector<std::string>& words) {
   std::string error;
   if (!ParseCommandLine(ds.options, words, error)) return Fail(ds, error);
-  if (ds.options.ShowHelp) {
-    ds.output->Write(UsageText());
-    return 0;
-  }
-  if (ds.options.ShowVersion) {
-    ds.output->Line("qdis " QDIS_VERSION);
-    return 0;
-  }
   if (ds.options.InputName.empty()) {
     ds.errors->Write(UsageText());
     return 1;

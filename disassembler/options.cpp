@@ -1,5 +1,6 @@
 #include "disassembler/options.h"
 
+#include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 
@@ -7,10 +8,8 @@ namespace disassembler {
 namespace {
 
 struct Option {
-  std::string_view word;      // as typed, upper-cased; a word ending in "=" takes a value
-  std::string_view synopsis;  // how the usage text shows it
-  std::string_view help;
-  bool repeatable = false;
+  std::string_view word;  // as typed, upper-cased; a word ending in "=" takes a value
+  common::OptionHelp help;
   bool (*apply)(Options&, std::string_view value);
 };
 
@@ -32,9 +31,8 @@ bool ParseAddress(std::string_view text, std::uint16_t& address) {
 
 constexpr Option kOptions[] = {
     {.word = "-E=",
-     .synopsis = "-E=addr",
-     .help = "follow code from addr (hex) too; may be given more than once",
-     .repeatable = true,
+     .help = {.form = "-E=addr",
+              .text = "follow code from addr (hex) too; may be given more than once"},
      .apply = [](Options& o, std::string_view value) {
        std::uint16_t address;
        if (!ParseAddress(value, address)) return false;
@@ -42,24 +40,9 @@ constexpr Option kOptions[] = {
        return true;
      }},
     {.word = "-NOSFR",
-     .synopsis = "-NOSFR",
-     .help = "write SFR and bit addresses as numbers, without EQU lines",
+     .help = {.form = "-NOSFR", .text = "write SFR and bit addresses as numbers, without EQU lines"},
      .apply = [](Options& o, std::string_view) {
        o.SfrNames = false;
-       return true;
-     }},
-    {.word = "--HELP",
-     .synopsis = "--help",
-     .help = "show this text and end",
-     .apply = [](Options& o, std::string_view) {
-       o.ShowHelp = true;
-       return true;
-     }},
-    {.word = "--VERSION",
-     .synopsis = "--version",
-     .help = "show the program's name and version and end",
-     .apply = [](Options& o, std::string_view) {
-       o.ShowVersion = true;
        return true;
      }},
 };
@@ -69,7 +52,7 @@ bool ParseOption(Options& options, std::string_view word, std::string& error) {
     const bool takes_value = o.word.back() == '=';
     if (takes_value ? word.starts_with(o.word) : word == o.word) {
       if (o.apply(options, word.substr(takes_value ? o.word.size() : word.size()))) return true;
-      error = "wrong option " + std::string(word) + " (" + std::string(o.synopsis) + ")";
+      error = "wrong option " + std::string(word) + " (" + std::string(o.help.form) + ")";
       return false;
     }
   }
@@ -93,22 +76,16 @@ bool ParseCommandLine(Options& options, const std::vector<std::string>& words, s
 }
 
 std::string UsageText() {
-  std::string text = "usage: qdis";
-  for (const Option& o : kOptions) {
-    if (o.synopsis.starts_with("--")) continue;
-    text += " [" + std::string(o.synopsis) + "]" + (o.repeatable ? "..." : "");
-  }
-  text += " NAME\n";
-  text +=
-      "Disassembles NAME.BIN (a binary image from 0000), NAME.HEX (plain hex or Intel HEX),\n"
-      "or NAME (NAME.HEX, then NAME.BIN), into a source that quarbo assembles back to\n"
-      "the same bytes, written to standard output.\n";
-  for (const Option& o : kOptions) {
-    std::string line = "  " + std::string(o.synopsis);
-    line.resize(14, ' ');
-    text += line + std::string(o.help) + "\n";
-  }
-  return text;
+  static constexpr common::ProgramHelp kHelp = {
+      .name = "qdis",
+      .synopsis = "[-E=addr]... [-NOSFR] NAME",
+      .summary = "Disassembles NAME.BIN (a binary image from 0000), NAME.HEX (plain hex or\n"
+                 "Intel HEX), or NAME (NAME.HEX, then NAME.BIN), into a source that quarbo\n"
+                 "assembles back to the same bytes, written to standard output.",
+  };
+  std::vector<common::OptionHelp> lines;
+  for (const Option& option : kOptions) lines.push_back(option.help);
+  return common::UsageText(kHelp, lines);
 }
 
 }  // namespace disassembler

@@ -36,13 +36,7 @@ TEST(ParseCommandLine, WordsAndOptions) {
   }
 }
 
-TEST(ParseCommandLine, HelpAndVersion) {
-  Options o;
-  std::string error;
-  EXPECT_TRUE(ParseCommandLine(o, {"--help", "--VERSION"}, error));
-  EXPECT_TRUE(o.ShowHelp);
-  EXPECT_TRUE(o.ShowVersion);
-  // The usage text names every option.
+TEST(ParseCommandLine, UsageTextNamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option : {"-E=addr", "-NOSFR", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
