@@ -27,8 +27,7 @@ void ConsoleScreen::ShowByte(unsigned char c) {
   }
   switch (c) {
     case kBel:
-      // The bell sounds; the cursor stays where it is.
-      out_.Write("\a");
+      Bell();
       return;
     case kCr:
       Write("\r");

@@ -22,6 +22,7 @@ class ConsoleScreen : public common::Console {
 
   bool IsTerminal() const { return is_terminal_; }
   void Write(std::string_view text) override;
+  void Bell() override { out_.Write("\a"); }
   // Shows one byte received from a device.
   void ShowByte(unsigned char c);
   void HighIntensity();
