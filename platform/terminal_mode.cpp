@@ -157,6 +157,18 @@ bool TerminalMode::EnterRaw() {
   return Apply(raw);
 }
 
+bool TerminalMode::EnterTypedLines() {
+  if (!is_terminal_) return false;
+  constexpr cc_t kCtrlZ = 26;
+  termios lines = saved_;
+  lines.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
+  lines.c_iflag |= ICRNL;
+  lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  lines.c_cc[VSUSP] = _POSIX_VDISABLE;
+  lines.c_cc[VEOL] = kCtrlZ;
+  return Apply(lines);
+}
+
 bool TerminalMode::Apply(const termios& settings) {
   if (!is_terminal_) return false;
   // Marked before the change, so that a signal arriving in between still

@@ -29,6 +29,12 @@ class TerminalMode {
   // processing stays as it was, so "\n" still starts a new line.
   bool EnterRaw();
 
+  // Lines typed with the terminal's own editing and echo, each ended by
+  // Enter (the terminal's line mode). Ctrl-Z is a line end as well, so that
+  // a reader gets it at once and ends the input there, as the end-of-file
+  // key does; neither suspends the program. Ctrl-C still ends it.
+  bool EnterTypedLines();
+
   // Applies a complete set of settings staged by the caller (a serial line's
   // speed and format, say); the saved settings still come back at the end.
   bool Apply(const termios& settings);
