@@ -13,6 +13,11 @@
 #include "common/test_dir.h"
 #include "platform/test_pty.h"
 
+// The terminal database's library keeps a little of each terminal that is
+// set up and replaced (these tests set up many line editors, one after the
+// other); the leak checker is told to let that be.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtinfo.so\n"; }
+
 namespace platform {
 namespace {
 
@@ -62,6 +67,12 @@ TEST_F(KeyboardTest, TerminalKeysAreDecodedAndALoneEscArrivesAfterTheWait) {
   }
   EXPECT_TRUE(LineMode(pty.Slave())) << "restored at the end";
   EXPECT_EQ(echo.Text(), "");
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 // Plays a person who types `keys` once the line has been asked for.
@@ -225,16 +236,18 @@ TEST_F(KeyboardTest, TabCompletesFileNames) {
     }
     EXPECT_EQ(line, dir.Path() + c.line) << "keys: " << c.keys;
   }
-  // A second Tab where the names part lists them.
+  // Where the names part, the first Tab rings the bell and the second one
+  // lists them.
   echo.Clear();
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
   std::string line;
   {
-    Typist user(pty.Master(), dir.Path() + "/pl\t\t\r");
+    Typist user(pty.Master(), dir.Path() + "/plain\t\t\r");
     ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
   }
-  EXPECT_NE(echo.Text().find("plain1.hex  plain2.hex"), std::string::npos) << echo.Text();
+  EXPECT_NE(echo.Text().find("\a"), std::string::npos) << echo.Text();
+  EXPECT_EQ(Count(echo.Text(), "plain1.hex  plain2.hex"), 1u) << echo.Text();
 }
 
 TEST_F(KeyboardTest, ACharacterThatCodePage437LacksRingsTheBell) {

@@ -159,7 +159,10 @@ LineEditor::LineEditor(int fd, common::Console& screen)
   el_set(el_, EL_GETCFN, &LineEditor::ReadCharacter);
   // Ctrl-C must reach the editor as a key, not end the program.
   el_set(el_, EL_SETTY, "-d", "-isig", nullptr);
-  el_set(el_, EL_ADDFN, "complete-file-name", "Complete a file name", &LineEditor::CompleteFileName);
+  // Through the wide-character call, which keeps the names as given (the
+  // narrow one copies them and never frees the copies).
+  el_wset(el_, EL_ADDFN, L"complete-file-name", L"Complete a file name",
+          &LineEditor::CompleteFileName);
   for (const Binding& b : kBindings) {
     char key[] = {'^', static_cast<char>('@' + b.input), '\0'};
     el_set(el_, EL_BIND, key, b.function, nullptr);
@@ -186,8 +189,9 @@ unsigned char LineEditor::CompleteFileName(EditLine* el, int) {
     return CC_REFRESH;
   }
   if (names.size() == 1) return CC_NORM;
-  // Several names and nothing in common to add: they are listed under the
-  // line, which is then drawn again.
+  // Several names and nothing in common to add: a bell, and at the second
+  // Tab in a row they are listed under the line, which is then drawn again.
+  if (EditorOf(el)->before_last_ != '\t') return CC_ERROR;
   FILE* out = nullptr;
   el_get(el, EL_GETFP, 1, &out);
   if (out == nullptr) return CC_ERROR;
@@ -238,6 +242,8 @@ int LineEditor::NextCharacter(wchar_t* c) {
     if (!input_.empty()) {
       *c = input_.front();
       input_.erase(0, 1);
+      before_last_ = last_;
+      last_ = *c;
       return 1;
     }
     if (cancelled_ || ended_) return 0;
@@ -269,6 +275,7 @@ int LineEditor::NextCharacter(wchar_t* c) {
 Answer LineEditor::Read(std::string_view prompt, std::string_view typed_ahead, std::string& line) {
   if (el_ == nullptr) return Answer::kEnded;
   prompt_ = prompt;
+  last_ = before_last_ = 0;
   cancelled_ = false;
   input_.clear();
   utf8_.clear();
