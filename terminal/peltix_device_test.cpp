@@ -352,7 +352,10 @@ TEST_F(PeltixDeviceTest, NamePromptsEditCancelCompleteAndRecall) {
   s->Type("\x06");
   s->Serve(milliseconds(200));
   s->Type("\x1b[A\x1b[A\r\x04");  // back to prog.hex
-  ASSERT_TRUE(s->WaitForOutput("FILE TRANSFER COMPLETE", seconds(10)));
+  ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD with CTRL D...\r\nDOWNLOAD OF :prog.hex\r\n"
+                               "<<03 0000:02 00 30 0032>>\r\n<<02 0100:01 02 0003>>\r\n"
+                               "FILE TRANSFER COMPLETE\r\n"))
+      << s->Output();
   s->Serve(milliseconds(200));
   s->Type("\x1b");
   EXPECT_EQ(s->Finish(), 0);
