@@ -2,9 +2,12 @@
 // typed at the terminal, and the command keys typed there while the hex file
 // comes on the standard input.
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,9 +34,9 @@ const std::string kReset = "CONTROL 00\nDELAY 100\nCONTROL 04\n";
 
 class SimloadAtATerminal : public ::testing::Test {
  protected:
-  std::unique_ptr<BoardSession> Start(std::vector<std::string> words, std::string stdin_file = {}) {
+  std::unique_ptr<BoardSession> Start(std::vector<std::string> words, std::string stdin_file = {},
+                                      SessionOptions options = {}) {
     words.insert(words.begin(), {SIMLOAD_PATH, "-DEV=" + dir_ / "port.trace"});
-    SessionOptions options;
     options.keyboard = KeyboardKind::kTerminal;
     options.directory = dir_.Path();
     options.stdin_file = std::move(stdin_file);
@@ -115,6 +118,31 @@ TEST_F(SimloadAtATerminal, KeysComeFromTheTerminalWhileTheFileIsTheStandardInput
   EXPECT_EQ(Count(s->Output(), "ENTER COMANND>>"), 5u) << s->Output();
   EXPECT_TRUE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
                                      s->KeyboardBefore()));
+}
+
+// A signal that ends simload, in the command loop's raw mode or while
+// records are typed, gives the terminal its settings back and still ends the
+// program as that signal.
+TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
+  struct rlimit no_core {};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  dir_.WriteFile("prog.hex", kRecord + "\r\n");
+  SessionOptions options;
+  options.environment = {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
+  for (int sig : {SIGQUIT, SIGSEGV, SIGALRM, SIGUSR2}) {
+    for (bool typing : {false, true}) {
+      auto s = typing ? Start({}, {}, options) : Start({"prog.hex"}, {}, options);
+      ASSERT_TRUE(s->WaitForOutput(typing ? "reading HEX data" : "ENTER COMANND>>"));
+      s->Serve(milliseconds(100));
+      ASSERT_FALSE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
+                                          s->KeyboardBefore()));
+      s->Signal(sig);
+      EXPECT_EQ(s->Finish(), 128 + sig) << strsignal(sig);
+      EXPECT_TRUE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
+                                         s->KeyboardBefore()))
+          << strsignal(sig) << (typing ? " while typing" : " in the command loop");
+    }
+  }
 }
 
 }  // namespace
