@@ -13,6 +13,8 @@ class Console {
  public:
   virtual ~Console() = default;
   virtual void Write(std::string_view text) = 0;
+  // Rings the terminal's bell; the cursor stays where it is.
+  virtual void Bell() { Write("\a"); }
   void Line(std::string_view text = {}) {
     Write(text);
     Write("\n");

@@ -28,15 +28,16 @@ void CommandLoop(Loader& ld) {
   for (;;) {
     ld.console->Line("L=load ; R= Reset ; ESC=exit");
     ld.console->Write("ENTER COMANND>>");
-    int key = ld.keys->ReadKey();
+    // An extended key gives 0 and its scan code, each read as a key of its
+    // own: Ins is 0 and 82, "R".
+    unsigned char key = ld.keys->ReadKey();
     ld.console->Line();
-    if (key < 0) key = kEscape;  // nobody left to type
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
     if (key == 'R') {
       ResetSimulator(ld);
     } else if (key == 'L') {
       SendImage(ld);
-    } else if (key == kEscape) {
+    } else if (key == platform::kEsc) {
       return;
     }
   }

@@ -13,8 +13,8 @@ void WriteStatusLines(Loader& ld);
 // After loading: checks the data against SizeLimit and widens the transfer
 // to it.
 void ApplySizeLimit(Loader& ld);
-// "L" sends the image again, "R" resets the simulator, ESC (or the end of
-// the keys) ends the loop.
+// "L" sends the image again, "R" resets the simulator, ESC (which the
+// keyboard also gives once nobody is left to type) ends the loop.
 void CommandLoop(Loader& ld);
 
 // The whole run over a fresh Loader; returns the exit code. Fatal errors end

@@ -10,6 +10,21 @@
 namespace loader {
 namespace {
 
+// Keys given in advance; then the end of the keys, which reads as ESC.
+class ScriptedKeys : public platform::Keys {
+ public:
+  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
+  bool KeyPressed() override { return true; }
+  unsigned char ReadKey() override {
+    if (pos_ >= keys_.size()) return platform::kEsc;
+    return static_cast<unsigned char>(keys_[pos_++]);
+  }
+
+ private:
+  std::string keys_;
+  std::size_t pos_ = 0;
+};
+
 class TestEnvironment : public Environment {
  public:
   TestEnvironment(std::string typed, std::string keys) : lines_(std::move(typed)), keys_(std::move(keys)) {}
@@ -33,7 +48,7 @@ class TestEnvironment : public Environment {
 
  private:
   common::ScriptedLineSource lines_;
-  ScriptedKeySource keys_;
+  ScriptedKeys keys_;
 };
 
 // Runs the loader in a fresh directory that holds PROG.HEX.

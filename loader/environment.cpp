@@ -9,6 +9,7 @@ namespace loader {
 SystemEnvironment::SystemEnvironment(common::FdConsole& console) : console_(console) {}
 
 SystemEnvironment::~SystemEnvironment() {
+  typed_records_.reset();
   keys_.reset();
   if (terminal_fd_ >= 0) ::close(terminal_fd_);
 }
@@ -21,11 +22,13 @@ void SystemEnvironment::SetUpKeyboard(Loader& ld) {
   }
   if (fd < 0) {
     lines_ = std::make_unique<common::ScriptedLineSource>("");
-    keys_ = std::make_unique<ScriptedKeySource>("");
   } else {
     lines_ = std::make_unique<common::FdLineSource>(fd);
-    keys_ = MakeTerminalKeySource(fd);
-    if (!keys_) keys_ = std::make_unique<FdKeySource>(fd);
+  }
+  keys_ = std::make_unique<platform::Keyboard>(fd, *ld.console);
+  if (ld.HexFileName.empty()) {
+    typed_records_ = std::make_unique<platform::TerminalMode>(STDIN_FILENO);
+    typed_records_->EnterTypedLines();
   }
   ld.input = lines_.get();
   ld.keys = keys_.get();

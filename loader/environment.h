@@ -6,6 +6,8 @@
 
 #include "common/error_stop.h"
 #include "loader/loader.h"
+#include "platform/keyboard.h"
+#include "platform/terminal_mode.h"
 
 namespace loader {
 
@@ -15,10 +17,12 @@ class SystemEnvironment : public Environment {
   // same file goes.
   explicit SystemEnvironment(common::FdConsole& console);
   ~SystemEnvironment() override;
-  // Keys and typed lines come from the standard input, through raw mode
-  // when it is a terminal. When the hex file is the standard input they
-  // come from the controlling terminal instead, and without one there are
-  // none: an error goes on at once and the command loop ends.
+  // Keys and typed lines come from the standard input, through the
+  // platform keyboard (raw mode when it is a terminal). When the hex file is
+  // the standard input they come from the controlling terminal instead, and
+  // without one there are none: an error goes on at once and the command
+  // loop ends. Records typed at a terminal end with Enter; Ctrl-Z and the
+  // end-of-file key end them all.
   void SetUpKeyboard(Loader& ld) override;
   // The device named with -DEV= (or its trace), else the parallel-port
   // device with the loader's port base address.
@@ -28,7 +32,9 @@ class SystemEnvironment : public Environment {
   common::FdConsole& console_;
   int terminal_fd_ = -1;
   std::unique_ptr<common::LineSource> lines_;
-  std::unique_ptr<KeySource> keys_;
+  std::unique_ptr<platform::Keyboard> keys_;
+  // The terminal that the records are typed at, while they are.
+  std::unique_ptr<platform::TerminalMode> typed_records_;
   std::unique_ptr<platform::ParallelPort> port_;
 };
 

@@ -10,8 +10,8 @@
 #include "common/error_stop.h"
 #include "common/memory_image.h"
 #include "common/text_line.h"
-#include "loader/key_source.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/parallel_port.h"
 
 namespace loader {
@@ -19,14 +19,13 @@ namespace loader {
 inline constexpr std::uint16_t kLpt1Base = 0x378;
 inline constexpr std::uint16_t kLpt2Base = 0x278;
 inline constexpr std::uint16_t kDefaultWaitCount = 20;
-inline constexpr int kEscape = 27;
 
 struct Loader {
   common::Console* console = nullptr;
   // The line typed after an error message.
   common::LineSource* input = nullptr;
   // The keys of the command loop.
-  KeySource* keys = nullptr;
+  platform::Keys* keys = nullptr;
   platform::ParallelPort* port = nullptr;
   // The waits of the strobe pulse.
   platform::Clock* clock = &platform::SystemClock();

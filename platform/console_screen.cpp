@@ -17,7 +17,13 @@ ConsoleScreen::ConsoleScreen(int fd) : out_(fd), is_terminal_(::isatty(fd) != 0)
 void ConsoleScreen::Write(std::string_view text) {
   if (text.empty()) return;
   out_.Write(text);
-  at_line_start_ = text.back() == '\n';
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      column_ = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++column_;  // a character, not the continuation of one
+    }
+  }
 }
 
 void ConsoleScreen::ShowByte(unsigned char c) {
@@ -27,22 +33,20 @@ void ConsoleScreen::ShowByte(unsigned char c) {
   }
   switch (c) {
     case kBel:
-      // The bell sounds; the cursor stays where it is.
-      out_.Write("\a");
+      Bell();
       return;
     case kCr:
       Write("\r");
-      at_line_start_ = true;
       return;
     case kLf:
       // One line down in the same column, scrolling at the bottom (the
       // terminal would also go to the start of the line for "\n").
-      Write("\033D");
-      at_line_start_ = false;
+      out_.Write("\033D");
       return;
     case kBs:
-      Write("\b");
-      at_line_start_ = false;
+      // One column left, not past the first.
+      out_.Write("\b");
+      if (column_ > 0) --column_;
       return;
     default:
       Write(Cp437Glyph(c));
@@ -59,7 +63,7 @@ void ConsoleScreen::NormalIntensity() {
 }
 
 void ConsoleScreen::EndLine() {
-  if (!at_line_start_) Write("\n");
+  if (column_ != 0) Write("\n");
 }
 
 }  // namespace platform

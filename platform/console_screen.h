@@ -8,6 +8,7 @@
 // output is no terminal (a file, a pipe) no attributes are written and the
 // bytes go out unchanged.
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/console.h"
@@ -22,6 +23,7 @@ class ConsoleScreen : public common::Console {
 
   bool IsTerminal() const { return is_terminal_; }
   void Write(std::string_view text) override;
+  void Bell() override { out_.Write("\a"); }
   // Shows one byte received from a device.
   void ShowByte(unsigned char c);
   void HighIntensity();
@@ -29,11 +31,19 @@ class ConsoleScreen : public common::Console {
   // Ends the current line unless the cursor is known to be at the start of
   // one, so that a message that follows stands on a line of its own.
   void EndLine();
+  // EndLine on a terminal only: what the user sees next (the shell's
+  // prompt) starts in the first column, while a transcript in a file stays
+  // as it was.
+  void LeaveLine() {
+    if (is_terminal_) EndLine();
+  }
 
  private:
   common::FdConsole out_;  // every byte goes out here, unchanged
   bool is_terminal_;
-  bool at_line_start_ = true;
+  // Columns between the start of the line and the cursor, as far as the
+  // screen's own bytes tell; 0 is the first column.
+  std::size_t column_ = 0;
 };
 
 }  // namespace platform

@@ -81,6 +81,37 @@ TEST(ConsoleScreenTest, NoByteFromADeviceReachesTheTerminalAsAControlCode) {
             std::string::npos);
 }
 
+// Whether the cursor is in the first column after the bytes from a device:
+// CR goes there, LF keeps the column, BS goes left but not past the first.
+TEST(ConsoleScreenTest, EndLineKnowsTheColumnOfTheBoardsBytes) {
+  struct Case {
+    std::string shown;
+    bool ends_line;
+  } cases[] = {
+      {"", false},          {"abc", true},     {"abc\r", false}, {"abc\r\n", false},
+      {"abc\n", true},      {"a\b", false},    {"\b", false},    {"ab\b", true},
+      {"\r\n\a", false},    {"\r\x01", true}, {"x\r\b", false},
+  };
+  for (const Case& c : cases) {
+    ScreenOutput out;
+    ConsoleScreen screen(out.Fd(), true);
+    for (char b : c.shown) screen.ShowByte(static_cast<unsigned char>(b));
+    screen.EndLine();
+    std::string written = out.Take();
+    EXPECT_EQ(!written.empty() && written.back() == '\n', c.ends_line) << "shown: " << c.shown;
+  }
+}
+
+TEST(ConsoleScreenTest, LeaveLineOnlyOnATerminal) {
+  for (bool terminal : {true, false}) {
+    ScreenOutput out;
+    ConsoleScreen screen(out.Fd(), terminal);
+    screen.ShowByte('>');
+    screen.LeaveLine();
+    EXPECT_EQ(out.Take(), terminal ? ">\n" : ">");
+  }
+}
+
 TEST(ConsoleScreenTest, EndLineOnlyWhenNeeded) {
   ScreenOutput out;
   ConsoleScreen screen(out.Fd(), true);

@@ -48,6 +48,13 @@ constexpr char32_t kGlyphs[256] = {
 
 }  // namespace
 
+int Cp437HighCode(char32_t c) {
+  for (int code = 128; code < 256; ++code) {
+    if (kGlyphs[code] == c) return code;
+  }
+  return -1;
+}
+
 std::string Cp437Glyph(unsigned char code) {
   char32_t c = kGlyphs[code];
   std::string utf8;

@@ -10,4 +10,8 @@ namespace platform {
 // screen.
 std::string Cp437Glyph(unsigned char code);
 
+// The code from 128 to 255 whose character is `c` (the other way round), or
+// -1 when the upper half of the code page lacks it.
+int Cp437HighCode(char32_t c);
+
 }  // namespace platform

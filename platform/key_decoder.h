@@ -1,17 +1,28 @@
 #pragma once
 // Turns the bytes that a terminal sends for keys into the key codes of a PC
-// keyboard: keys with a character code give that code; cursor, editing and
-// function keys, which a terminal sends as escape sequences, give 0 followed
-// by the PC scan code (Up 72, Down 80, Left 75, Right 77, Home 71, End 79,
-// PgUp 73, PgDn 81, Ins 82, Del 83, F1 to F10 59 to 68, F11 133, F12 134,
-// Shift-Tab 15), and so do Alt with a letter or digit (ESC and the key).
-// Backspace, which terminals send as DEL (127), gives BS (8) as on the PC.
+// keyboard (platform/pc_keys.h):
+// - keys with a character code give that code; Backspace, which terminals
+//   send as DEL (127), gives BS (8) as on the PC;
+// - cursor, editing and function keys, which a terminal sends as escape
+//   sequences (xterm's, VT100's, rxvt's and the Linux console's forms), give
+//   0 followed by the PC scan code, with Shift, Ctrl and Alt as the sequence
+//   names them (Shift-F1 84, Ctrl-Left 115, Alt-Up 152);
+// - Alt with a key (ESC and the key, as terminals send it) gives 0 and the
+//   PC's Alt scan code where the PC has one, otherwise the key's own code,
+//   so that only the ESC key itself is ESC;
+// - Ctrl-@, which terminals send as NUL, gives 0 3;
+// - a character beyond ASCII, sent as UTF-8, gives its code page 437 byte
+//   (é is 82H), the mirror of how received bytes are shown; a character that
+//   code page 437 lacks gives nothing and is counted as rejected, so that the
+//   reader can ring the bell. Bytes that are no UTF-8 pass unchanged. Line
+//   editing wants the characters themselves: Characters::kAsTyped leaves
+//   bytes from 128 on as they are.
 // A lone ESC is ESC: the reader calls Expire() when no further byte came
-// within kEscapeWait.
+// within kEscapeWait. An escape sequence that names no known key is dropped
+// whole.
 //
 // The decoder is a pure state machine: no clock, no input or output. It
-// accepts any byte sequence; escape sequences that name no known key are
-// dropped whole.
+// accepts any byte sequence.
 
 #include <chrono>
 #include <cstddef>
@@ -19,26 +30,50 @@
 
 namespace platform {
 
+inline constexpr unsigned char kEsc = 27;
+
 class KeyDecoder {
  public:
+  enum class Characters { kCodePage437, kAsTyped };
+
   static constexpr std::chrono::milliseconds kEscapeWait{50};
   // Longest escape sequence kept; a longer one is dropped.
   static constexpr std::size_t kMaxSequence = 16;
 
+  explicit KeyDecoder(Characters characters = Characters::kCodePage437)
+      : characters_(characters) {}
+
   // Takes one byte from the terminal and appends the key codes it completes
   // to `keys`.
   void Feed(unsigned char byte, std::string& keys);
-  // No further byte came in time: what is pending is delivered as typed
-  // (ESC first, then the bytes after it).
+  // No further byte came in time: what is pending is delivered (a lone ESC
+  // as ESC, an escape sequence cut short as Alt with its first byte and the
+  // rest as typed, an unfinished UTF-8 character as its bytes).
   void Expire(std::string& keys);
-  // True while an ESC or an unfinished escape sequence is held back.
-  bool Pending() const { return pending_; }
+  // True while an ESC, an unfinished escape sequence or an unfinished UTF-8
+  // character is held back.
+  bool Pending() const { return state_ != State::kIdle; }
+  // True once for each time one or more characters were rejected since the
+  // last call.
+  bool TakeRejected();
 
  private:
-  void Finish(std::string& keys);
+  enum class State { kIdle, kEscape, kEscapeEscape, kSequence, kUtf8 };
 
-  bool pending_ = false;
-  std::string sequence_;  // the bytes after the ESC
+  void FeedPlain(unsigned char byte, std::string& keys);
+  void FeedAlt(unsigned char byte, std::string& keys);
+  void FeedSequence(unsigned char byte, std::string& keys);
+  void FeedUtf8(unsigned char byte, std::string& keys);
+  void Finish(std::string& keys);
+  void Reset();
+
+  Characters characters_;
+  State state_ = State::kIdle;
+  bool alt_ = false;      // the sequence came after ESC ESC: Alt with its key
+  std::string sequence_;  // the bytes after the ESC (or ESC ESC)
+  std::string utf8_;      // the bytes of an unfinished UTF-8 character
+  std::size_t utf8_left_ = 0;
+  bool rejected_ = false;
 };
 
 }  // namespace platform

@@ -9,7 +9,15 @@
 
 namespace platform {
 
-Keyboard::Keyboard(int fd, common::Console& echo) : fd_(fd), echo_(echo), mode_(fd) {}
+Keyboard::Keyboard(int fd, common::Console& echo)
+    : fd_(fd), echo_(echo), mode_(fd), ended_(fd < 0) {}
+
+Keyboard::~Keyboard() = default;
+
+void Keyboard::Decode(unsigned char byte) {
+  decoder_.Feed(byte, keys_);
+  if (decoder_.TakeRejected()) echo_.Bell();
+}
 
 void Keyboard::EnsureRaw() {
   if (!raw_ && mode_.IsTerminal()) raw_ = mode_.EnterRaw();
@@ -31,9 +39,6 @@ int Keyboard::ReadByte(bool wait) {
         if (!wait) return kNothing;
         continue;
       }
-      // A terminal in line mode reads nothing for the end-of-file key; a
-      // terminal that is gone says so with POLLHUP.
-      if (n == 0 && mode_.IsTerminal() && !raw_ && (p.revents & POLLHUP) == 0) return kEofKey;
     }
     // The end of the input, a hung-up terminal or a read error: nobody is
     // left to type.
@@ -47,7 +52,7 @@ bool Keyboard::KeyPressed() {
   while (keys_.empty()) {
     int c = ReadByte(false);
     if (c >= 0) {
-      decoder_.Feed(static_cast<unsigned char>(c), keys_);
+      Decode(static_cast<unsigned char>(c));
       last_byte_ = std::chrono::steady_clock::now();
       continue;
     }
@@ -81,14 +86,66 @@ int Keyboard::WaitLimitMs() const {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-bool Keyboard::ReadLine(std::string& line) {
-  line.clear();
+Answer Keyboard::ReadLine(std::string_view prompt, std::string& line) {
   // Keys typed ahead, before the line was asked for, begin it: those the
-  // program has read and those the terminal holds in raw mode.
+  // program has read and those the terminal holds in raw mode (an escape
+  // sequence among them is waited for as long as for any key).
   if (raw_) {
-    for (int c; (c = ReadByte(false)) >= 0;) decoder_.Feed(static_cast<unsigned char>(c), keys_);
+    for (;;) {
+      int c = ReadByte(false);
+      if (c >= 0) {
+        Decode(static_cast<unsigned char>(c));
+        last_byte_ = std::chrono::steady_clock::now();
+        continue;
+      }
+      int wait = WaitLimitMs();
+      if (c != kNothing || !decoder_.Pending() || wait <= 0) break;
+      pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
+      ::poll(&p, 1, wait);
+    }
   }
   decoder_.Expire(keys_);
+  if (mode_.IsTerminal() && !ended_) return ReadEditedLine(prompt, line);
+  echo_.Write(prompt);
+  return ReadPlainLine(line);
+}
+
+namespace {
+
+// Where the first typed line in `keys` ends (after its CR or LF), or the
+// end of the keys; the scan code of an extended key is no line end.
+std::size_t EndOfFirstLine(const std::string& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '\0') {
+      ++i;
+    } else if (keys[i] == '\r' || keys[i] == '\n') {
+      return i + 1;
+    }
+  }
+  return keys.size();
+}
+
+}  // namespace
+
+Answer Keyboard::ReadEditedLine(std::string_view prompt, std::string& line) {
+  // The keys after the line's end stay for whoever reads next.
+  std::size_t end = EndOfFirstLine(keys_);
+  std::string ahead = keys_.substr(0, end);
+  keys_.erase(0, end);
+  if (!editor_) editor_ = std::make_unique<LineEditor>(fd_, echo_);
+  // The editor sets the terminal up itself, from the settings it had before
+  // this program changed them.
+  bool was_raw = raw_;
+  mode_.HandOver();
+  raw_ = false;
+  Answer answer = editor_->Read(prompt, ahead, line);
+  if (editor_->Ended()) ended_ = true;
+  if (was_raw && !ended_) raw_ = mode_.EnterRaw();
+  return answer;
+}
+
+Answer Keyboard::ReadPlainLine(std::string& line) {
+  std::string text;
   bool got_any = !keys_.empty();
   bool complete = false;
   while (!keys_.empty() && !complete) {
@@ -97,46 +154,24 @@ bool Keyboard::ReadLine(std::string& line) {
     if (c == '\r' || c == '\n') {
       complete = true;
     } else if (c == '\b') {
-      if (!line.empty()) line.pop_back();
+      if (!text.empty()) text.pop_back();
     } else {
-      line.push_back(c);
+      text.push_back(c);
     }
   }
-  // The terminal did not echo what was typed ahead in raw mode.
-  if (got_any && mode_.IsTerminal()) echo_.Write(complete ? line + "\n" : line);
-  bool ended = false;
-  if (!complete) {
-    // The terminal edits and echoes the rest of the line itself.
-    bool was_raw = raw_;
-    if (raw_) {
-      mode_.Restore();
-      raw_ = false;
-    }
-    for (;;) {
-      int c = ReadByte(true);
-      if (c == kEofKey) {
-        // An empty answer on a terminal, which echoes no line end for it:
-        // what follows starts on a line of its own, as after Enter.
-        echo_.Write("\n");
-        break;
-      }
-      if (c == kEnd) {
-        ended = !got_any;
-        break;
-      }
-      got_any = true;
-      if (c == '\n') break;
-      if (c != '\r') line.push_back(static_cast<char>(c));
-    }
-    if (was_raw) raw_ = mode_.EnterRaw();
+  while (!complete) {
+    int c = ReadByte(true);
+    if (c < 0) break;
+    got_any = true;
+    if (c == '\n') break;
+    if (c != '\r') text.push_back(static_cast<char>(c));
   }
-  if (line.size() > common::kMaxLineLength) line.resize(common::kMaxLineLength);
-  if (ended) return false;
-  if (!mode_.IsTerminal()) {
-    echo_.Write(line);
-    echo_.Write("\n");
-  }
-  return true;
+  if (!got_any) return Answer::kEnded;
+  if (text.size() > common::kMaxLineLength) text.resize(common::kMaxLineLength);
+  echo_.Write(text);
+  echo_.Write("\n");
+  line = text;
+  return Answer::kLine;
 }
 
 }  // namespace platform

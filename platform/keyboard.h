@@ -1,40 +1,54 @@
 #pragma once
 // Keys and typed lines from the user. On a terminal, keys are read one at a
 // time without echo (raw mode, entered at the first key read and undone on
-// every way out), decoded into PC key codes by KeyDecoder; typed lines use
-// the terminal's own line editing and echo. Without a terminal the bytes of
-// the input are the keys and its lines the typed lines (echoed to the screen,
-// since nobody else does), and the end of the input reads as ESC.
+// every way out), decoded into PC key codes by KeyDecoder; a character that
+// code page 437 lacks rings the bell. Typed lines are edited with the line
+// editor. Without a terminal the bytes of the input are the keys and its
+// lines the typed lines (echoed to the screen, since nobody else does), and
+// the end of the input reads as ESC.
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "platform/key_decoder.h"
+#include "platform/line_editor.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
 
-class Keyboard {
+// Single keys as a PC keyboard gives them: a key with a character code gives
+// that code, any other key 0 and then its scan code, which is read as a key
+// of its own.
+class Keys {
  public:
-  static constexpr unsigned char kEsc = 27;
+  virtual ~Keys() = default;
+  // True when a key can be read at once; never waits.
+  virtual bool KeyPressed() = 0;
+  // The next key code, waiting for it; ESC once nobody is left to type.
+  virtual unsigned char ReadKey() = 0;
+};
 
-  // Reads from `fd` (standard input by default); `echo` shows typed lines
-  // when `fd` is no terminal.
+class Keyboard : public Keys {
+ public:
+  // Reads from `fd` (none when it is negative: the input has ended from the
+  // start); `echo` is the screen, which shows the typed lines and rings the
+  // bell.
   Keyboard(int fd, common::Console& echo);
+  ~Keyboard() override;
 
   bool IsTerminal() const { return mode_.IsTerminal(); }
   int Fd() const { return fd_; }
   // True once the input has ended (every further key is ESC).
   bool Ended() const { return ended_; }
 
-  // True when a key can be read at once; never waits.
-  bool KeyPressed();
-  // The next key code, waiting for it.
-  unsigned char ReadKey();
-  // A typed line without its line end, at most 255 characters kept. False
-  // at the end of the input.
-  bool ReadLine(std::string& line);
+  bool KeyPressed() override;
+  unsigned char ReadKey() override;
+  // Shows `prompt` and reads a typed line without its line end, at most 255
+  // characters kept. Sets `line` only for Answer::kLine.
+  Answer ReadLine(std::string_view prompt, std::string& line);
 
   // How long a wait for input may last before KeyPressed must look again
   // (an ESC waiting to be told from an escape sequence): -1 for no limit.
@@ -44,11 +58,13 @@ class Keyboard {
   // What ReadByte gives besides a byte.
   static constexpr int kNothing = -1;  // nothing to read without waiting
   static constexpr int kEnd = -2;      // the input has ended
-  static constexpr int kEofKey = -3;   // the end-of-file key on a terminal
   // Reads one byte if one can be read without waiting (or, with `wait`,
   // waits for it).
   int ReadByte(bool wait);
   void EnsureRaw();
+  void Decode(unsigned char byte);
+  Answer ReadPlainLine(std::string& line);
+  Answer ReadEditedLine(std::string_view prompt, std::string& line);
 
   int fd_;
   common::Console& echo_;
@@ -58,6 +74,7 @@ class Keyboard {
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point last_byte_{};
   std::string keys_;  // decoded key codes not yet read
+  std::unique_ptr<LineEditor> editor_;  // made for the first line typed at a terminal
 };
 
 }  // namespace platform

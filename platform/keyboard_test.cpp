@@ -4,12 +4,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "common/test_dir.h"
 #include "platform/test_pty.h"
+
+// The terminal database's library keeps a little of each terminal that is
+// set up and replaced (these tests set up many line editors, one after the
+// other); the leak checker is told to let that be.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtinfo.so\n"; }
 
 namespace platform {
 namespace {
@@ -62,34 +69,53 @@ TEST_F(KeyboardTest, TerminalKeysAreDecodedAndALoneEscArrivesAfterTheWait) {
   EXPECT_EQ(echo.Text(), "");
 }
 
-TEST_F(KeyboardTest, TypedLineUsesTheTerminalsEditingThenKeysAreRawAgain) {
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Plays a person who types `keys` once the line has been asked for.
+class Typist {
+ public:
+  Typist(int master, std::string keys)
+      : thread_([master, keys] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          Type(master, keys);
+        }) {}
+  ~Typist() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+TEST_F(KeyboardTest, TypedLineIsEditedThenKeysAreRawAgain) {
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
-  std::thread user([&] {
-    // Typed once the line is asked for: the terminal's line mode is on.
-    while (!LineMode(pty.Slave())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Type(pty.Master(), "prog.hexx\177\n");
-  });
   std::string line;
-  ASSERT_TRUE(keyboard.ReadLine(line));
-  user.join();
+  {
+    Typist user(pty.Master(), "prog.hexx\177\r");
+    ASSERT_EQ(keyboard.ReadLine("NAME:", line), Answer::kLine);
+  }
   EXPECT_EQ(line, "prog.hex");
   EXPECT_FALSE(LineMode(pty.Slave()));
-  EXPECT_NE(Echoed(pty.Master()).find("prog.hex"), std::string::npos) << "the terminal echoes";
-  EXPECT_EQ(echo.Text(), "");
+  EXPECT_EQ(echo.Text().rfind("NAME:", 0), 0u) << echo.Text();
+  EXPECT_NE(echo.Text().find("prog.hex"), std::string::npos) << "the editor draws the line";
+  EXPECT_EQ(echo.Text().back(), '\n');
+  EXPECT_EQ(Echoed(pty.Master()), "") << "everything is drawn on the screen";
   Type(pty.Master(), "k");
   EXPECT_EQ(keyboard.ReadKey(), 'k');
 }
 
-TEST_F(KeyboardTest, LineTypedAheadInRawModeIsTakenAndEchoed) {
+TEST_F(KeyboardTest, LineTypedAheadInRawModeIsTakenAndShown) {
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());
   Type(pty.Master(), "\006prog.hexx\177\r\004");
   EXPECT_EQ(keyboard.ReadKey(), 6);
   std::string line;
-  ASSERT_TRUE(keyboard.ReadLine(line));
+  ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
   EXPECT_EQ(line, "prog.hex");
-  EXPECT_EQ(echo.Text(), "prog.hex\n");
+  EXPECT_NE(echo.Text().find("prog.hex"), std::string::npos) << echo.Text();
   EXPECT_EQ(keyboard.ReadKey(), 4);
 }
 
@@ -97,12 +123,138 @@ TEST_F(KeyboardTest, EndOfFileKeyAtAPromptIsAnEmptyAnswer) {
   Keyboard keyboard(pty.Slave(), echo);
   termios t{};
   ::tcgetattr(pty.Slave(), &t);
-  Type(pty.Master(), std::string(1, static_cast<char>(t.c_cc[VEOF])));
+  EXPECT_FALSE(keyboard.KeyPressed());
   std::string line = "old";
-  EXPECT_TRUE(keyboard.ReadLine(line));
+  {
+    Typist user(pty.Master(), std::string(1, static_cast<char>(t.c_cc[VEOF])));
+    EXPECT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+  }
   EXPECT_EQ(line, "");
   EXPECT_FALSE(keyboard.Ended());
-  EXPECT_EQ(echo.Text(), "\n") << "the terminal echoes no line end for it";
+  EXPECT_EQ(echo.Text().back(), '\n') << "what follows starts on a line of its own";
+}
+
+// What the keys give as a typed line: the editing keys edit, and no other
+// key's escape sequence gets into the line.
+TEST_F(KeyboardTest, EditingKeysAndNothingElse) {
+  struct Case {
+    std::string keys, line;
+  } cases[] = {
+      {"abc\033[D\033[D\033[3~X\033[H<\033[F>\r", "<aXc>"},
+      {"abc\033OD\033OD\033[1~<\033[4~>\r", "<abc>"},        // other spellings
+      {"abc\001<\005>\002\002\004\r", "<ab>"},               // Ctrl-A, E, B, D
+      {"one two\033[1;5DX\033[1;5C!\r", "one Xtwo!"},         // by words
+      {"abcd\b\177x\r", "abx"},                              // both Backspaces
+      {"abc\025xy\r", "xy"},                                 // Ctrl-U
+      {"a\033[15~b\033[1;5Pc\033[24;2~d\033[Ze\r", "abcde"},  // function keys
+      {"a\033[<0;3;4Mb\033[99~c\033[1;2Ad\r", "abcd"},        // a mouse report, unknown keys
+      {"a\026\033xb\026\tc\r", "abc"},                       // Ctrl-V, Alt-x
+      {"a\033\033[Ab\033Oc\033[2~d\r", "abd"},                // Alt-Up, Alt-O, Ins
+      {"a\x1b[1;3Cb\022\030c\r", "abc"},                    // Alt-Right, Ctrl-R, Ctrl-X
+      {"caf\xc3\xa9 \xe2\x82\xac\r", "caf\xc3\xa9 \xe2\x82\xac"},  // beyond ASCII, as typed
+  };
+  for (const Case& c : cases) {
+    Keyboard keyboard(pty.Slave(), echo);
+    EXPECT_FALSE(keyboard.KeyPressed());
+    std::string line;
+    {
+      Typist user(pty.Master(), c.keys);
+      ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+    }
+    EXPECT_EQ(line, c.line) << "keys: " << c.keys;
+    EXPECT_EQ(line.find('\033'), std::string::npos);
+  }
+}
+
+TEST_F(KeyboardTest, EscAndCtrlCCancelAndTheKeysGoOn) {
+  for (std::string cancel : {"\033", "\003"}) {
+    Keyboard keyboard(pty.Slave(), echo);
+    EXPECT_FALSE(keyboard.KeyPressed());
+    std::string line = "old";
+    {
+      Typist user(pty.Master(), "abc" + cancel);
+      EXPECT_EQ(keyboard.ReadLine("", line), Answer::kCancelled);
+    }
+    EXPECT_EQ(line, "old");
+    EXPECT_FALSE(keyboard.Ended());
+    EXPECT_FALSE(LineMode(pty.Slave())) << "raw again";
+    Type(pty.Master(), "k");
+    EXPECT_EQ(keyboard.ReadKey(), 'k');
+    {
+      Typist user(pty.Master(), "next\r");
+      ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+    }
+    EXPECT_EQ(line, "next");
+  }
+}
+
+TEST_F(KeyboardTest, UpAndDownRecallTheLinesTypedBefore) {
+  Keyboard keyboard(pty.Slave(), echo);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  struct Case {
+    std::string keys, line;
+  } cases[] = {
+      {"one.hex\r", "one.hex"},
+      {"two.hex\r", "two.hex"},
+      {"\033[A\033[A\r", "one.hex"},
+      {"\033[A\033[A\033[A\033[B\r", "two.hex"},  // one.hex, two.hex, one.hex, back
+      {"\033[Ax\033", ""},                        // cancelled: not kept
+      {"\033[A\r", "two.hex"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    Typist user(pty.Master(), c.keys);
+    keyboard.ReadLine("", line);
+    EXPECT_EQ(line, c.line) << "keys: " << c.keys;
+  }
+}
+
+TEST_F(KeyboardTest, TabCompletesFileNames) {
+  common::TestDir dir;
+  for (const char* name : {"prog.hex", "plain1.hex", "plain2.hex", "my file.hex"}) {
+    dir.WriteFile(name, "");
+  }
+  std::filesystem::create_directory(dir / "sub");
+  dir.WriteFile("sub/deep.hex", "");
+  struct Case {
+    std::string keys, line;
+  } cases[] = {
+      {"/pr\t\r", "/prog.hex"},
+      {"/pl\t\r", "/plain"},            // as far as the names agree
+      {"/pl\t1\t\r", "/plain1.hex"},
+      {"/my\t\r", "/my file.hex"},      // a blank is part of the name
+      {"/s\td\t\r", "/sub/deep.hex"},
+      {"/none\t\r", "/none"},
+  };
+  for (const Case& c : cases) {
+    Keyboard keyboard(pty.Slave(), echo);
+    EXPECT_FALSE(keyboard.KeyPressed());
+    std::string line;
+    {
+      Typist user(pty.Master(), dir.Path() + c.keys);
+      ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+    }
+    EXPECT_EQ(line, dir.Path() + c.line) << "keys: " << c.keys;
+  }
+  // Where the names part, the first Tab rings the bell and the second one
+  // lists them.
+  echo.Clear();
+  Keyboard keyboard(pty.Slave(), echo);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  std::string line;
+  {
+    Typist user(pty.Master(), dir.Path() + "/plain\t\t\r");
+    ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+  }
+  EXPECT_NE(echo.Text().find("\a"), std::string::npos) << echo.Text();
+  EXPECT_EQ(Count(echo.Text(), "plain1.hex  plain2.hex"), 1u) << echo.Text();
+}
+
+TEST_F(KeyboardTest, ACharacterThatCodePage437LacksRingsTheBell) {
+  Keyboard keyboard(pty.Slave(), echo);
+  Type(pty.Master(), "\xe2\x82\xac\xc3\xa9");
+  EXPECT_EQ(keyboard.ReadKey(), 0x82);
+  EXPECT_EQ(echo.Text(), "\a");
 }
 
 TEST_F(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {
@@ -110,10 +262,10 @@ TEST_F(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {
   EXPECT_FALSE(keyboard.KeyPressed());
   pty.CloseMaster();
   EXPECT_TRUE(keyboard.KeyPressed());
-  EXPECT_EQ(keyboard.ReadKey(), Keyboard::kEsc);
+  EXPECT_EQ(keyboard.ReadKey(), kEsc);
   EXPECT_TRUE(keyboard.Ended());
   std::string line;
-  EXPECT_FALSE(keyboard.ReadLine(line));
+  EXPECT_EQ(keyboard.ReadLine("", line), Answer::kEnded);
 }
 
 class PipeKeyboardTest : public ::testing::Test {
@@ -139,7 +291,7 @@ TEST_F(PipeKeyboardTest, BytesAreKeysAndLinesAreEchoed) {
   Send("\006prog.hex\r\n\004\033OP");
   EXPECT_EQ(keyboard.ReadKey(), 6);
   std::string line;
-  ASSERT_TRUE(keyboard.ReadLine(line));
+  ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
   EXPECT_EQ(line, "prog.hex");
   EXPECT_EQ(echo_.Text(), "prog.hex\n");
   EXPECT_EQ(keyboard.ReadKey(), 4);
@@ -147,9 +299,9 @@ TEST_F(PipeKeyboardTest, BytesAreKeysAndLinesAreEchoed) {
   EXPECT_EQ(keyboard.ReadKey(), 59);
   CloseInput();
   // The end of the input reads as ESC, again and again.
-  EXPECT_EQ(keyboard.ReadKey(), Keyboard::kEsc);
-  EXPECT_EQ(keyboard.ReadKey(), Keyboard::kEsc);
-  EXPECT_FALSE(keyboard.ReadLine(line));
+  EXPECT_EQ(keyboard.ReadKey(), kEsc);
+  EXPECT_EQ(keyboard.ReadKey(), kEsc);
+  EXPECT_EQ(keyboard.ReadLine("", line), Answer::kEnded);
 }
 
 TEST_F(PipeKeyboardTest, EscAtTheEndOfInputIsEsc) {
@@ -157,7 +309,7 @@ TEST_F(PipeKeyboardTest, EscAtTheEndOfInputIsEsc) {
   Send("x\033");
   CloseInput();
   EXPECT_EQ(keyboard.ReadKey(), 'x');
-  EXPECT_EQ(keyboard.ReadKey(), Keyboard::kEsc);
+  EXPECT_EQ(keyboard.ReadKey(), kEsc);
   EXPECT_TRUE(keyboard.Ended());
 }
 
@@ -166,11 +318,11 @@ TEST_F(PipeKeyboardTest, LastLineWithoutLineEndAndLongLines) {
   Send(std::string(300, 'n') + "\nlast");
   CloseInput();
   std::string line;
-  ASSERT_TRUE(keyboard.ReadLine(line));
+  ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
   EXPECT_EQ(line, std::string(255, 'n'));
-  ASSERT_TRUE(keyboard.ReadLine(line));
+  ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
   EXPECT_EQ(line, "last");
-  EXPECT_FALSE(keyboard.ReadLine(line));
+  EXPECT_EQ(keyboard.ReadLine("", line), Answer::kEnded);
 }
 
 }  // namespace

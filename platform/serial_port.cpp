@@ -73,6 +73,7 @@ void SerialPort::Open(const std::string& path, int baud) {
   ::ioctl(fd, TIOCEXCL);
 
   auto mode = std::make_unique<TerminalMode>(fd);
+  mode->TreatAsSerialLine();
   termios line = mode->Saved();
   line.c_iflag = 0;  // no input translation, no software flow control
   line.c_oflag = 0;  // bytes go out as they are
@@ -108,9 +109,8 @@ void SerialPort::Open(const std::string& path, int baud) {
 
 void SerialPort::Close() {
   if (fd_ < 0) return;
-  // The last bytes must leave at the line's speed before it changes.
-  while (::tcdrain(fd_) != 0 && errno == EINTR) {
-  }
+  // Giving the settings back first lets the last bytes leave at the line's
+  // speed and drops what was received and not read.
   mode_.reset();
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // also gives up the lock

@@ -37,8 +37,9 @@ class SerialPort {
 
   // Opens and sets up the device; `baud` is 1200, 2400, 4800 or 9600.
   void Open(const std::string& path, int baud);
-  // Waits until the bytes sent have left, gives the device its settings back
-  // and closes it.
+  // Waits until the bytes sent have left (as long as they need at the line's
+  // speed), drops what was received and not read, gives the device its
+  // settings back and closes it.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }

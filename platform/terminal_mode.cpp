@@ -1,6 +1,8 @@
 #include "platform/terminal_mode.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,12 +21,56 @@ namespace {
 struct Slot {
   std::atomic<int> fd{-1};
   std::atomic<bool> changed{false};
+  std::atomic<bool> serial_line{false};
   termios saved{};
 };
 constexpr int kSlots = 8;
 Slot g_slots[kSlots];
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Every signal whose default action ends the process.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,
+                                  SIGSEGV, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2};
+
+struct LineSpeed {
+  speed_t code;
+  int baud;
+};
+constexpr LineSpeed kLineSpeeds[] = {
+    {.code = B1200, .baud = 1200},     {.code = B2400, .baud = 2400},
+    {.code = B4800, .baud = 4800},     {.code = B9600, .baud = 9600},
+    {.code = B19200, .baud = 19200},   {.code = B38400, .baud = 38400},
+    {.code = B57600, .baud = 57600},   {.code = B115200, .baud = 115200},
+};
+// The longest wait for the bytes still queued on a serial line.
+constexpr int kLongestDrainMs = 5000;
+
+// Lets the bytes queued on a serial line leave, waiting as long as they need
+// at its speed (slower lines count as 1200 baud) and half a second more, then
+// drops what was received and not read, and what could not leave in that
+// time. Only calls that are safe in a signal handler: a line that never moves
+// its bytes on must not hold up the end.
+void DrainAndFlush(int fd) {
+  int baud = 1200;
+  termios now{};
+  if (::tcgetattr(fd, &now) == 0) {
+    for (const LineSpeed& s : kLineSpeeds) {
+      if (s.code == cfgetospeed(&now)) baud = s.baud;
+    }
+  }
+  int queued = 0;
+  if (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    long limit = static_cast<long>(queued) * 10 * 1000 / baud + 500;
+    if (limit > kLongestDrainMs) limit = kLongestDrainMs;
+    constexpr int kStepMs = 5;
+    for (long waited = 0; waited < limit && queued > 0; waited += kStepMs) {
+      ::poll(nullptr, 0, kStepMs);
+      if (::ioctl(fd, TIOCOUTQ, &queued) != 0) queued = 0;
+    }
+  }
+  // Output is dropped only when it is stuck: on a pseudo-terminal, bytes
+  // that have left still wait for the other side, and would be lost.
+  ::tcflush(fd, queued > 0 ? TCIOFLUSH : TCIFLUSH);
+}
 
 bool SetAttributes(int fd, const termios& settings) {
   while (::tcsetattr(fd, TCSANOW, &settings) != 0) {
@@ -72,7 +118,9 @@ void RestoreAllTerminals() {
   // settings saved first are the ones left.
   for (int i = kSlots - 1; i >= 0; --i) {
     int fd = g_slots[i].fd.load();
-    if (fd >= 0 && g_slots[i].changed.load()) SetAttributes(fd, g_slots[i].saved);
+    if (fd < 0 || !g_slots[i].changed.load()) continue;
+    if (g_slots[i].serial_line.load()) DrainAndFlush(fd);
+    SetAttributes(fd, g_slots[i].saved);
   }
 }
 
@@ -84,6 +132,7 @@ TerminalMode::TerminalMode(int fd) : fd_(fd) {
     if (g_slots[i].fd.load() != -1) continue;
     g_slots[i].saved = saved_;
     g_slots[i].changed = false;
+    g_slots[i].serial_line = false;
     g_slots[i].fd = fd;
     slot_ = i;
     break;
@@ -108,6 +157,18 @@ bool TerminalMode::EnterRaw() {
   return Apply(raw);
 }
 
+bool TerminalMode::EnterTypedLines() {
+  if (!is_terminal_) return false;
+  constexpr cc_t kCtrlZ = 26;
+  termios lines = saved_;
+  lines.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
+  lines.c_iflag |= ICRNL;
+  lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  lines.c_cc[VSUSP] = _POSIX_VDISABLE;
+  lines.c_cc[VEOL] = kCtrlZ;
+  return Apply(lines);
+}
+
 bool TerminalMode::Apply(const termios& settings) {
   if (!is_terminal_) return false;
   // Marked before the change, so that a signal arriving in between still
@@ -119,9 +180,22 @@ bool TerminalMode::Apply(const termios& settings) {
 
 void TerminalMode::Restore() {
   if (!changed_) return;
+  if (serial_line_) DrainAndFlush(fd_);
   SetAttributes(fd_, saved_);
   changed_ = false;
   if (slot_ >= 0) g_slots[slot_].changed = false;
+}
+
+bool TerminalMode::HandOver() {
+  if (!is_terminal_) return false;
+  changed_ = true;
+  if (slot_ >= 0) g_slots[slot_].changed = true;
+  return SetAttributes(fd_, saved_);
+}
+
+void TerminalMode::TreatAsSerialLine() {
+  serial_line_ = true;
+  if (slot_ >= 0) g_slots[slot_].serial_line = true;
 }
 
 int OpenControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_CLOEXEC); }

@@ -1,11 +1,13 @@
 #pragma once
 // Raw mode for a terminal, always undone. The settings a terminal had when it
 // was first seen are saved; a raw set is staged from them and applied; the
-// saved settings come back through Restore(), the destructor, exit() and the
-// signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE: the
-// settings are restored, then the signal is raised again with its default
-// action). Programs that read keys one at a time and drive serial lines use it
-// so that the user's terminal is never left raw.
+// saved settings come back through Restore(), the destructor, exit(), the
+// input/output error stop and every signal that ends a program (HUP, INT,
+// QUIT, ILL, ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2: the settings
+// are restored, then the signal is raised again with its default action, so
+// that a core dump is still written where the signal makes one). Programs that
+// read keys one at a time and drive serial lines use it so that neither the
+// user's terminal nor a serial line is ever left changed.
 
 #include <termios.h>
 
@@ -27,6 +29,12 @@ class TerminalMode {
   // processing stays as it was, so "\n" still starts a new line.
   bool EnterRaw();
 
+  // Lines typed with the terminal's own editing and echo, each ended by
+  // Enter (the terminal's line mode). Ctrl-Z is a line end as well, so that
+  // a reader gets it at once and ends the input there, as the end-of-file
+  // key does; neither suspends the program. Ctrl-C still ends it.
+  bool EnterTypedLines();
+
   // Applies a complete set of settings staged by the caller (a serial line's
   // speed and format, say); the saved settings still come back at the end.
   bool Apply(const termios& settings);
@@ -37,11 +45,24 @@ class TerminalMode {
   // Puts the saved settings back (nothing happens when nothing was changed).
   void Restore();
 
+  // Puts the saved settings back for a part of the program that sets the
+  // terminal up itself for a while (a line editor); they still count as
+  // changed, so that the end of the program or a signal in between puts
+  // them back once more.
+  bool HandOver();
+
+  // The terminal is a serial line: before its settings come back, the bytes
+  // sent are let out (for as long as they need at the line's speed, and not
+  // much longer) and what was received but not read is dropped, so that the
+  // line is left quiet.
+  void TreatAsSerialLine();
+
  private:
   int fd_;
   bool is_terminal_ = false;
   int slot_ = -1;  // entry in the table read at exit and by the signal handler
   bool changed_ = false;
+  bool serial_line_ = false;
   termios saved_{};
 };
 
@@ -49,8 +70,9 @@ class TerminalMode {
 // close-on-exec); -1 when the process has none.
 int OpenControllingTerminal();
 
-// Restores every terminal whose settings a TerminalMode changed. Safe to call
-// from a signal handler; used on the ways out that skip destructors.
+// Restores every terminal whose settings a TerminalMode changed (draining and
+// flushing serial lines first). Safe to call from a signal handler; used on
+// the ways out that skip destructors.
 void RestoreAllTerminals();
 
 }  // namespace platform

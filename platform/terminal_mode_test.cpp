@@ -145,7 +145,8 @@ TEST_P(TerminalModeSignalTest, SignalRestoresThenEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalModeSignalTest,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE));
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGILL,
+                                           SIGABRT, SIGALRM, SIGUSR1, SIGUSR2));
 
 TEST(TerminalModeTest, SignalThatTheProgramIgnoresStaysIgnored) {
   TestPty pty;

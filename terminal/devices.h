@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "platform/line_editor.h"
 
 namespace terminal {
 
@@ -26,10 +27,11 @@ class Devices {
   virtual int AwaitReply() = 0;
 
   // The keyboard. Keys without a character code come as 0 and the scan code;
-  // the end of the input reads as ESC. ReadLine is false at the end of input.
+  // the end of the input reads as ESC. ReadLine shows the prompt and reads a
+  // typed line, which may be cancelled; it sets `line` only for a line.
   virtual bool KeyPressed() = 0;
   virtual std::uint8_t ReadKey() = 0;
-  virtual bool ReadLine(std::string& line) = 0;
+  virtual platform::Answer ReadLine(std::string_view prompt, std::string& line) = 0;
   // Blocks until a key or a received byte may be there.
   virtual void WaitForKeyOrByte() = 0;
 

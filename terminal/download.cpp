@@ -44,12 +44,18 @@ void DownloadFile(Peltix& p) {
   Devices& d = *p.devices;
   common::Console& screen = d.Screen();
   while (p.DownloadName.empty()) {
-    screen.Write("ENTER FILENAME :");
-    if (!d.ReadLine(p.DownloadName)) {
+    platform::Answer answer = d.ReadLine("ENTER FILENAME :", p.DownloadName);
+    if (answer == platform::Answer::kEnded) {
       // The input has ended: nobody to name a file. No file was sent, so the
       // run must not end as if one had been.
       screen.Line();
       p.ExitCode = 2;
+      return;
+    }
+    if (answer == platform::Answer::kCancelled) {
+      // No download; in the dialog the session goes on, and a single
+      // download has ended without sending a file.
+      if (p.NoDialog) p.ExitCode = 2;
       return;
     }
   }

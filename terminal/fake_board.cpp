@@ -138,6 +138,16 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(port_slave_, F_SETFD, FD_CLOEXEC);
   SetNonBlocking(master_);
+  if (options.preset_port) {
+    termios t{};
+    ::tcgetattr(port_slave_, &t);
+    options.preset_port(t);
+    ::tcsetattr(port_slave_, TCSANOW, &t);
+  }
+  ::tcgetattr(port_slave_, &port_before_);
+  if (options.watch_port) {
+    port_watch_ = ::open(port_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
   std::string port_word = port_name_;
   if (!port_link_.empty()) {
     if (!options.directory.empty()) port_link_ = options.directory + "/" + port_link_;
@@ -159,6 +169,7 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
     if (::openpty(&key_master_, &key_slave_, nullptr, nullptr, nullptr) != 0) return;
     ::fcntl(key_master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(key_slave_, F_SETFD, FD_CLOEXEC);
+    ::tcgetattr(key_slave_, &key_before_);
     key_write_ = key_master_;
     out_read_ = key_master_;
   }
@@ -172,13 +183,20 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
   std::vector<char*> args;
   for (std::string& word : argv) args.push_back(word.data());
   args.push_back(nullptr);
+  std::vector<std::string> environment = options.environment;
   pid_ = ::fork();
   if (pid_ == 0) {
+    for (std::string& entry : environment) ::putenv(entry.data());
     if (options.keyboard == KeyboardKind::kTerminal) {
       ::setsid();
       ::ioctl(key_slave_, TIOCSCTTY, 0);
       ::dup2(key_slave_, 0);
       ::dup2(key_slave_, 1);
+      if (!options.stdin_file.empty()) {
+        int in = ::open(options.stdin_file.c_str(), O_RDONLY);
+        if (in < 0) ::_exit(125);
+        ::dup2(in, 0);
+      }
     } else if (options.keyboard == KeyboardKind::kPipe) {
       ::setsid();
       ::dup2(key_read, 0);
@@ -207,8 +225,15 @@ BoardSession::~BoardSession() {
   CloseFd(key_slave_);
   CloseFd(err_read_);
   CloseFd(port_slave_);
+  CloseFd(port_watch_);
   CloseFd(master_);
   if (!port_link_.empty()) ::unlink(port_link_.c_str());
+}
+
+termios BoardSession::PortSettings() const {
+  termios t{};
+  ::tcgetattr(port_watch_, &t);
+  return t;
 }
 
 void BoardSession::CheckEnded() {
@@ -338,6 +363,7 @@ void BoardSession::Signal(int sig) {
 
 void BoardSession::PullPort() {
   CloseFd(port_slave_);
+  CloseFd(port_watch_);
   CloseFd(master_);
 }
 

@@ -7,8 +7,10 @@
 
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,17 @@ struct SessionOptions {
   KeyboardKind keyboard = KeyboardKind::kPipe;
   std::string directory;  // where the program runs; empty: here
   std::string port_link;  // a symbolic link to the port, named in "@PORT@"
+  // kTerminal: the standard input comes from this file instead; the
+  // terminal stays the controlling one and the standard output.
+  std::string stdin_file;
+  // Changes the port's settings before the program starts, as another
+  // program may have left them.
+  std::function<void(termios&)> preset_port;
+  // Keeps a descriptor of the port, so that its settings can be read while
+  // and after the program runs.
+  bool watch_port = false;
+  // Extra environment entries for the program ("NAME=value").
+  std::vector<std::string> environment;
 };
 
 class BoardSession {
@@ -88,8 +101,13 @@ class BoardSession {
   // Processor time the program used, known after Finish.
   std::chrono::microseconds CpuTime() const;
   // The settings of the keyboard's terminal (kTerminal), for checks that
-  // they came back.
+  // they came back; and those it had before the program started.
   int KeyboardTerminal() const { return key_slave_; }
+  const termios& KeyboardBefore() const { return key_before_; }
+  // The port's settings now (with watch_port) and before the program
+  // started.
+  termios PortSettings() const;
+  const termios& PortBefore() const { return port_before_; }
 
  private:
   // One round of serving: waits up to `wait` for something to happen.
@@ -103,8 +121,11 @@ class BoardSession {
   int port_slave_ = -1;  // held until the program has set the line up
   std::string port_name_;
   std::string port_link_;
+  int port_watch_ = -1;
+  termios port_before_{};
   int key_master_ = -1;
   int key_slave_ = -1;
+  termios key_before_{};
   int key_write_ = -1;
   int out_read_ = -1;
   int err_read_ = -1;

@@ -1,8 +1,8 @@
 #pragma once
 // Devices for unit tests of peltix: the board is a function that sees every
 // byte sent and may queue bytes to be received; keys and typed lines come
-// from a script; the screen is text, with <hi>, <lo> and <BEL> marking the
-// intensity switches and the bell.
+// from a script (a line that is a lone ESC cancels the prompt); the screen is
+// text, with <hi>, <lo> and <BEL> marking the intensity switches and the bell.
 
 #include <functional>
 #include <memory>
@@ -50,13 +50,19 @@ class FakeDevices : public Devices {
     keys.erase(0, 1);
     return c;
   }
-  bool ReadLine(std::string& line) override {
-    if (keys.empty()) return false;
+  platform::Answer ReadLine(std::string_view prompt, std::string& line) override {
+    screen.Write(prompt);
+    if (keys.empty()) return platform::Answer::kEnded;
     std::size_t end = keys.find('\n');
-    line = keys.substr(0, end);
+    std::string typed = keys.substr(0, end);
     keys.erase(0, end == std::string::npos ? keys.size() : end + 1);
+    if (typed == "\x1b") {
+      screen.Line();
+      return platform::Answer::kCancelled;
+    }
+    line = typed;
     screen.Line(line);  // as a terminal echoes it
-    return true;
+    return platform::Answer::kLine;
   }
   void WaitForKeyOrByte() override { ++waits; }
 

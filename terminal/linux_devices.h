@@ -21,7 +21,9 @@ class LinuxDevices : public Devices {
 
   bool KeyPressed() override { return keyboard_.KeyPressed(); }
   std::uint8_t ReadKey() override { return keyboard_.ReadKey(); }
-  bool ReadLine(std::string& line) override { return keyboard_.ReadLine(line); }
+  platform::Answer ReadLine(std::string_view prompt, std::string& line) override {
+    return keyboard_.ReadLine(prompt, line);
+  }
   void WaitForKeyOrByte() override;
 
   common::Console& Screen() override { return screen_; }

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   terminal::Peltix peltix;
   peltix.devices = &devices;
   try {
-    return terminal::RunPeltix(peltix, words);
+    int exit_code = terminal::RunPeltix(peltix, words);
+    devices.TextScreen().LeaveLine();  // the shell's prompt starts in the first column
+    return exit_code;
   } catch (const platform::DeviceError& error) {
     devices.NormalIntensity();
     devices.TextScreen().EndLine();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_decoder.h"
 #include "terminal/devices.h"
 
 namespace terminal {
@@ -14,7 +15,7 @@ inline constexpr std::uint8_t kAck = 6;
 inline constexpr std::uint8_t kCtrlD = 4;
 inline constexpr std::uint8_t kCtrlF = 6;
 inline constexpr std::uint8_t kCr = 13;
-inline constexpr std::uint8_t kEsc = 27;
+using platform::kEsc;
 
 struct Peltix {
   std::uint16_t SerialBase = 0x3F8;  // the COM port, by its controller's address

@@ -2,6 +2,7 @@
 // pseudo-terminal, with keys from a pipe or from a terminal of its own.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 
 #include <chrono>
@@ -36,9 +37,9 @@ const std::string kBanner =
 class PeltixDeviceTest : public ::testing::Test {
  protected:
   std::unique_ptr<BoardSession> Start(BoardKind board, KeyboardKind keyboard,
-                                      std::vector<std::string> words) {
+                                      std::vector<std::string> words,
+                                      SessionOptions options = {}) {
     words.insert(words.begin(), {PELTIX_PATH, "-dev=@PORT@"});
-    SessionOptions options;
     options.board = board;
     options.keyboard = keyboard;
     options.directory = dir_.Path();
@@ -109,7 +110,7 @@ TEST_F(PeltixDeviceTest, MissingFileSendsNothing) {
 TEST_F(PeltixDeviceTest, DialogAtATerminal) {
   dir_.WriteFile("prog.hex", kPlainFile);
   auto s = Start(BoardKind::kMonitor, KeyboardKind::kTerminal, {});
-  termios before = SettingsOf(s->KeyboardTerminal());
+  termios before = s->KeyboardBefore();
   s->BoardSends("READY\r\n\a\x01\x80\x1b[2J");
   ASSERT_TRUE(s->WaitForOutput("READY")) << s->Output();
   ASSERT_TRUE(s->WaitForOutput("[2J"));
@@ -141,7 +142,7 @@ TEST_F(PeltixDeviceTest, FloodDuringAnIntelDownloadReachesNoTerminalAsEscapes) {
   for (int i = 0; i < 64; ++i) big += ":03000000020030CB\r\n";
   dir_.WriteFile("PROG.HEX", big);
   auto s = Start(BoardKind::kFlood, KeyboardKind::kTerminal, {"-intel"});
-  termios before = SettingsOf(s->KeyboardTerminal());
+  termios before = s->KeyboardBefore();
   ASSERT_TRUE(s->WaitForOutput("start download"));
   s->Type("\x06");
   ASSERT_TRUE(s->WaitForOutput("ENTER FILENAME:"));
@@ -175,7 +176,7 @@ TEST_F(PeltixDeviceTest, IdleTerminalUsesNoProcessorTime) {
 
 TEST_F(PeltixDeviceTest, PortThatDisappearsEndsTheProgram) {
   auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
-  termios before = SettingsOf(s->KeyboardTerminal());
+  termios before = s->KeyboardBefore();
   ASSERT_TRUE(s->WaitForOutput("start download"));
   s->BoardSends("partial line");
   ASSERT_TRUE(s->WaitForOutput("partial line"));
@@ -216,13 +217,167 @@ TEST_F(PeltixDeviceTest, SecondProgramCannotTakeAPortInUse) {
 
 TEST_F(PeltixDeviceTest, SignalRestoresTheTerminal) {
   auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
-  termios before = SettingsOf(s->KeyboardTerminal());
+  termios before = s->KeyboardBefore();
   ASSERT_TRUE(s->WaitForOutput("start download"));
   s->Serve(milliseconds(100));
   ASSERT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
   s->Signal(SIGTERM);
   EXPECT_EQ(s->Finish(seconds(5)), 128 + SIGTERM);
   EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+}
+
+// Every signal that ends the program gives the user's terminal and the port
+// their settings back, and still ends it as that signal (with a core dump
+// where the signal makes one).
+class PeltixSignalTest : public PeltixDeviceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PeltixSignalTest, TerminalAndPortComeBack) {
+  int sig = GetParam();
+  struct rlimit no_core {};
+  ::setrlimit(RLIMIT_CORE, &no_core);  // no core files in the test's folder
+  SessionOptions options;
+  options.watch_port = true;
+  // The sanitizers' own handlers for faults would end the program first.
+  options.environment = {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+                         "handle_sigill=0:handle_abort=0"};
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {}, options);
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Serve(milliseconds(100));
+  ASSERT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+  ASSERT_FALSE(SameSettings(s->PortSettings(), s->PortBefore()));
+  s->Signal(sig);
+  EXPECT_EQ(s->Finish(seconds(5)), 128 + sig);
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+  EXPECT_TRUE(SameSettings(s->PortSettings(), s->PortBefore()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, PeltixSignalTest,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE,
+                                           SIGSEGV, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// Stop bits and flow control that another program left on the port (a
+// pseudo-terminal keeps those, though it always runs 8 bits without parity)
+// are cleared while peltix runs, and come back afterwards.
+TEST_F(PeltixDeviceTest, PortRuns8N1AndGetsItsOldSettingsBack) {
+  SessionOptions options;
+  options.watch_port = true;
+  options.preset_port = [](termios& t) {
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB | CRTSCTS;
+    t.c_iflag |= IXON | IXOFF | ICRNL;
+    cfsetispeed(&t, B19200);
+    cfsetospeed(&t, B19200);
+  };
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe, {"-9600"}, options);
+  ASSERT_NE(s->PortBefore().c_cflag & CSTOPB, 0u) << "the preset took";
+  ASSERT_NE(s->PortBefore().c_cflag & CRTSCTS, 0u);
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Serve(milliseconds(100));
+  termios line = s->PortSettings();
+  EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_iflag & (IXON | IXOFF | ICRNL), 0u);
+  EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B9600));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_TRUE(SameSettings(s->PortSettings(), s->PortBefore()));
+}
+
+// Keys at a terminal as the board receives them: Shift, Ctrl and Alt with
+// function and cursor keys, Alt with any key (none of them ends the
+// session), Ctrl-@, and characters beyond ASCII as code page 437 bytes; one
+// that the code page lacks is not sent and rings the bell.
+TEST_F(PeltixDeviceTest, ModifiedKeysAndCharactersBeyondAsciiReachTheBoard) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  struct Key {
+    std::string typed, sent;
+  } keys[] = {
+      {"\x1b[1;2P", std::string("\0\x54", 2)},   // Shift-F1 84
+      {"\x1b[1;5P", std::string("\0\x5e", 2)},   // Ctrl-F1 94
+      {"\x1b[1;3P", std::string("\0\x68", 2)},   // Alt-F1 104
+      {"\x1b[1;5D", std::string("\0\x73", 2)},   // Ctrl-Left 115
+      {"\x1b[5;5~", std::string("\0\x84", 2)},   // Ctrl-PgUp 132
+      {"\x1b[24;2~", std::string("\0\x88", 2)},  // Shift-F12 136
+      {"\x1b[1;3A", std::string("\0\x98", 2)},   // Alt-Up 152
+      {"\x1bx", std::string("\0\x2d", 2)},       // Alt-X 45
+      {"\x1b-", std::string("\0\x82", 2)},       // Alt-- 130
+      {"\x1b\r", std::string("\0\x1c", 2)},      // Alt-Enter 28
+      {"\x1b ", " "},                             // Alt-Space: the blank
+      {"\x1b[", std::string("\0\x1a", 2)},       // Alt-[ 26, told by the wait
+      {std::string(1, '\0'), std::string("\0\x03", 2)},  // Ctrl-@
+      {"\xc3\xa9", "\x82"},                       // é
+      {"\xe2\x82\xac", ""},                       // €: not sent
+  };
+  std::string sent;
+  for (const Key& k : keys) {
+    s->Type(k.typed);
+    s->Serve(milliseconds(100));
+    sent += k.sent;
+  }
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), sent);
+  EXPECT_NE(s->Output().find('\a'), std::string::npos) << "the bell for the euro sign";
+}
+
+// The name prompts at a terminal: ESC and Ctrl-C cancel and the session goes
+// on; Tab completes the name; Up recalls a name typed before.
+TEST_F(PeltixDeviceTest, NamePromptsEditCancelCompleteAndRecall) {
+  dir_.WriteFile("prog.hex", kPlainFile);
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kTerminal, {});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Type("\x06");
+  ASSERT_TRUE(s->WaitForOutput("ENTER FILENAME:"));
+  s->Type("abc\x1b[D\x1b[15~");
+  s->Serve(milliseconds(100));
+  s->Type("\x1b");  // cancel
+  s->Serve(milliseconds(200));
+  EXPECT_EQ(s->Output().find("start DOWNLOAD"), std::string::npos) << "cancelled";
+  s->Type("\x04");  // no name yet: asked for
+  ASSERT_TRUE(s->WaitForOutput("ENTER FILENAME :"));
+  s->Type("xyz\x03");  // Ctrl-C cancels as well, and ends nothing
+  s->Serve(milliseconds(200));
+  EXPECT_EQ(s->Output().find("DOWNLOAD OF"), std::string::npos);
+  s->Type("\x04");
+  s->Serve(milliseconds(200));
+  s->Type("pr\t\r");  // completed to prog.hex
+  ASSERT_TRUE(s->WaitForOutput("FILE TRANSFER COMPLETE")) << s->Output();
+  EXPECT_NE(s->Output().find("DOWNLOAD OF :prog.hex\r\n"), std::string::npos);
+  s->Type("\x06");
+  s->Serve(milliseconds(200));
+  s->Type("other\r");
+  ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD with CTRL D...\r\n"));
+  s->Type("\x06");
+  s->Serve(milliseconds(200));
+  s->Type("\x1b[A\x1b[A\r\x04");  // back to prog.hex
+  ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD with CTRL D...\r\nDOWNLOAD OF :prog.hex\r\n"
+                               "<<03 0000:02 00 30 0032>>\r\n<<02 0100:01 02 0003>>\r\n"
+                               "FILE TRANSFER COMPLETE\r\n"))
+      << s->Output();
+  s->Serve(milliseconds(200));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), kPlainOnTheWire + kPlainOnTheWire);
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+}
+
+// Leaving at a terminal ends the board's partial line, so that the shell's
+// prompt starts in the first column; a line already ended gets no blank one.
+TEST_F(PeltixDeviceTest, LeavingEndsThePartialLine) {
+  for (std::string last : {"> ", "ready\r\n"}) {
+    auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+    ASSERT_TRUE(s->WaitForOutput("start download"));
+    s->BoardSends(last);
+    s->Serve(milliseconds(100));
+    s->Type("\x1b");
+    EXPECT_EQ(s->Finish(), 0);
+    std::string out = s->Output();
+    std::string shown_last = last == "> " ? "> \r\n" : "ready\r\x1b" "D";
+    ASSERT_GE(out.size(), shown_last.size());
+    EXPECT_EQ(out.substr(out.size() - shown_last.size()), shown_last) << out;
+  }
 }
 
 TEST_F(PeltixDeviceTest, EndOfKeysEndsTheProgramAsEsc) {

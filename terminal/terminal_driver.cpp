@@ -32,12 +32,14 @@ void TerminalLoop(Peltix& p) {
         case kEsc:
           break;
         case kCtrlF: {
-          d.Screen().Write("ENTER FILENAME:");
           std::string name;
-          if (!d.ReadLine(name)) {
+          platform::Answer answer = d.ReadLine("ENTER FILENAME:", name);
+          if (answer == platform::Answer::kEnded) {
             d.Screen().Line();  // the input has ended; ESC comes next
             break;
           }
+          // A cancelled prompt leaves the name as it was.
+          if (answer == platform::Answer::kCancelled) break;
           p.DownloadName = name;
           d.Screen().Line("start DOWNLOAD with CTRL D...");
           break;

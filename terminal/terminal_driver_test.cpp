@@ -86,6 +86,54 @@ TEST_F(TerminalDriverTest, InputThatEndsAtAPromptEndsTheProgram) {
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:\n");
 }
 
+TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
+  common::TestDir dir;
+  dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
+  d_.board = BoardOf(BoardKind::kMonitor);
+  // Cancelled Ctrl-F without a name: Ctrl-D asks; cancelled there: nothing
+  // is sent, and the next key goes to the board. A cancelled Ctrl-F after a
+  // name was given keeps it.
+  d_.keys = "\x06\x1b\n\x04\x1b\nx\x06" + dir / "prog.hex" + "\n\x06\x1b\n\x04";
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:\nENTER FILENAME :\nENTER FILENAME:" +
+                                  dir / "prog.hex" +
+                                  "\nstart DOWNLOAD with CTRL D...\nENTER FILENAME:\n"
+                                  "DOWNLOAD OF :" + dir / "prog.hex" +
+                                  "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n");
+  EXPECT_EQ(d_.sent, "xh01 0000:FF 00FF \r");
+
+  // A single download whose prompt is cancelled has sent no file.
+  FakeDevices second;
+  second.keys = "\x1b\n";
+  Peltix q;
+  q.devices = &second;
+  EXPECT_EQ(RunPeltix(q, {"-nodialog"}), 2);
+  EXPECT_EQ(second.sent, "");
+}
+
+// A line that never goes quiet: every byte taken is followed by another.
+class EndlessLine : public FakeDevices {
+ public:
+  std::uint8_t SerialReceive() override {
+    // Without a cap the loop would show them all before it looked at a key.
+    if (++shown < 100000) incoming.push_back('x');
+    return FakeDevices::SerialReceive();
+  }
+  long shown = 0;
+};
+
+TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
+  EndlessLine d;
+  d.incoming = "x";
+  d.keys = "a\x1b";
+  Peltix p;
+  p.devices = &d;
+  TerminalLoop(p);
+  EXPECT_EQ(d.sent, "a") << "the keys were read between the bytes";
+  EXPECT_GT(d.shown, 4000);
+  EXPECT_LT(d.shown, 3 * 4096) << "a cap of bytes per turn";
+}
+
 TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
   common::TestDir dir;
   dir.WriteFile("good.hex", "01 0000:FF 00FF\r\n");
