@@ -43,8 +43,9 @@ bool SendLine(Peltix& p, const std::string& line) {
 void DownloadFile(Peltix& p) {
   Devices& d = *p.devices;
   common::Console& screen = d.Screen();
-  while (p.DownloadName.empty()) {
-    platform::Answer answer = d.ReadLine("ENTER FILENAME :", p.DownloadName);
+  while (p.DownloadName.empty() || p.AskDownloadName) {
+    std::string name;
+    platform::Answer answer = d.ReadLine("ENTER FILENAME :", name);
     if (answer == platform::Answer::kEnded) {
       // The input has ended: nobody to name a file. No file was sent, so the
       // run must not end as if one had been.
@@ -58,6 +59,10 @@ void DownloadFile(Peltix& p) {
       if (p.NoDialog) p.ExitCode = 2;
       return;
     }
+    // An empty answer keeps a name that is set; without one, the prompt
+    // comes again.
+    if (!name.empty()) p.DownloadName = name;
+    p.AskDownloadName = false;
   }
   if (p.IntelFormat) screen.Line("INTEL-");
   screen.Line("DOWNLOAD OF :" + p.DownloadName);

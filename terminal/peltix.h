@@ -22,6 +22,9 @@ struct Peltix {
   std::string SerialDevice;          // a device named by -DEV=, used instead
   int BaudRate = 4800;
   std::string DownloadName;
+  // A cancelled Ctrl-F: the next download asks for the name again, even when
+  // one is set (an empty answer then keeps it).
+  bool AskDownloadName = false;
   bool IntelFormat = false;
   bool NoDialog = false;
   int ExitCode = 0;

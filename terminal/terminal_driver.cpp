@@ -38,9 +38,14 @@ void TerminalLoop(Peltix& p) {
             d.Screen().Line();  // the input has ended; ESC comes next
             break;
           }
-          // A cancelled prompt leaves the name as it was.
-          if (answer == platform::Answer::kCancelled) break;
+          // A cancelled prompt leaves the name as it was, and the next
+          // Ctrl-D asks for it.
+          if (answer == platform::Answer::kCancelled) {
+            p.AskDownloadName = true;
+            break;
+          }
           p.DownloadName = name;
+          p.AskDownloadName = false;
           d.Screen().Line("start DOWNLOAD with CTRL D...");
           break;
         }

@@ -92,15 +92,17 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   d_.board = BoardOf(BoardKind::kMonitor);
   // Cancelled Ctrl-F without a name: Ctrl-D asks; cancelled there: nothing
   // is sent, and the next key goes to the board. A cancelled Ctrl-F after a
-  // name was given keeps it.
-  d_.keys = "\x06\x1b\n\x04\x1b\nx\x06" + dir / "prog.hex" + "\n\x06\x1b\n\x04";
+  // name was given keeps it, but the next Ctrl-D asks again: an empty answer
+  // sends the file of the name kept, and the Ctrl-D after that asks no more.
+  d_.keys = "\x06\x1b\n\x04\x1b\nx\x06" + dir / "prog.hex" + "\n\x06\x1b\n\x04\n\x04";
   EXPECT_EQ(Run({}), 0);
+  const std::string download = "DOWNLOAD OF :" + dir / "prog.hex" +
+                               "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:\nENTER FILENAME :\nENTER FILENAME:" +
                                   dir / "prog.hex" +
                                   "\nstart DOWNLOAD with CTRL D...\nENTER FILENAME:\n"
-                                  "DOWNLOAD OF :" + dir / "prog.hex" +
-                                  "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n");
-  EXPECT_EQ(d_.sent, "xh01 0000:FF 00FF \r");
+                                  "ENTER FILENAME :\n" + download + download);
+  EXPECT_EQ(d_.sent, "xh01 0000:FF 00FF \rh01 0000:FF 00FF \r");
 
   // A single download whose prompt is cancelled has sent no file.
   FakeDevices second;
