@@ -9,6 +9,7 @@
 
 #include "assembler/symbol_table.h"
 #include "common/console.h"
+#include "common/file_system.h"
 #include "common/output_file.h"
 #include "common/text_line.h"
 
@@ -54,7 +55,8 @@ struct Assembler {
   bool IntelFormat = false;
   int ExitCode = 0;
 
-  // Files.
+  // Files: the source, the listing and the hex file are in `files`.
+  common::FileSystem* files = nullptr;
   common::TextReader SourceFile;
   common::OutputFile ListFile;
   common::OutputFile HexFile;

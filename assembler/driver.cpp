@@ -1,7 +1,5 @@
 #include "assembler/driver.h"
 
-#include <cerrno>
-
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
@@ -9,7 +7,6 @@
 #include "assembler/scanner.h"
 #include "common/command_line.h"
 #include "common/file_names.h"
-#include "common/io_error.h"
 
 namespace assembler {
 namespace {
@@ -55,20 +52,20 @@ std::string FileName(const Assembler& as, std::string_view extension) {
 
 // A file the assembler writes: spelled like the source as it was found.
 std::string OutputFileName(const Assembler& as, std::string_view extension) {
-  return common::NameForNewFileFrom(FileName(as, extension), FileName(as, ".A51"));
+  return common::NameForNewFileFrom(*as.files, FileName(as, extension), FileName(as, ".A51"));
 }
 
 void WriteNumber(Assembler& as, std::uint32_t n) { as.console->Write(std::to_string(n)); }
 
 bool OpenSource(Assembler& as) {
-  return as.SourceFile.Open(common::FindExistingFile(FileName(as, ".A51")));
+  return as.SourceFile.Open(*as.files, common::FindExistingFile(*as.files, FileName(as, ".A51")));
 }
 
 void RunPass(Assembler& as) {
   as.console->Write(as.Pass == 1 ? " pass 1" : " pass 2\n");
   if (as.Pass == 2) {
     ResetHexWriter(as);
-    if (as.HexFileEnabled) as.HexFile.Create(OutputFileName(as, ".HEX"));
+    if (as.HexFileEnabled) as.HexFile.Create(*as.files, OutputFileName(as, ".HEX"));
   }
   as.ByteTotal = 0;
   as.LocationCounter = ExprValue{0, true};
@@ -151,7 +148,7 @@ bool ReadSourceLine(Assembler& as) {
 
 void Assemble(Assembler& as) {
   if (as.ListFileEnabled) {
-    as.ListFile.Create(OutputFileName(as, ".LST"));
+    as.ListFile.Create(*as.files, OutputFileName(as, ".LST"));
     WriteListingHeader(as);
   }
   as.console->Write("\nQUARBO 2.7.1992 of file (" + as.BaseName + ") start ");

@@ -5,12 +5,20 @@
 #include "assembler/driver.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/file_system.h"
+#include "common/program_stop.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;
-  common::FdConsole console;
-  auto as = std::make_unique<assembler::Assembler>();
-  as->console = &console;
-  return assembler::RunQuarbo(*as, words);
+  try {
+    if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;
+    common::FdConsole console;
+    common::PosixFileSystem files;
+    auto as = std::make_unique<assembler::Assembler>();
+    as->console = &console;
+    as->files = &files;
+    return assembler::RunQuarbo(*as, words);
+  } catch (const common::ProgramStop& stop) {
+    return common::ReportStop(stop);
+  }
 }

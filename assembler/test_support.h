@@ -14,6 +14,7 @@
 #include "assembler/line_assembly.h"
 #include "assembler/scanner.h"
 #include "common/hex_text.h"
+#include "testing/console_doubles.h"
 
 namespace assembler {
 

@@ -9,6 +9,7 @@
 
 #include "common/console.h"
 #include "disassembler/driver.h"
+#include "testing/console_doubles.h"
 
 namespace disassembler {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/port_double.h"
+#include "testing/console_doubles.h"
 
 namespace loader {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "common/test_dir.h"
 #include "platform/test_pty.h"
+#include "testing/console_doubles.h"
 
 // The terminal database's library keeps a little of each terminal that is
 // set up and replaced (these tests set up many line editors, one after the

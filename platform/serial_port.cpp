@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/program_stop.h"
 #include "platform/device_access.h"
 
 namespace platform {
@@ -26,6 +27,10 @@ constexpr LineSpeed kSpeeds[] = {
 };
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
+
+[[noreturn]] void SerialLineStop(std::string message) {
+  throw common::ProgramStop(kSerialLineStopCode, std::move(message));
+}
 
 // Milliseconds left until `deadline`, rounded up so that a wait never ends
 // just before it.
@@ -46,7 +51,7 @@ void SerialPort::Open(const std::string& path, int baud) {
     if (s.baud == baud) speed = &s;
   }
   if (speed == nullptr) {
-    throw DeviceError("ERROR: serial port " + path + ": " + std::to_string(baud) +
+    SerialLineStop("ERROR: serial port " + path + ": " + std::to_string(baud) +
                       " baud is not supported");
   }
   // Non-blocking, so that opening does not wait for a carrier and reading
@@ -54,19 +59,19 @@ void SerialPort::Open(const std::string& path, int baud) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == EBUSY) {
-      throw DeviceError("ERROR: serial port " + path + " is in use by another program");
+      SerialLineStop("ERROR: serial port " + path + " is in use by another program");
     }
     int error_number = errno;
-    throw DeviceError("ERROR: cannot open serial port " + path + ": " + Reason(error_number) +
+    SerialLineStop("ERROR: cannot open serial port " + path + ": " + Reason(error_number) +
                       PermissionHint(path, error_number));
   }
   if (!::isatty(fd)) {
     ::close(fd);
-    throw DeviceError("ERROR: serial port " + path + " is not a terminal device");
+    SerialLineStop("ERROR: serial port " + path + " is not a terminal device");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
-    throw DeviceError("ERROR: serial port " + path + " is in use by another program");
+    SerialLineStop("ERROR: serial port " + path + " is in use by another program");
   }
   // Keeps out later openers that do not look at the lock (the superuser
   // passes anyway; the lock above covers it).
@@ -89,7 +94,7 @@ void SerialPort::Open(const std::string& path, int baud) {
     int error_number = errno;
     mode.reset();
     ::close(fd);
-    throw DeviceError("ERROR: cannot set up serial port " + path + ": " + Reason(error_number));
+    SerialLineStop("ERROR: cannot set up serial port " + path + ": " + Reason(error_number));
   }
   // tcsetattr succeeds when any of the settings took; check the ones that
   // matter.
@@ -98,7 +103,7 @@ void SerialPort::Open(const std::string& path, int baud) {
       cfgetospeed(&now) != speed->code || cfgetispeed(&now) != speed->code) {
     mode.reset();
     ::close(fd);
-    throw DeviceError("ERROR: serial port " + path + " does not take " + std::to_string(baud) +
+    SerialLineStop("ERROR: serial port " + path + " does not take " + std::to_string(baud) +
                       " baud, 8 data bits, no parity, 1 stop bit");
   }
   fd_ = fd;
@@ -129,9 +134,9 @@ void SerialPort::Vanished(int error_number) {
   // A device that is gone reads as end of file or fails with one of these.
   if (error_number == 0 || error_number == EIO || error_number == ENXIO ||
       error_number == ENODEV) {
-    throw DeviceError("ERROR: serial port " + path + " was disconnected");
+    SerialLineStop("ERROR: serial port " + path + " was disconnected");
   }
-  throw DeviceError("ERROR: serial port " + path + ": " + Reason(error_number));
+  SerialLineStop("ERROR: serial port " + path + ": " + Reason(error_number));
 }
 
 void SerialPort::Send(std::uint8_t byte) {

@@ -5,24 +5,23 @@
 // kind. The device is held exclusively while it is open (an advisory lock, so
 // that two programs cannot share one port) and gets its settings back when it
 // is closed. A device that cannot be used, or that disappears while in use
-// (the USB adapter pulled), is reported by a DeviceError whose text is one
-// line naming the device and the reason.
+// (the USB adapter pulled), ends the program: a ProgramStop with exit code
+// kSerialLineStopCode whose message is one line naming the device and the
+// reason.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/terminal_mode.h"
 
 namespace platform {
 
-class DeviceError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The exit code of a program that ends because its serial line cannot be
+// used or went away.
+inline constexpr int kSerialLineStopCode = 3;
 
 class SerialPort {
  public:

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/program_stop.h"
 #include "common/test_dir.h"
 #include "platform/test_pty.h"
+#include "testing/child_process.h"
 
 namespace platform {
 namespace {
@@ -44,8 +46,9 @@ std::string ErrorOf(const std::string& path, int baud = 4800) {
   SerialPort port;
   try {
     port.Open(path, baud);
-  } catch (const DeviceError& e) {
-    return e.what();
+  } catch (const common::ProgramStop& e) {
+    EXPECT_EQ(e.ExitCode(), kSerialLineStopCode);
+    return e.Message();
   }
   return "";
 }
@@ -138,17 +141,15 @@ TEST(SerialPortTest, ADeniedPortNamesItsGroupAndHowToJoinIt) {
   dir.WriteFile("ttyX", "");
   ASSERT_EQ(::chown(device.c_str(), 0, 4242), 0);
   ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
-  EXPECT_EXIT(
-      {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-          std::_Exit(99);
-        }
-        std::fputs(ErrorOf(device).c_str(), stderr);
-        std::_Exit(0);
-      },
-      testing::ExitedWithCode(0),
-      "ERROR: cannot open serial port .*/ttyX: Permission denied \\(the device belongs to the "
-      "group 4242; join it with sudo usermod -aG 4242 \\$USER, then log in again\\)");
+  testing_support::ChildEnd end = testing_support::RunInChild([&] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 99;
+    std::fputs(ErrorOf(device).c_str(), stderr);
+    return 0;
+  });
+  EXPECT_EQ(end.exit_code, 0);
+  EXPECT_EQ(end.error_output,
+            "ERROR: cannot open serial port " + device + ": Permission denied (the device belongs to the "
+            "group 4242; join it with sudo usermod -aG 4242 $USER, then log in again)");
 }
 
 TEST(SerialPortTest, PortIsHeldExclusively) {
@@ -191,8 +192,9 @@ TEST(SerialPortTest, DeviceThatDisappearsIsReported) {
           break;
       }
       ADD_FAILURE() << "operation " << operation << " did not notice";
-    } catch (const DeviceError& e) {
-      EXPECT_EQ(std::string(e.what()), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
+    } catch (const common::ProgramStop& e) {
+      EXPECT_EQ(e.Message(), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
+      EXPECT_EQ(e.ExitCode(), kSerialLineStopCode);
     }
     EXPECT_FALSE(port.IsOpen());
   }

@@ -22,7 +22,10 @@ const std::string kIntelFile =
 
 class DownloadTest : public ::testing::Test {
  protected:
-  DownloadTest() { p_.devices = &d_; }
+  DownloadTest() {
+    p_.devices = &d_;
+    p_.files = &disk_;
+  }
   void Download(const std::string& file_text, BoardKind board = BoardKind::kMonitor) {
     dir_.WriteFile("PROG.HEX", file_text);
     p_.DownloadName = dir_ / "PROG.HEX";
@@ -33,6 +36,7 @@ class DownloadTest : public ::testing::Test {
   std::string Header() const { return "DOWNLOAD OF :" + dir_ / "PROG.HEX" + "\n"; }
 
   common::TestDir dir_;
+  common::PosixFileSystem disk_;
   Peltix p_;
   FakeDevices d_;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
+#include "testing/console_doubles.h"
 #include "terminal/devices.h"
 #include "terminal/fake_board.h"
 #include "terminal/peltix.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/file_system.h"
 #include "platform/key_decoder.h"
 #include "terminal/devices.h"
 
@@ -29,6 +30,8 @@ struct Peltix {
   bool NoDialog = false;
   int ExitCode = 0;
   Devices* devices = nullptr;
+  // Where the files to download are.
+  common::FileSystem* files = nullptr;
 };
 
 }  // namespace terminal

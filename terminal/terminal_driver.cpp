@@ -68,9 +68,12 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   d.Screen().Line();
   d.Screen().Line("PELTIX                     ESC    : exit program   ");
   d.Screen().Line("CTRL F: enter filename ;   CTRL D : start download ");
-  // Every run starts from the defaults; only the devices are kept.
+  // Every run starts from the defaults; only the devices and the files are
+  // kept.
+  common::FileSystem* files = p.files;
   p = Peltix{};
   p.devices = &d;
+  p.files = files;
   for (const std::string& word : words) ParseArgument(p, word);
   if (p.IntelFormat) d.Screen().Line("INTEL HEXFILE operation");
   InitSerial(p);

@@ -20,8 +20,10 @@ class TerminalDriverTest : public ::testing::Test {
  protected:
   int Run(const std::vector<std::string>& words) {
     p_.devices = &d_;
+    p_.files = &disk_;
     return RunPeltix(p_, words);
   }
+  common::PosixFileSystem disk_;
   Peltix p_;
   FakeDevices d_;
 };
@@ -109,6 +111,7 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   second.keys = "\x1b\n";
   Peltix q;
   q.devices = &second;
+  q.files = &disk_;
   EXPECT_EQ(RunPeltix(q, {"-nodialog"}), 2);
   EXPECT_EQ(second.sent, "");
 }
@@ -150,6 +153,7 @@ TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
   second.keys = "\x06" + dir / "good.hex" + "\n\x04";
   Peltix q;
   q.devices = &second;
+  q.files = &disk_;
   EXPECT_EQ(RunPeltix(q, {}), 1);
 }
 
