@@ -118,7 +118,7 @@ struct PortSurroundings {
   Clock* clock = &SystemClock();
   // The program's console: a trace into the file it writes goes through it.
   common::FdConsole* console = nullptr;
-  // Where a trace file is opened.
+  // Where a trace file is opened; needed for a path that is no device.
   common::FileSystem* files = nullptr;
   // Where the kernel lists its parallel ports.
   std::string proc_dir = kParportProcDir;
