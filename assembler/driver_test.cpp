@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 #include "common/test_dir.h"
 
 namespace assembler {

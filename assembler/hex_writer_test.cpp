@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 #include "common/intel_record.h"
 #include "common/plain_record.h"
 #include "common/test_dir.h"

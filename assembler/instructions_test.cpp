@@ -4,7 +4,7 @@
 #include <span>
 
 #include "assembler/keywords.h"
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 #include "common/opcode_map.h"
 
 namespace assembler {

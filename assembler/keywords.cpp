@@ -99,19 +99,4 @@ bool DirectiveLookup(Assembler& as) {
   return true;
 }
 
-int CountKeywordNodes(const KeywordNode* root) {
-  // Iterative walk over both links, so the count needs no recursion.
-  int count = 0;
-  std::deque<const KeywordNode*> pending;
-  if (root != nullptr) pending.push_back(root);
-  while (!pending.empty()) {
-    const KeywordNode* node = pending.back();
-    pending.pop_back();
-    ++count;
-    if (node->next != nullptr) pending.push_back(node->next);
-    if (node->child != nullptr) pending.push_back(node->child);
-  }
-  return count;
-}
-
 }  // namespace assembler

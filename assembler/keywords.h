@@ -21,7 +21,4 @@ void MnemonicLookup(Assembler& as);
 // Runs the handler of the directive in TokenText; false when it is none.
 bool DirectiveLookup(Assembler& as);
 
-// Number of trie nodes reachable from a root, for checking the tries' shape.
-int CountKeywordNodes(const KeywordNode* root);
-
 }  // namespace assembler

@@ -1,9 +1,26 @@
 #include "assembler/keywords.h"
 
-#include "assembler/test_support.h"
+#include <vector>
+
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
+
+// Number of trie nodes reachable from a root, over both links.
+int CountKeywordNodes(const KeywordNode* root) {
+  int count = 0;
+  std::vector<const KeywordNode*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    const KeywordNode* node = pending.back();
+    pending.pop_back();
+    ++count;
+    if (node->next != nullptr) pending.push_back(node->next);
+    if (node->child != nullptr) pending.push_back(node->child);
+  }
+  return count;
+}
 
 using KeywordsTest = AssemblerTest;
 

@@ -1,6 +1,6 @@
 #include "assembler/line_assembly.h"
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {

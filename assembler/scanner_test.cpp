@@ -1,6 +1,6 @@
 #include "assembler/scanner.h"
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {

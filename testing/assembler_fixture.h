@@ -1,7 +1,7 @@
 #pragma once
-// A fresh assembler for unit tests, with its console captured and both
-// keyword tries built, and helpers that assemble single lines or whole
-// sources in memory (no files).
+// A fresh assembler for the assembler's unit tests, with its console
+// captured and both keyword tries built, and helpers that assemble single
+// lines or whole sources in memory (no files).
 
 #include <gtest/gtest.h>
 
