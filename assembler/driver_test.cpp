@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "testing/assembler_fixture.h"
 #include "common/test_dir.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {

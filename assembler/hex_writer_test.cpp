@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "testing/assembler_fixture.h"
 #include "common/intel_record.h"
 #include "common/plain_record.h"
 #include "common/test_dir.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {

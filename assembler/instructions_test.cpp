@@ -3,9 +3,8 @@
 #include <set>
 #include <span>
 
-#include "assembler/keywords.h"
-#include "testing/assembler_fixture.h"
 #include "common/opcode_map.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
@@ -346,14 +345,6 @@ TEST_F(InstructionsTest, PassOneGivesTheSameLengthsAndCycles) {
     std::string bytes = Line(line, 1, 0x0100);
     EXPECT_EQ(bytes.size(), std::string(e.bytes).size()) << e.source;
     EXPECT_EQ(as.LineCycles, e.cycles) << e.source;
-  }
-}
-
-TEST_F(InstructionsTest, HandlersStandUnderTheirMnemonicsNumbers) {
-  for (int n = 0; n < 44; ++n) {
-    std::int32_t found = -1;
-    EXPECT_TRUE(KeywordFind(InstructionMnemonic(n), as.MnemonicTrie, found)) << n;
-    EXPECT_EQ(found, n) << InstructionMnemonic(n);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "assembler/instructions.h"
 #include "testing/assembler_fixture.h"
 
 namespace assembler {
@@ -52,6 +53,14 @@ TEST_F(KeywordsTest, WordsAreFoundOnlyWhole) {
   EXPECT_EQ(n, 5);
   EXPECT_FALSE(KeywordFind("DA", as.DirectiveTrie, n));
   EXPECT_FALSE(KeywordFind("org", as.DirectiveTrie, n));
+}
+
+TEST_F(KeywordsTest, HandlersStandUnderTheirMnemonicsNumbers) {
+  for (int n = 0; n < 44; ++n) {
+    std::int32_t found = -1;
+    EXPECT_TRUE(KeywordFind(InstructionMnemonic(n), as.MnemonicTrie, found)) << n;
+    EXPECT_EQ(found, n) << InstructionMnemonic(n);
+  }
 }
 
 TEST_F(KeywordsTest, InsertingAWordAgainKeepsOnePathAndTheLaterNumber) {
