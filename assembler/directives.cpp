@@ -1,7 +1,8 @@
 #include "assembler/directives.h"
 
+#include "assembler/diagnostics.h"
 #include "assembler/expressions.h"
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 
 namespace assembler {

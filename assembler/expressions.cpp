@@ -1,6 +1,6 @@
 #include "assembler/expressions.h"
 
-#include "assembler/line_assembly.h"
+#include "assembler/diagnostics.h"
 #include "assembler/scanner.h"
 
 namespace assembler {

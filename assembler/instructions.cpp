@@ -5,8 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "assembler/diagnostics.h"
 #include "assembler/expressions.h"
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/operands.h"
 #include "assembler/scanner.h"
 #include "common/instruction_set.h"

@@ -1,8 +1,8 @@
 #include "assembler/keywords.h"
 
+#include "assembler/diagnostics.h"
 #include "assembler/directives.h"
 #include "assembler/instructions.h"
-#include "assembler/line_assembly.h"
 
 namespace assembler {
 namespace {

@@ -1,53 +1,12 @@
 #include "assembler/line_assembly.h"
 
-#include <algorithm>
-
+#include "assembler/diagnostics.h"
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
-#include "assembler/listing.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 
 namespace assembler {
-
-void EmitByte(Assembler& as, std::uint16_t value) {
-  ++as.ObjectCount;
-  if (as.ObjectCount > kObjectBufferSize) {
-    ReportError(as, 1, "internal buffer overflow");
-    return;
-  }
-  std::uint8_t high = static_cast<std::uint8_t>(value >> 8);
-  if (high != 0x00 && high != 0xFF) ReportError(as, 1, "range error");
-  as.ObjectBuffer[as.ObjectCount - 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-void ReportError(Assembler& as, int level, std::string_view message) {
-  if (as.Pass <= level) return;
-  if (as.LineErrorCount == 0) {
-    ++as.ErrorCount;
-    std::string_view line(as.SourceLine.data(), as.LineLength);
-    as.MarkerLine.assign(line);
-    if (!as.MarkerLine.empty()) {
-      std::size_t last = std::min(as.Cursor, as.MarkerLine.size() - 1);
-      std::fill_n(as.MarkerLine.begin(), last + 1, '.');
-    }
-    as.LineErrorMessage.assign(message);
-
-    std::string& out = as.Scratch;
-    out.clear();
-    AppendDecimal(out, as.LineNumber, 5);
-    out.push_back(' ');
-    AppendShownLine(out, line);
-    out.append("\n      ");
-    AppendShownLine(out, as.MarkerLine);
-    out.append("\nERROR:");
-    out.append(message);
-    out.push_back('\n');
-    as.console->Write(out);
-  }
-  ++as.LineErrorCount;
-}
-
-void SyntaxError(Assembler& as) { ReportError(as, 1, "syntax"); }
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "assembler/listing.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
+#include "assembler/text.h"
 #include "common/hex_text.h"
 
 namespace assembler {
@@ -25,31 +25,7 @@ char* WriteByteCells(char* out, const Assembler& as, std::uint32_t first, std::u
   return out;
 }
 
-// A number right-aligned in `width` columns (wider when it has more digits).
-char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  auto n = static_cast<std::size_t>(end - digits);
-  for (; width > n; --width) *out++ = ' ';
-  for (const char* d = digits; d < end; ++d) *out++ = *d;
-  return out;
-}
-
 }  // namespace
-
-void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::size_t n = static_cast<std::size_t>(end - digits);
-  if (n < width) out.append(width - n, ' ');
-  out.append(digits, n);
-}
-
-void AppendShownLine(std::string& out, std::string_view line) {
-  if (line.empty()) return;
-  out.append(line.substr(0, line.size() - 1));
-  out.push_back(' ');
-}
 
 void WriteListingHeader(Assembler& as) {
   std::string header = "****** LISTING of QUARBO (" + as.BaseName + ") ******\r\n";
@@ -71,7 +47,7 @@ void WriteListingRows(Assembler& as, std::uint16_t address) {
   p = WriteByteCells(p, as, 0, stored);
   if (as.LineCycles > 0) {
     *p++ = '[';
-    p = WriteDecimal(p, static_cast<std::uint32_t>(as.LineCycles), 0);
+    p = WriteDecimal(p, static_cast<std::uint32_t>(as.LineCycles));
     *p++ = ']';
   } else {
     p = std::fill_n(p, 3, ' ');

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "assembler/line_assembly.h"
+#include "assembler/diagnostics.h"
 #include "common/hex_text.h"
 
 namespace assembler {

@@ -12,6 +12,7 @@
 #include "assembler/assembler_state.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 #include "common/hex_text.h"
 

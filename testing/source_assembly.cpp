@@ -9,6 +9,7 @@
 #include "assembler/driver.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "common/console.h"
 
 namespace testing_support {
