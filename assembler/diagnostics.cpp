@@ -7,30 +7,31 @@
 namespace assembler {
 
 void ReportError(Assembler& as, int level, std::string_view message) {
-  if (as.Pass <= level) return;
-  if (as.LineErrorCount == 0) {
-    ++as.ErrorCount;
-    std::string_view line(as.SourceLine.data(), as.LineLength);
-    as.MarkerLine.assign(line);
-    if (!as.MarkerLine.empty()) {
-      std::size_t last = std::min(as.Cursor, as.MarkerLine.size() - 1);
-      std::fill_n(as.MarkerLine.begin(), last + 1, '.');
+  if (as.run.Pass <= level) return;
+  Diagnostics& d = as.diagnostics;
+  if (d.LineErrorCount == 0) {
+    ++d.ErrorCount;
+    std::string_view line(as.scanner.SourceLine.data(), as.scanner.LineLength);
+    d.MarkerLine.assign(line);
+    if (!d.MarkerLine.empty()) {
+      std::size_t last = std::min(as.scanner.Cursor, d.MarkerLine.size() - 1);
+      std::fill_n(d.MarkerLine.begin(), last + 1, '.');
     }
-    as.LineErrorMessage.assign(message);
+    d.LineErrorMessage.assign(message);
 
-    std::string& out = as.Scratch;
+    std::string& out = d.Scratch;
     out.clear();
-    AppendDecimal(out, as.LineNumber, 5);
+    AppendDecimal(out, as.run.LineNumber, 5);
     out.push_back(' ');
     AppendShownLine(out, line);
     out.append("\n      ");
-    AppendShownLine(out, as.MarkerLine);
+    AppendShownLine(out, d.MarkerLine);
     out.append("\nERROR:");
     out.append(message);
     out.push_back('\n');
-    as.console->Write(out);
+    as.outputs.console->Write(out);
   }
-  ++as.LineErrorCount;
+  ++d.LineErrorCount;
 }
 
 void SyntaxError(Assembler& as) { ReportError(as, 1, "syntax"); }

@@ -15,7 +15,7 @@ class DriverTest : public testing::Test {
   // Runs quarbo with the words in the test directory and returns the exit code.
   int Run(std::vector<std::string> words) {
     as = std::make_unique<Assembler>();
-    as->console = &console;
+    as->outputs.console = &console;
     console.Clear();
     std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
@@ -156,15 +156,15 @@ TEST_F(DriverTest, EmptySourceAndSourceWithoutEnd) {
 TEST_F(DriverTest, BaseNames) {
   dir.WriteFile("B.A51", "");
   Run({"a", "b"});
-  EXPECT_EQ(as->BaseName, "B");
+  EXPECT_EQ(as->options.BaseName, "B");
   Run({"abcdefghijklmnopqrst"});
-  EXPECT_EQ(as->BaseName, "ABCDEFGHIJKLMN");
+  EXPECT_EQ(as->options.BaseName, "ABCDEFGHIJKLMN");
   std::filesystem::create_directory(dir / "SUB");
   Run({"sub/abcdefghijklmnopqrst"});
-  EXPECT_EQ(as->BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
+  EXPECT_EQ(as->options.BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
   Run({"-intelx"});
-  EXPECT_EQ(as->BaseName, "-INTELX");
-  EXPECT_FALSE(as->IntelFormat);
+  EXPECT_EQ(as->options.BaseName, "-INTELX");
+  EXPECT_FALSE(as->options.IntelFormat);
 }
 
 // Words are split at any character up to code 32, also inside one argument,
@@ -183,10 +183,10 @@ TEST_F(DriverTest, ArgumentWords) {
   };
   for (const Case& c : cases) {
     as = std::make_unique<Assembler>();
-    as->BaseName = "tst1";
+    as->options.BaseName = "tst1";
     ParseCommandLine(*as, c.words);
-    EXPECT_EQ(as->BaseName, c.base_name) << testing::PrintToString(c.words);
-    EXPECT_EQ(as->IntelFormat, c.intel) << testing::PrintToString(c.words);
+    EXPECT_EQ(as->options.BaseName, c.base_name) << testing::PrintToString(c.words);
+    EXPECT_EQ(as->options.IntelFormat, c.intel) << testing::PrintToString(c.words);
   }
 }
 

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;
   common::FdConsole console;
   auto as = std::make_unique<assembler::Assembler>();
-  as->console = &console;
+  as->outputs.console = &console;
   return assembler::RunQuarbo(*as, words);
 }

@@ -5,14 +5,15 @@
 namespace assembler {
 
 void EmitByte(Assembler& as, std::uint16_t value) {
-  ++as.ObjectCount;
-  if (as.ObjectCount > kObjectBufferSize) {
+  ObjectCode& code = as.code;
+  ++code.ObjectCount;
+  if (code.ObjectCount > kObjectBufferSize) {
     ReportError(as, 1, "internal buffer overflow");
     return;
   }
   std::uint8_t high = static_cast<std::uint8_t>(value >> 8);
   if (high != 0x00 && high != 0xFF) ReportError(as, 1, "range error");
-  as.ObjectBuffer[as.ObjectCount - 1] = static_cast<std::uint8_t>(value & 0xFF);
+  code.ObjectBuffer[code.ObjectCount - 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
 }  // namespace assembler

@@ -15,8 +15,8 @@ void EmitByte(Assembler& as, std::uint16_t value);
 
 // The object bytes of the line that stand in ObjectBuffer: a line may count
 // more than the buffer holds (its further bytes only move the location).
-inline std::uint32_t StoredObjectCount(const Assembler& as) {
-  return std::min<std::uint32_t>(as.ObjectCount, kObjectBufferSize);
+inline std::uint32_t StoredObjectCount(const ObjectCode& code) {
+  return std::min<std::uint32_t>(code.ObjectCount, kObjectBufferSize);
 }
 
 }  // namespace assembler

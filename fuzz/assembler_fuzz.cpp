@@ -164,7 +164,7 @@ struct Outcome {
 Outcome Run(const std::string& base, std::vector<std::string> words) {
   NullConsole console;
   auto as = std::make_unique<assembler::Assembler>();
-  as->console = &console;
+  as->outputs.console = &console;
   words.insert(words.begin(), base);
   Outcome o;
   o.exit_code = assembler::RunQuarbo(*as, words);

@@ -21,24 +21,24 @@ namespace assembler {
 class AssemblerTest : public testing::Test {
  protected:
   AssemblerTest() : as_ptr(std::make_unique<Assembler>()), as(*as_ptr) {
-    as.console = &console;
-    as.HexFileEnabled = false;
-    InitMnemonics(as);
-    InitDirectives(as);
+    as.outputs.console = &console;
+    as.options.HexFileEnabled = false;
+    InitMnemonics(as.dictionary);
+    InitDirectives(as.dictionary);
   }
 
   // Puts a line into the scanner, as the driver does for each line read.
   void Load(std::string_view text) {
-    LoadSourceLine(as, text);
-    as.LineErrorCount = 0;
-    ++as.LineNumber;
+    LoadSourceLine(as.scanner, text);
+    as.diagnostics.LineErrorCount = 0;
+    ++as.run.LineNumber;
   }
 
   // Assembles one line in the given pass at the given address and returns
   // its object bytes as hexadecimal text ("75 30 FF").
   std::string Line(std::string_view text, int pass = 2, std::uint16_t address = 0) {
-    as.Pass = pass;
-    as.LocationCounter = ExprValue{address, true};
+    as.run.Pass = pass;
+    as.code.LocationCounter = ExprValue{address, true};
     Load(text);
     AssembleLine(as);
     return Bytes();
@@ -48,18 +48,18 @@ class AssemblerTest : public testing::Test {
   // returns the object bytes of every line of pass 2.
   std::vector<std::string> Source(const std::vector<std::string>& lines) {
     std::vector<std::string> bytes;
-    as.Symbols.Clear();
-    as.ErrorCount = 0;
+    as.labels.Symbols.Clear();
+    as.diagnostics.ErrorCount = 0;
     for (int pass = 1; pass <= 2; ++pass) {
-      as.Pass = pass;
-      as.LocationCounter = ExprValue{0, true};
-      as.LineNumber = 0;
-      as.EndOfSource = false;
+      as.run.Pass = pass;
+      as.code.LocationCounter = ExprValue{0, true};
+      as.run.LineNumber = 0;
+      as.run.EndOfSource = false;
       for (const std::string& line : lines) {
         Load(line);
         AssembleLine(as);
         if (pass == 2) bytes.push_back(Bytes());
-        if (as.EndOfSource) break;
+        if (as.run.EndOfSource) break;
       }
     }
     return bytes;
@@ -67,16 +67,18 @@ class AssemblerTest : public testing::Test {
 
   std::string Bytes() const {
     std::string s;
-    std::uint32_t n = StoredObjectCount(as);
+    std::uint32_t n = StoredObjectCount(as.code);
     for (std::uint32_t i = 0; i < n; ++i) {
       if (i) s.push_back(' ');
-      common::AppendHexByte(s, as.ObjectBuffer[i]);
+      common::AppendHexByte(s, as.code.ObjectBuffer[i]);
     }
     return s;
   }
 
   // The message of the current line's first error, or "" when it has none.
-  std::string Error() const { return as.LineErrorCount ? as.LineErrorMessage : ""; }
+  std::string Error() const {
+    return as.diagnostics.LineErrorCount ? as.diagnostics.LineErrorMessage : "";
+  }
 
   common::StringConsole console;
   std::unique_ptr<Assembler> as_ptr;
