@@ -32,6 +32,8 @@ struct Options {
   bool HexFileEnabled = true;
   bool SymbolListEnabled = true;
   bool IntelFormat = false;
+  bool SfrNames = false;        // -SFR: the standard 8051 names predefined
+  bool GnuDiagnostics = false;  // -GNU: each error also on standard error
 };
 
 // The pass and its counts. The counts are kept wide so that the listing and
@@ -48,12 +50,15 @@ struct RunState {
 struct Source {
   common::TextReader SourceFile;
   bool SourceOpened = false;  // in the current pass
+  std::string SourceName;     // the path it was opened under (or looked for)
 };
 
 // The labels, the current line's label and the value that ORG, EQU and DS
-// read.
+// read; with -SFR also the predefined names (assembler/sfr_symbols.h), which
+// are not the source's symbols.
 struct Labels {
   SymbolTable Symbols;
+  SymbolTable Predefined;
   int LabelIndex = -1;
   ExprValue DirectiveValue;
 };
@@ -101,10 +106,12 @@ struct HexRecord {
 };
 
 // Where the results go: the console for the banner, the errors and the
-// summary; the listing; the hex file with its pending record. The text
-// buffers are kept to avoid allocating per line.
+// summary; standard error for the errors with -GNU; the listing; the hex
+// file with its pending record. The text buffers are kept to avoid
+// allocating per line.
 struct Outputs {
   common::Console* console = nullptr;
+  common::Console* errors = nullptr;
   common::OutputFile ListFile;
   common::OutputFile HexFile;
   HexRecord PendingRecord;

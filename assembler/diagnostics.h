@@ -10,7 +10,17 @@ namespace assembler {
 
 // Shown (on the console, and for the listing) and counted only when the pass
 // is above `level`, and only the first error of a line is shown.
+//
+// With -GNU the error that is shown also goes to standard error, as one line
+// that editors and IDEs read: "FILE:LINE:COLUMN: error: MESSAGE", FILE being
+// the source's path as it was opened and COLUMN the character column
+// (CharacterColumn) at which the marker line's dots end.
 void ReportError(Assembler& as, int level, std::string_view message);
 void SyntaxError(Assembler& as);
+
+// An error of the source file as a whole (it cannot be opened): with -GNU,
+// "FILE: error: MESSAGE" on standard error. The console's text is the
+// caller's.
+void ReportFileError(Assembler& as, std::string_view message);
 
 }  // namespace assembler

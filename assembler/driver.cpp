@@ -4,9 +4,11 @@
 
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
+#include "assembler/diagnostics.h"
 #include "assembler/line_assembly.h"
 #include "assembler/listing.h"
 #include "assembler/scanner.h"
+#include "assembler/sfr_symbols.h"
 #include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/io_error.h"
@@ -41,11 +43,20 @@ constexpr Option kOptions[] = {
      .flag = &Options::IntelFormat,
      .value = true,
      .help = {.form = "-INTEL", .text = "write the hex file in Intel HEX instead of the plain format"}},
+    {.word = "-SFR",
+     .flag = &Options::SfrNames,
+     .value = true,
+     .help = {.form = "-SFR", .text = "predefine the standard 8051 register and bit names"}},
+    {.word = "-GNU",
+     .flag = &Options::GnuDiagnostics,
+     .value = true,
+     .help = {.form = "-GNU",
+              .text = "also write each error to standard error as FILE:LINE:COLUMN: error: MESSAGE"}},
 };
 
 constexpr common::ProgramHelp kHelp = {
     .name = "quarbo",
-    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] name",
+    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] [-SFR] [-GNU] name",
     .summary = "Assembles name.A51 into the listing name.LST and the hex file name.HEX.",
 };
 
@@ -61,7 +72,8 @@ std::string OutputFileName(const Assembler& as, std::string_view extension) {
 void WriteNumber(Assembler& as, std::uint32_t n) { as.outputs.console->Write(std::to_string(n)); }
 
 bool OpenSource(Assembler& as) {
-  return as.source.SourceFile.Open(common::FindExistingFile(FileName(as, ".A51")));
+  as.source.SourceName = common::FindExistingFile(FileName(as, ".A51"));
+  return as.source.SourceFile.Open(as.source.SourceName);
 }
 
 void RunPass(Assembler& as) {
@@ -75,6 +87,7 @@ void RunPass(Assembler& as) {
   as.source.SourceOpened = OpenSource(as);
   if (!as.source.SourceOpened) {
     as.outputs.console->Write("INPUT FILE NOT FOUND\n");
+    if (as.run.Pass == 2) ReportFileError(as, "INPUT FILE NOT FOUND");
     as.diagnostics.ErrorCount = 1;
     as.run.ExitCode = 1;
     return;
@@ -156,6 +169,8 @@ void Assemble(Assembler& as) {
   }
   as.outputs.console->Write("\nQUARBO 2.7.1992 of file (" + as.options.BaseName + ") start ");
   as.labels.Symbols.Clear();
+  as.labels.Predefined.Clear();
+  if (as.options.SfrNames) PredefineSfrNames(as.labels.Predefined);
   as.diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
     as.run.Pass = pass;

@@ -16,7 +16,9 @@ class DriverTest : public testing::Test {
   int Run(std::vector<std::string> words) {
     as = std::make_unique<Assembler>();
     as->outputs.console = &console;
+    as->outputs.errors = &errors;
     console.Clear();
+    errors.Clear();
     std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     int code = RunQuarbo(*as, words);
@@ -27,6 +29,7 @@ class DriverTest : public testing::Test {
 
   common::TestDir dir;
   common::StringConsole console;
+  common::StringConsole errors;  // standard error
   std::unique_ptr<Assembler> as;
 };
 
@@ -196,6 +199,20 @@ TEST_F(DriverTest, FilesAreFoundInAnyCase) {
   EXPECT_EQ(Run({"SRC/prog"}), 0);
   EXPECT_TRUE(Exists("src/Prog.lst")) << "new files are spelled like the source";
   EXPECT_EQ(dir.ReadFile("src/Prog.hex"), "01 0000:07 0007\r\n");
+}
+
+// With -GNU each error names the source by the path it was opened under:
+// the user's path with the directories and the name as they were found.
+TEST_F(DriverTest, GnuDiagnosticsNameTheSourceAsItWasFound) {
+  std::filesystem::create_directory(dir / "src");
+  dir.WriteFile("src/Prog.a51", " DB 7\r\n  NOP X\r\n");
+  EXPECT_EQ(Run({"-gnu", "SRC/prog"}), 1);
+  EXPECT_EQ(errors.Text(), "src/Prog.a51:2:7: error: invalid line\n");
+  EXPECT_EQ(Run({"SRC/prog"}), 1);
+  EXPECT_EQ(errors.Text(), "") << "only with -GNU";
+
+  EXPECT_EQ(Run({"none", "-GNU"}), 1);
+  EXPECT_EQ(errors.Text(), "NONE.A51: error: INPUT FILE NOT FOUND\n") << "once, in pass 2";
 }
 
 TEST_F(DriverTest, SymbolTableRows) {

@@ -24,8 +24,14 @@ bool ReadTerm(Assembler& as, ExprValue& result) {
   if (ReadNumber(s, number)) {
     result = ExprValue{number, true};
   } else if (ReadIdentifier(s)) {
-    int index = as.labels.Symbols.Find(s.TokenText);
-    if (index > 0) result = as.labels.Symbols.At(index).value;
+    // The source's own symbols first; the predefined names (-SFR) only for
+    // a name that the source has not entered.
+    const Labels& labels = as.labels;
+    if (int index = labels.Symbols.Find(s.TokenText); index > 0) {
+      result = labels.Symbols.At(index).value;
+    } else if (index = labels.Predefined.Find(s.TokenText); index > 0) {
+      result = labels.Predefined.At(index).value;
+    }
   } else if (MatchChar(s, '$')) {
     result = ExprValue{as.code.LocationCounter.value, true};
   } else if (SkipMatchChar(s, '\'')) {

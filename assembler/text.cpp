@@ -27,4 +27,41 @@ void AppendShownLine(std::string& out, std::string_view line) {
   out.push_back(' ');
 }
 
+namespace {
+
+// The length of the UTF-8 character that begins at `at`, or 0 when no
+// well-formed one begins there.
+std::size_t Utf8Length(std::string_view line, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(line[at]);
+  std::size_t length = 0;
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  if (length == 0 || at + length > line.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(line[at + i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::size_t CharacterColumn(std::string_view line, std::size_t index) {
+  std::size_t column = 0;
+  std::size_t at = 0;
+  for (; at <= index && at < line.size(); ++column) {
+    const std::size_t length = Utf8Length(line, at);
+    if (length == 0) return index + 1;
+    at += length;
+  }
+  // Places past the end of the line count one each.
+  return at <= index ? column + (index - at + 1) : column;
+}
+
 }  // namespace assembler

@@ -22,6 +22,7 @@ class AssemblerTest : public testing::Test {
  protected:
   AssemblerTest() : as_ptr(std::make_unique<Assembler>()), as(*as_ptr) {
     as.outputs.console = &console;
+    as.outputs.errors = &errors;
     as.options.HexFileEnabled = false;
     InitMnemonics(as.dictionary);
     InitDirectives(as.dictionary);
@@ -81,6 +82,7 @@ class AssemblerTest : public testing::Test {
   }
 
   common::StringConsole console;
+  common::StringConsole errors;  // standard error, written with -GNU
   std::unique_ptr<Assembler> as_ptr;
   Assembler& as;
 };
