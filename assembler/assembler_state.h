@@ -54,11 +54,9 @@ struct Source {
 };
 
 // The labels, the current line's label and the value that ORG, EQU and DS
-// read; with -SFR also the predefined names (assembler/sfr_symbols.h), which
-// are not the source's symbols.
+// read.
 struct Labels {
   SymbolTable Symbols;
-  SymbolTable Predefined;
   int LabelIndex = -1;
   ExprValue DirectiveValue;
 };

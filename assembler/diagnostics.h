@@ -15,7 +15,10 @@ namespace assembler {
 // that editors and IDEs read: "FILE:LINE:COLUMN: error: MESSAGE", FILE being
 // the source's path as it was opened and COLUMN the character column
 // (CharacterColumn) at which the marker line's dots end.
-void ReportError(Assembler& as, int level, std::string_view message);
+//
+// Errors are the exception: the reporter is cold, so that the calls to it
+// stay out of the way of the line loop's code.
+[[gnu::cold]] void ReportError(Assembler& as, int level, std::string_view message);
 void SyntaxError(Assembler& as);
 
 // An error of the source file as a whole (it cannot be opened): with -GNU,

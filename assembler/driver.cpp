@@ -8,7 +8,6 @@
 #include "assembler/line_assembly.h"
 #include "assembler/listing.h"
 #include "assembler/scanner.h"
-#include "assembler/sfr_symbols.h"
 #include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/io_error.h"
@@ -169,8 +168,6 @@ void Assemble(Assembler& as) {
   }
   as.outputs.console->Write("\nQUARBO 2.7.1992 of file (" + as.options.BaseName + ") start ");
   as.labels.Symbols.Clear();
-  as.labels.Predefined.Clear();
-  if (as.options.SfrNames) PredefineSfrNames(as.labels.Predefined);
   as.diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
     as.run.Pass = pass;

@@ -2,6 +2,7 @@
 
 #include "assembler/diagnostics.h"
 #include "assembler/scanner.h"
+#include "assembler/sfr_symbols.h"
 
 namespace assembler {
 namespace {
@@ -26,11 +27,10 @@ bool ReadTerm(Assembler& as, ExprValue& result) {
   } else if (ReadIdentifier(s)) {
     // The source's own symbols first; the predefined names (-SFR) only for
     // a name that the source has not entered.
-    const Labels& labels = as.labels;
-    if (int index = labels.Symbols.Find(s.TokenText); index > 0) {
-      result = labels.Symbols.At(index).value;
-    } else if (index = labels.Predefined.Find(s.TokenText); index > 0) {
-      result = labels.Predefined.At(index).value;
+    if (int index = as.labels.Symbols.Find(s.TokenText); index > 0) {
+      result = as.labels.Symbols.At(index).value;
+    } else if (as.options.SfrNames) {
+      result = FindSfrName(s.TokenText).value_or(result);
     }
   } else if (MatchChar(s, '$')) {
     result = ExprValue{as.code.LocationCounter.value, true};

@@ -8,7 +8,7 @@ namespace {
 
 class SfrSymbolsTest : public AssemblerTest {
  protected:
-  SfrSymbolsTest() { PredefineSfrNames(as.labels.Predefined); }
+  SfrSymbolsTest() { as.options.SfrNames = true; }
 };
 
 TEST_F(SfrSymbolsTest, EveryNameOfTheTableIsItsAddress) {
