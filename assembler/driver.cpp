@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
+#include "assembler/diagnostics.h"
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
-#include "assembler/diagnostics.h"
 #include "assembler/line_assembly.h"
 #include "assembler/listing.h"
 #include "assembler/scanner.h"
