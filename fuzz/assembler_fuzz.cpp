@@ -1,6 +1,7 @@
 // Runs the whole assembler, both passes with listing and hex file, over each
 // input as a source file: once in the plain format with the symbol table,
-// once in Intel HEX without it. The two runs must agree: the same exit code,
+// once in Intel HEX without it and with the errors also written for editors
+// (-GNU). The two runs must agree: the same exit code,
 // the second listing the first one without its symbol table, and both hex
 // files well formed, with correct checksums, carrying the same bytes at the
 // same addresses, and read back without complaint by the loader's and the
@@ -164,7 +165,8 @@ struct Outcome {
 Outcome Run(const std::string& base, std::vector<std::string> words) {
   NullConsole console;
   auto as = std::make_unique<assembler::Assembler>();
-  as->console = &console;
+  as->outputs.console = &console;
+  as->outputs.errors = &console;
   words.insert(words.begin(), base);
   Outcome o;
   o.exit_code = assembler::RunQuarbo(*as, words);
@@ -185,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Outcome plain = Run(base, {});
-  Outcome intel = Run(base, {"-INTEL", "-NOSYMTAB"});
+  Outcome intel = Run(base, {"-INTEL", "-NOSYMTAB", "-GNU"});
   Check(plain.exit_code == intel.exit_code);
   Check(plain.listing.compare(0, intel.listing.size(), intel.listing) == 0);
   Check(ReadRecords(plain.hex, false) == ReadRecords(intel.hex, true));
