@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "assembler/test_support.h"
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace assembler {
 namespace {

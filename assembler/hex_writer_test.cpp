@@ -5,7 +5,7 @@
 #include "assembler/test_support.h"
 #include "common/intel_record.h"
 #include "common/plain_record.h"
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace assembler {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
-#include "platform/test_pty.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/key_decoder.h"
-#include "terminal/devices.h"
+#include "terminal/key_input.h"
+#include "terminal/screen.h"
+#include "terminal/serial_line.h"
 
 namespace terminal {
 
@@ -16,6 +18,14 @@ inline constexpr std::uint8_t kCtrlD = 4;
 inline constexpr std::uint8_t kCtrlF = 6;
 inline constexpr std::uint8_t kCr = 13;
 using platform::kEsc;
+
+// The machine that peltix works with: the serial line to the board, the
+// user's keys and the screen.
+struct Devices {
+  SerialLine* line = nullptr;
+  KeyInput* keys = nullptr;
+  Screen* screen = nullptr;
+};
 
 struct Peltix {
   std::uint16_t SerialBase = 0x3F8;  // the COM port, by its controller's address
@@ -28,7 +38,7 @@ struct Peltix {
   bool IntelFormat = false;
   bool NoDialog = false;
   int ExitCode = 0;
-  Devices* devices = nullptr;
+  Devices devices;
 };
 
 }  // namespace terminal

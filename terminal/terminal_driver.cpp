@@ -3,6 +3,7 @@
 #include "common/text_line.h"
 #include "terminal/download.h"
 #include "terminal/options.h"
+#include "terminal/serial.h"
 
 namespace terminal {
 namespace {
@@ -13,29 +14,24 @@ constexpr int kMaxShownPerTurn = 4096;
 
 }  // namespace
 
-void InitSerial(Peltix& p) { p.devices->InitSerial(SerialDevicePath(p), p.BaudRate); }
-
-void ShowReceived(Peltix& p) {
-  if (!p.devices->ByteWaiting()) return;
-  p.devices->ShowByte(p.devices->SerialReceive());
-}
-
 void TerminalLoop(Peltix& p) {
-  Devices& d = *p.devices;
+  SerialLine& line = *p.devices.line;
+  KeyInput& keys = *p.devices.keys;
+  Screen& screen = *p.devices.screen;
   std::uint8_t key = 0;
   do {
     ShowReceived(p);
-    for (int shown = 1; shown < kMaxShownPerTurn && d.ByteWaiting(); ++shown) ShowReceived(p);
-    if (d.KeyPressed()) {
-      key = d.ReadKey();
+    for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown) ShowReceived(p);
+    if (keys.KeyPressed()) {
+      key = keys.ReadKey();
       switch (key) {
         case kEsc:
           break;
         case kCtrlF: {
           std::string name;
-          platform::Answer answer = d.ReadLine("ENTER FILENAME:", name);
+          platform::Answer answer = keys.ReadLine("ENTER FILENAME:", name);
           if (answer == platform::Answer::kEnded) {
-            d.Screen().Line();  // the input has ended; ESC comes next
+            screen.Line();  // the input has ended; ESC comes next
             break;
           }
           // A cancelled prompt leaves the name as it was, and the next
@@ -46,35 +42,36 @@ void TerminalLoop(Peltix& p) {
           }
           p.DownloadName = name;
           p.AskDownloadName = false;
-          d.Screen().Line("start DOWNLOAD with CTRL D...");
+          screen.Line("start DOWNLOAD with CTRL D...");
           break;
         }
         case kCtrlD:
           DownloadFile(p);
           break;
         default:
-          d.SerialSend(key);
+          line.SerialSend(key);
           break;
       }
-    } else if (!d.ByteWaiting()) {
-      d.WaitForKeyOrByte();
+    } else if (!line.ByteWaiting()) {
+      keys.WaitForKeyOrByte();
     }
   } while (key != kEsc);
 }
 
 int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
-  Devices& d = *p.devices;
-  d.HighIntensity();
-  d.Screen().Line();
-  d.Screen().Line("PELTIX                     ESC    : exit program   ");
-  d.Screen().Line("CTRL F: enter filename ;   CTRL D : start download ");
+  Devices devices = p.devices;
+  Screen& screen = *devices.screen;
+  screen.HighIntensity();
+  screen.Line();
+  screen.Line("PELTIX                     ESC    : exit program   ");
+  screen.Line("CTRL F: enter filename ;   CTRL D : start download ");
   // Every run starts from the defaults; only the devices are kept.
   p = Peltix{};
-  p.devices = &d;
+  p.devices = devices;
   for (const std::string& word : words) ParseArgument(p, word);
-  if (p.IntelFormat) d.Screen().Line("INTEL HEXFILE operation");
+  if (p.IntelFormat) screen.Line("INTEL HEXFILE operation");
   InitSerial(p);
-  d.NormalIntensity();
+  screen.NormalIntensity();
   if (p.NoDialog) {
     DownloadFile(p);
   } else {

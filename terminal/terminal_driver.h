@@ -10,9 +10,6 @@
 
 namespace terminal {
 
-void InitSerial(Peltix& p);
-// Shows (or, for BEL, sounds) at most one waiting byte.
-void ShowReceived(Peltix& p);
 void TerminalLoop(Peltix& p);
 // The whole run: banner, options, port, terminal loop or single download.
 // Gives the exit code.

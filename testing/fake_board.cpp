@@ -1,4 +1,4 @@
-#include "terminal/fake_board.h"
+#include "testing/fake_board.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,0 +1,115 @@
+#pragma once
+// peltix's devices for unit tests: the board is a function that sees every
+// byte sent and may queue bytes to be received; keys and typed lines come
+// from a script (a line that is a lone ESC cancels the prompt); the screen is
+// text, with <hi>, <lo> and <BEL> marking the intensity switches and the bell.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/console.h"
+#include "terminal/peltix.h"
+#include "testing/fake_board.h"
+
+namespace terminal {
+
+class FakeLine : public SerialLine {
+ public:
+  // Called with every byte sent; may push bytes onto `incoming`.
+  std::function<void(std::uint8_t, FakeLine&)> board;
+  std::string incoming;  // bytes the board has sent, not yet received
+  std::string sent;      // every byte sent to the board
+  std::string device;    // as given to InitSerial
+  int rate = 0;
+
+  void InitSerial(const std::string& d, int r) override {
+    device = d;
+    rate = r;
+  }
+  void SerialSend(std::uint8_t b) override {
+    sent.push_back(static_cast<char>(b));
+    if (board) board(b, *this);
+  }
+  bool ByteWaiting() override { return !incoming.empty(); }
+  std::uint8_t SerialReceive() override {
+    std::uint8_t c = static_cast<std::uint8_t>(incoming.front());
+    incoming.erase(0, 1);
+    return c;
+  }
+  int AwaitReply() override { return ByteWaiting() ? SerialReceive() : -1; }
+};
+
+class FakeScreen : public Screen {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  void ShowByte(std::uint8_t c) override {
+    if (c == kBel) {
+      Write("<BEL>");
+    } else {
+      Write(std::string(1, static_cast<char>(c)));
+    }
+  }
+  void HighIntensity() override { Write("<hi>"); }
+  void NormalIntensity() override { Write("<lo>"); }
+
+  const std::string& Text() const { return text_; }
+  void Clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
+
+class FakeKeys : public KeyInput {
+ public:
+  // Typed lines and the prompts are echoed on `screen`, as a terminal does.
+  explicit FakeKeys(FakeScreen& screen) : screen_(screen) {}
+
+  std::string typed;  // keys still to be typed; lines end with '\n'
+  int waits = 0;      // calls of WaitForKeyOrByte
+
+  bool KeyPressed() override { return true; }  // the end of the script reads as ESC
+  std::uint8_t ReadKey() override {
+    if (typed.empty()) return kEsc;
+    std::uint8_t c = static_cast<std::uint8_t>(typed.front());
+    typed.erase(0, 1);
+    return c;
+  }
+  platform::Answer ReadLine(std::string_view prompt, std::string& line) override {
+    screen_.Write(prompt);
+    if (typed.empty()) return platform::Answer::kEnded;
+    std::size_t end = typed.find('\n');
+    std::string answer = typed.substr(0, end);
+    typed.erase(0, end == std::string::npos ? typed.size() : end + 1);
+    if (answer == "\x1b") {
+      screen_.Line();
+      return platform::Answer::kCancelled;
+    }
+    line = answer;
+    screen_.Line(line);
+    return platform::Answer::kLine;
+  }
+  void WaitForKeyOrByte() override { ++waits; }
+
+ private:
+  FakeScreen& screen_;
+};
+
+// The three doubles together, for a Peltix state.
+struct FakeDevices {
+  FakeScreen screen;
+  FakeLine line;
+  FakeKeys keys{screen};
+
+  Devices Parts() { return {.line = &line, .keys = &keys, .screen = &screen}; }
+};
+
+// The fake board's monitor of the given kind, answering byte by byte.
+inline std::function<void(std::uint8_t, FakeLine&)> BoardOf(BoardKind kind) {
+  auto monitor = std::make_shared<BoardMonitor>(kind);
+  return [monitor](std::uint8_t b, FakeLine& line) {
+    line.incoming += monitor->Receive(std::string(1, static_cast<char>(b)));
+  };
+}
+
+}  // namespace terminal
