@@ -4,6 +4,7 @@
 
 #include "common/file_names.h"
 #include "common/text_line.h"
+#include "platform/serial_port.h"
 #include "terminal/serial.h"
 
 namespace terminal {
@@ -19,6 +20,30 @@ bool OpenDownload(common::TextReader& reader, const std::string& name) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
   return reader.Open(path);
+}
+
+// Sends the file's lines until one is not taken; false when one was not.
+bool SendLines(Peltix& p, common::TextReader& file) {
+  Screen& screen = *p.devices.screen;
+  std::string line;
+  while (file.ReadLine(line)) {
+    if (line.empty()) continue;
+    // The line is shown as the screen shows the board's bytes, so that a
+    // file cannot send escape sequences to the terminal either.
+    screen.Write("<<");
+    for (char c : line) screen.ShowByte(static_cast<std::uint8_t>(c));
+    screen.Line(">>");
+    if (!SendLine(p, line)) return false;
+    // Time for a slow monitor to deal with the line; what it says meanwhile
+    // is shown.
+    if (p.LineDelay > std::chrono::milliseconds::zero()) ShowReceivedFor(p, p.LineDelay);
+  }
+  return true;
+}
+
+void DownloadFailed(Peltix& p) {
+  p.devices.screen->Line("ERROR IN FILE DOWNLOAD !");
+  p.ExitCode = 1;
 }
 
 }  // namespace
@@ -72,24 +97,24 @@ void DownloadFile(Peltix& p) {
     p.ExitCode = 2;
     return;
   }
-  bool ok = true;
-  std::string line;
-  while (ok && file.ReadLine(line)) {
-    if (line.empty()) continue;
-    // The line is shown as the screen shows the board's bytes, so that a
-    // file cannot send escape sequences to the terminal either.
-    screen.Write("<<");
-    for (char c : line) screen.ShowByte(static_cast<std::uint8_t>(c));
-    screen.Line(">>");
-    if (!SendLine(p, line)) ok = false;
+  bool ok = false;
+  try {
+    ok = SendLines(p, file);
+  } catch (const platform::PortVanished&) {
+    // In the dialog the session outlives the port, which may come back; this
+    // download has failed.
+    if (!p.NoDialog) {
+      screen.EndLine();
+      DownloadFailed(p);
+    }
+    throw;
   }
   file.Close();
   if (ok) {
     screen.Line("FILE TRANSFER COMPLETE");
     p.devices.line->SerialSend(kCr);
   } else {
-    screen.Line("ERROR IN FILE DOWNLOAD !");
-    p.ExitCode = 1;
+    DownloadFailed(p);
   }
 }
 

@@ -2,6 +2,7 @@
 // The keys and typed lines of the user at peltix. The Linux implementation
 // is LinuxKeyInput; tests give the program a double.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class KeyInput {
   virtual platform::Answer ReadLine(std::string_view prompt, std::string& line) = 0;
   // Blocks until a key, or a byte on the serial line, may be there.
   virtual void WaitForKeyOrByte() = 0;
+  // Blocks until a key may be there, at most for `limit`.
+  virtual void WaitForKey(std::chrono::milliseconds limit) = 0;
 };
 
 }  // namespace terminal

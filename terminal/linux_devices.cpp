@@ -14,4 +14,12 @@ void LinuxKeyInput::WaitForKeyOrByte() {
   ::poll(fds, 2, keyboard_.WaitLimitMs());
 }
 
+void LinuxKeyInput::WaitForKey(std::chrono::milliseconds limit) {
+  int timeout = static_cast<int>(limit.count());
+  int key_limit = keyboard_.WaitLimitMs();
+  if (key_limit >= 0 && key_limit < timeout) timeout = key_limit;
+  pollfd key{.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0};
+  ::poll(&key, 1, timeout);
+}
+
 }  // namespace terminal

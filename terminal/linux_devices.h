@@ -18,6 +18,7 @@ class LinuxSerialLine : public SerialLine {
   bool ByteWaiting() override { return port_.ByteWaiting(); }
   std::uint8_t SerialReceive() override { return port_.Receive(); }
   int AwaitReply() override { return port_.AwaitReply(); }
+  bool WaitForByte(std::chrono::milliseconds limit) override { return port_.WaitForByte(limit); }
 
   const platform::SerialPort& Port() const { return port_; }
 
@@ -34,6 +35,8 @@ class LinuxScreen : public Screen {
   void ShowByte(std::uint8_t c) override { screen_.ShowByte(c); }
   void HighIntensity() override { screen_.HighIntensity(); }
   void NormalIntensity() override { screen_.NormalIntensity(); }
+  void EndLine() override { screen_.EndLine(); }
+  bool IsTerminal() const override { return screen_.IsTerminal(); }
 
   platform::ConsoleScreen& TextScreen() { return screen_; }
 
@@ -43,8 +46,8 @@ class LinuxScreen : public Screen {
 
 class LinuxKeyInput : public KeyInput {
  public:
-  // Keys from `fd`, typed lines echoed on `screen`; the waits also watch
-  // `line` for a received byte.
+  // Keys from `fd`, typed lines echoed on `screen`; WaitForKeyOrByte also
+  // watches `line` for a received byte.
   LinuxKeyInput(int fd, LinuxScreen& screen, const LinuxSerialLine& line)
       : keyboard_(fd, screen.TextScreen()), line_(line) {}
 
@@ -54,6 +57,7 @@ class LinuxKeyInput : public KeyInput {
     return keyboard_.ReadLine(prompt, line);
   }
   void WaitForKeyOrByte() override;
+  void WaitForKey(std::chrono::milliseconds limit) override;
 
  private:
   platform::Keyboard keyboard_;

@@ -2,6 +2,7 @@
 // The state of one run of peltix, the serial terminal that downloads hex
 // files to a board's monitor.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ struct Peltix {
   bool AskDownloadName = false;
   bool IntelFormat = false;
   bool NoDialog = false;
+  std::chrono::milliseconds LineDelay{0};  // the pause after each line sent
+  std::string LogName;                     // the file every byte received goes to
+  bool ListPorts = false;                  // list the serial ports instead
+  std::string OptionError;                 // an option that cannot be used
   int ExitCode = 0;
   Devices devices;
 };

@@ -3,17 +3,24 @@
 // byte sent and may queue bytes to be received; keys and typed lines come
 // from a script (a line that is a lone ESC cancels the prompt); the screen is
 // text, with <hi>, <lo> and <BEL> marking the intensity switches and the bell.
+// Waits return at once and are recorded.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
+#include "platform/serial_port.h"
 #include "terminal/peltix.h"
 #include "testing/fake_board.h"
 
 namespace terminal {
 
+// A line that may also be pulled out: while `present` is false every use
+// reports the port as gone, and InitSerial fails `failed_opens` more times
+// before the port is back.
 class FakeLine : public SerialLine {
  public:
   // Called with every byte sent; may push bytes onto `incoming`.
@@ -22,22 +29,45 @@ class FakeLine : public SerialLine {
   std::string sent;      // every byte sent to the board
   std::string device;    // as given to InitSerial
   int rate = 0;
+  int opens = 0;         // calls of InitSerial
+  std::vector<std::chrono::milliseconds> waits;  // of WaitForByte
+  bool present = true;
+  int failed_opens = 0;
 
   void InitSerial(const std::string& d, int r) override {
+    ++opens;
     device = d;
     rate = r;
+    if (!present && failed_opens > 0) {
+      --failed_opens;
+      throw platform::DeviceError("ERROR: cannot open serial port " + d);
+    }
+    present = true;
   }
   void SerialSend(std::uint8_t b) override {
+    CheckPresent();
     sent.push_back(static_cast<char>(b));
     if (board) board(b, *this);
   }
-  bool ByteWaiting() override { return !incoming.empty(); }
+  bool ByteWaiting() override {
+    CheckPresent();
+    return !incoming.empty();
+  }
   std::uint8_t SerialReceive() override {
     std::uint8_t c = static_cast<std::uint8_t>(incoming.front());
     incoming.erase(0, 1);
     return c;
   }
   int AwaitReply() override { return ByteWaiting() ? SerialReceive() : -1; }
+  bool WaitForByte(std::chrono::milliseconds limit) override {
+    waits.push_back(limit);
+    return ByteWaiting();
+  }
+
+ private:
+  void CheckPresent() const {
+    if (!present) throw platform::PortVanished("ERROR: serial port " + device + " was disconnected");
+  }
 };
 
 class FakeScreen : public Screen {
@@ -52,6 +82,12 @@ class FakeScreen : public Screen {
   }
   void HighIntensity() override { Write("<hi>"); }
   void NormalIntensity() override { Write("<lo>"); }
+  void EndLine() override {
+    if (!text_.empty() && text_.back() != '\n') Write("\n");
+  }
+  bool IsTerminal() const override { return terminal; }
+
+  bool terminal = false;
 
   const std::string& Text() const { return text_; }
   void Clear() { text_.clear(); }
@@ -67,6 +103,7 @@ class FakeKeys : public KeyInput {
 
   std::string typed;  // keys still to be typed; lines end with '\n'
   int waits = 0;      // calls of WaitForKeyOrByte
+  std::vector<std::chrono::milliseconds> key_waits;  // of WaitForKey
 
   bool KeyPressed() override { return true; }  // the end of the script reads as ESC
   std::uint8_t ReadKey() override {
@@ -90,6 +127,7 @@ class FakeKeys : public KeyInput {
     return platform::Answer::kLine;
   }
   void WaitForKeyOrByte() override { ++waits; }
+  void WaitForKey(std::chrono::milliseconds limit) override { key_waits.push_back(limit); }
 
  private:
   FakeScreen& screen_;
