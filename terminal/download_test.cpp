@@ -1,6 +1,8 @@
 #include "terminal/download.h"
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,37 @@ TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
   // gets them).
   EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "A<<:00000001FF>>\nBC:D0E0F0G0H0001FF" +
                          "FILE TRANSFER COMPLETE\n\r");
+}
+
+// -DELAY: after each line the download waits on the line for the delay,
+// showing every byte that arrives meanwhile (here the board answers each
+// byte with a dot, and at most one is shown before each character).
+TEST_F(DownloadTest, DelayAfterEachIntelLineShowsWhatArrives) {
+  p_.IntelFormat = true;
+  p_.LineDelay = std::chrono::milliseconds(20);
+  d_.line.board = [](std::uint8_t, FakeLine& line) { line.incoming += "."; };
+  dir_.WriteFile("PROG.HEX", ":01\r\n:02\r\n");
+  p_.DownloadName = dir_ / "PROG.HEX";
+  DownloadFile(p_);
+  EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "<<:01>>\n...<<:02>>\n...FILE TRANSFER COMPLETE\n");
+  ASSERT_EQ(d_.line.waits.size(), 4u) << "twice for each line: for a dot, then for nothing";
+  EXPECT_EQ(d_.line.waits[0], std::chrono::milliseconds(20));
+  EXPECT_LE(d_.line.waits[1], std::chrono::milliseconds(20));
+  EXPECT_EQ(d_.line.waits[2], std::chrono::milliseconds(20));
+}
+
+TEST_F(DownloadTest, DelayOnlyAfterAcknowledgedPlainLines) {
+  p_.LineDelay = std::chrono::milliseconds(5000);
+  Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0004\r\n");
+  EXPECT_EQ(d_.line.waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(5000)})
+      << "after the first line, not after the rejected second";
+  EXPECT_EQ(p_.ExitCode, 1);
+
+  // Without a delay nothing waits.
+  p_.LineDelay = std::chrono::milliseconds(0);
+  d_.line.waits.clear();
+  Download(kPlainFile);
+  EXPECT_TRUE(d_.line.waits.empty());
 }
 
 TEST_F(DownloadTest, MissingFileSendsNothing) {

@@ -1,9 +1,15 @@
 #include "terminal/terminal_driver.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "common/file_names.h"
+#include "platform/serial_port.h"
 
 #include "testing/fake_devices.h"
 #include "testing/test_dir.h"
@@ -153,6 +159,135 @@ TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
   Peltix q;
   q.devices = second.Parts();
   EXPECT_EQ(RunPeltix(q, {}), 1);
+}
+
+// A board that takes the port away: a byte "p" pulls it out, and it takes
+// `failed_opens` more tries to come back.
+std::function<void(std::uint8_t, FakeLine&)> PullingBoard(int failed_opens) {
+  return [failed_opens](std::uint8_t b, FakeLine& line) {
+    if (b == 'p') line.Pull(failed_opens);
+  };
+}
+
+// The monitor, whose port is pulled out as the second line is announced.
+std::function<void(std::uint8_t, FakeLine&)> MonitorPulledAtTheSecondLine() {
+  auto monitor = BoardOf(BoardKind::kMonitor);
+  auto commands = std::make_shared<int>(0);
+  return [monitor, commands](std::uint8_t b, FakeLine& line) {
+    if (b == 'h' && ++*commands == 2) {
+      line.Pull();
+      return;
+    }
+    monitor(b, line);
+  };
+}
+
+const std::string kPortGone =
+    "serial port /dev/ttyS0 was disconnected; waiting for it to come back (ESC: exit program)\n";
+
+TEST_F(TerminalDriverTest, PortThatComesBackIsOpenedAgainWithTheSameSettings) {
+  d_.line.board = PullingBoard(2);
+  d_.line.incoming = "> ";
+  // One key is read each time the port is looked for, and none is sent.
+  d_.keys.typed = "pxyzq";
+  EXPECT_EQ(Run({"-19200"}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>> \n" + kPortGone +
+                                  "serial port /dev/ttyS0 is back: 19200 baud, 8N1\n");
+  EXPECT_EQ(d_.line.sent, "pq");
+  EXPECT_EQ(d_.line.opens, 4);
+  EXPECT_EQ(d_.line.device, "/dev/ttyS0");
+  EXPECT_EQ(d_.line.rate, 19200);
+  EXPECT_EQ(d_.keys.key_waits, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
+}
+
+TEST_F(TerminalDriverTest, EscWhileThePortIsAwayEndsTheProgram) {
+  d_.line.board = PullingBoard(1000);
+  d_.keys.typed = "p\x1b";
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>" + kPortGone);
+  EXPECT_EQ(d_.line.opens, 1) << "not looked for after ESC";
+}
+
+// A download that the port's going cuts short has failed; in the dialog the
+// session waits for the port, with -NODIALOG the program ends as before.
+TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
+  common::TestDir dir;
+  dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n01 0001:FF 00FF\r\n");
+  d_.line.board = MonitorPulledAtTheSecondLine();
+  d_.keys.typed = "\x06" + dir / "PROG.HEX" + "\n\x04x";
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:" + dir / "PROG.HEX" +
+                                  "\nstart DOWNLOAD with CTRL D...\nDOWNLOAD OF :" + dir / "PROG.HEX" +
+                                  "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n"
+                                  "ERROR IN FILE DOWNLOAD !\n" + kPortGone +
+                                  "serial port /dev/ttyS0 is back: 4800 baud, 8N1\n");
+  EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF h");
+
+  FakeDevices second;
+  second.line.board = MonitorPulledAtTheSecondLine();
+  Peltix q;
+  q.devices = second.Parts();
+  EXPECT_THROW(RunPeltix(q, {"-nodialog", dir / "prog.hex"}), platform::PortVanished);
+  EXPECT_EQ(second.screen.Text(), kBanner + "<lo>DOWNLOAD OF :" + common::UpperCaseWord(dir / "prog.hex") +
+                                      "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n");
+}
+
+// At a terminal a line after the banner tells the port, the line and the
+// mode; a transcript has none (BannerInHighIntensityThenTheTerminal).
+TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
+  common::TestDir dir;
+  d_.screen.terminal = true;
+  EXPECT_EQ(Run({"-com2", "-115200"}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>port /dev/ttyS1, 115200 baud, 8N1, plain mode, dialog\n");
+
+  FakeDevices second;
+  second.screen.terminal = true;
+  Peltix q;
+  q.devices = second.Parts();
+  EXPECT_EQ(RunPeltix(q, {"-dev=/dev/ttyUSB0", "-intel", "-nodialog", "-delay=5",
+                          "-log=" + dir / "s.log", "none.hex"}),
+            2);
+  EXPECT_EQ(second.screen.Text(),
+            kBanner + "INTEL HEXFILE operation\n<lo>port /dev/ttyUSB0, 4800 baud, 8N1, Intel mode, "
+                      "one download, delay 5 ms, log " + dir / "s.log" +
+                "\nINTEL-\nDOWNLOAD OF :NONE.HEX\nERROR: FILE NONE.HEX NOT FOUND\n");
+}
+
+TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
+  try {
+    Run({"-delay=10", "-delay=10s"});
+    ADD_FAILURE() << "no stop";
+  } catch (const platform::DeviceError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "ERROR: -delay=10s: the delay is a number of milliseconds from 0 to 5000");
+  }
+  EXPECT_EQ(d_.line.opens, 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner);
+}
+
+// -LOG: what the program took from the line, in the order it came: shown
+// bytes and the handshake's answers; a wait that gave nothing adds nothing.
+TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
+  common::TestDir dir;
+  dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
+  dir.WriteFile("s.log", "before\n");
+  d_.line.incoming = std::string("hi\a\0\xff", 5);
+  auto monitor = BoardOf(BoardKind::kMonitor);
+  d_.line.board = [monitor](std::uint8_t b, FakeLine& line) {
+    monitor(b, line);
+    if (b == 'z') line.incoming += "\r\nZ";
+  };
+  d_.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04z";
+  EXPECT_EQ(Run({"-log=" + dir / "s.log"}), 0);
+  EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
+
+  // A board that does not answer: nothing more.
+  FakeDevices second;
+  second.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04";
+  Peltix q;
+  q.devices = second.Parts();
+  EXPECT_EQ(RunPeltix(q, {"-log=" + dir / "s.log"}), 1);
+  EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
 }
 
 TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {

@@ -64,6 +64,14 @@ class FakeLine : public SerialLine {
     return ByteWaiting();
   }
 
+  // The port is pulled out, and what it held goes with it; it is back after
+  // `failed` more tries of InitSerial.
+  void Pull(int failed = 0) {
+    present = false;
+    failed_opens = failed;
+    incoming.clear();
+  }
+
  private:
   void CheckPresent() const {
     if (!present) throw platform::PortVanished("ERROR: serial port " + device + " was disconnected");
@@ -72,28 +80,35 @@ class FakeLine : public SerialLine {
 
 class FakeScreen : public Screen {
  public:
-  void Write(std::string_view text) override { text_.append(text); }
+  void Write(std::string_view text) override {
+    text_.append(text);
+    if (!text.empty()) at_line_start_ = text.back() == '\n';
+  }
   void ShowByte(std::uint8_t c) override {
     if (c == kBel) {
-      Write("<BEL>");
+      text_.append("<BEL>");
     } else {
       Write(std::string(1, static_cast<char>(c)));
     }
   }
-  void HighIntensity() override { Write("<hi>"); }
-  void NormalIntensity() override { Write("<lo>"); }
+  void HighIntensity() override { text_.append("<hi>"); }
+  void NormalIntensity() override { text_.append("<lo>"); }
   void EndLine() override {
-    if (!text_.empty() && text_.back() != '\n') Write("\n");
+    if (!at_line_start_) Write("\n");
   }
   bool IsTerminal() const override { return terminal; }
 
   bool terminal = false;
 
   const std::string& Text() const { return text_; }
-  void Clear() { text_.clear(); }
+  void Clear() {
+    text_.clear();
+    at_line_start_ = true;
+  }
 
  private:
   std::string text_;
+  bool at_line_start_ = true;
 };
 
 class FakeKeys : public KeyInput {
