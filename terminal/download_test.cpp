@@ -24,7 +24,7 @@ const std::string kIntelFile =
 
 class DownloadTest : public ::testing::Test {
  protected:
-  DownloadTest() { p_.devices = d_.Parts(); }
+  DownloadTest() { p_.devices = d_.All(); }
   void Download(const std::string& file_text, BoardKind board = BoardKind::kMonitor) {
     dir_.WriteFile("PROG.HEX", file_text);
     p_.DownloadName = dir_ / "PROG.HEX";

@@ -40,7 +40,7 @@ struct Peltix {
   bool NoDialog = false;
   std::chrono::milliseconds LineDelay{0};  // the pause after each line sent
   std::string LogName;                     // the file every byte received goes to
-  bool ListPorts = false;                  // list the serial ports instead
+  bool ListPorts = false;                  // list the serial ports instead (main)
   std::string OptionError;                 // an option that cannot be used
   int ExitCode = 0;
   Devices devices;

@@ -1,7 +1,7 @@
 #pragma once
-// The driver of peltix: start-up, the serial line's set-up and the dialog
-// mode, in which every byte from the board is shown and every key but ESC,
-// Ctrl-F and Ctrl-D is sent to it.
+// The driver of peltix: start-up and the dialog mode, in which every byte
+// from the board is shown and every key but ESC, Ctrl-F and Ctrl-D is sent
+// to it, and a port that disappears is waited for until it comes back.
 
 #include <string>
 #include <vector>
@@ -11,8 +11,9 @@
 namespace terminal {
 
 void TerminalLoop(Peltix& p);
-// The whole run: banner, options, port, terminal loop or single download.
-// Gives the exit code.
+// The whole run: banner, options, session log, port, terminal loop or
+// single download. Gives the exit code. (-LIST is answered before, by
+// main.)
 int RunPeltix(Peltix& p, const std::vector<std::string>& words);
 
 }  // namespace terminal

@@ -25,7 +25,7 @@ const std::string kBanner =
 class TerminalDriverTest : public ::testing::Test {
  protected:
   int Run(const std::vector<std::string>& words) {
-    p_.devices = d_.Parts();
+    p_.devices = d_.All();
     return RunPeltix(p_, words);
   }
   Peltix p_;
@@ -114,7 +114,7 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   FakeDevices second;
   second.keys.typed = "\x1b\n";
   Peltix q;
-  q.devices = second.Parts();
+  q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {"-nodialog"}), 2);
   EXPECT_EQ(second.line.sent, "");
 }
@@ -136,7 +136,7 @@ TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
   line.incoming = "x";
   d.keys.typed = "a\x1b";
   Peltix p;
-  p.devices = d.Parts();
+  p.devices = d.All();
   p.devices.line = &line;
   TerminalLoop(p);
   EXPECT_EQ(line.sent, "a") << "the keys were read between the bytes";
@@ -157,7 +157,7 @@ TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
   second.line.board = BoardOf(BoardKind::kSilent);
   second.keys.typed = "\x06" + dir / "good.hex" + "\n\x04";
   Peltix q;
-  q.devices = second.Parts();
+  q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {}), 1);
 }
 
@@ -226,7 +226,7 @@ TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
   FakeDevices second;
   second.line.board = MonitorPulledAtTheSecondLine();
   Peltix q;
-  q.devices = second.Parts();
+  q.devices = second.All();
   EXPECT_THROW(RunPeltix(q, {"-nodialog", dir / "prog.hex"}), platform::PortVanished);
   EXPECT_EQ(second.screen.Text(), kBanner + "<lo>DOWNLOAD OF :" + common::UpperCaseWord(dir / "prog.hex") +
                                       "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n");
@@ -243,7 +243,7 @@ TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
   FakeDevices second;
   second.screen.terminal = true;
   Peltix q;
-  q.devices = second.Parts();
+  q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {"-dev=/dev/ttyUSB0", "-intel", "-nodialog", "-delay=5",
                           "-log=" + dir / "s.log", "none.hex"}),
             2);
@@ -285,7 +285,7 @@ TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
   FakeDevices second;
   second.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04";
   Peltix q;
-  q.devices = second.Parts();
+  q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {"-log=" + dir / "s.log"}), 1);
   EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
 }

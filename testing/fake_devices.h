@@ -154,7 +154,7 @@ struct FakeDevices {
   FakeLine line;
   FakeKeys keys{screen};
 
-  Devices Parts() { return {.line = &line, .keys = &keys, .screen = &screen}; }
+  Devices All() { return {.line = &line, .keys = &keys, .screen = &screen}; }
 };
 
 // The fake board's monitor of the given kind, answering byte by byte.
