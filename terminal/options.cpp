@@ -6,6 +6,7 @@
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/text_line.h"
+#include "platform/serial_port.h"
 
 namespace terminal {
 namespace {
@@ -50,6 +51,7 @@ bool SetDelay(Peltix& p, std::string_view value) {
 // upper-cased.
 struct Option {
   std::string_view word;
+  int baud = 0;  // a line speed: the option sets BaudRate to it
   void (*set)(Peltix& p) = nullptr;
   // Takes a value; false when it cannot be used.
   bool (*take)(Peltix& p, std::string_view value) = nullptr;
@@ -70,17 +72,17 @@ constexpr Option kOptions[] = {
      },
      .help = {.form = "-DEV=path", .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
     {.word = "-1200",
-     .set = [](Peltix& p) { p.BaudRate = 1200; },
+     .baud = 1200,
      .help = {.form = "-1200 .. -115200",
               .text = "the line speed: 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200 baud "
                       "(default 4800)"}},
-    {.word = "-2400", .set = [](Peltix& p) { p.BaudRate = 2400; }},
-    {.word = "-4800", .set = [](Peltix& p) { p.BaudRate = 4800; }},
-    {.word = "-9600", .set = [](Peltix& p) { p.BaudRate = 9600; }},
-    {.word = "-19200", .set = [](Peltix& p) { p.BaudRate = 19200; }},
-    {.word = "-38400", .set = [](Peltix& p) { p.BaudRate = 38400; }},
-    {.word = "-57600", .set = [](Peltix& p) { p.BaudRate = 57600; }},
-    {.word = "-115200", .set = [](Peltix& p) { p.BaudRate = 115200; }},
+    {.word = "-2400", .baud = 2400},
+    {.word = "-4800", .baud = 4800},
+    {.word = "-9600", .baud = 9600},
+    {.word = "-19200", .baud = 19200},
+    {.word = "-38400", .baud = 38400},
+    {.word = "-57600", .baud = 57600},
+    {.word = "-115200", .baud = 115200},
     {.word = "-INTEL",
      .set = [](Peltix& p) { p.IntelFormat = true; },
      .help = {.form = "-INTEL", .text = "the file holds Intel HEX lines and is sent raw"}},
@@ -103,6 +105,24 @@ constexpr Option kOptions[] = {
      .set = [](Peltix& p) { p.ListPorts = true; },
      .help = {.form = "-LIST", .text = "list the serial ports of this machine and end"}},
 };
+
+// The speed options are the speeds the port takes, in order, each written
+// as "-" and its number.
+constexpr bool SpeedWordsAreTheLineSpeeds() {
+  std::size_t next = 0;
+  for (const Option& option : kOptions) {
+    if (option.baud == 0) continue;
+    if (next == std::size(platform::kLineSpeeds) || option.baud != platform::kLineSpeeds[next++]) {
+      return false;
+    }
+    std::string_view digits = option.word.substr(1);
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    if (option.word[0] != '-' || value != option.baud) return false;
+  }
+  return next == std::size(platform::kLineSpeeds);
+}
+static_assert(SpeedWordsAreTheLineSpeeds());
 
 constexpr common::ProgramHelp kHelp = {
     .name = "peltix",
@@ -141,7 +161,11 @@ void ParseArgument(Peltix& p, std::string_view word) {
   for (const Option& option : kOptions) {
     if (option.take == nullptr) {
       if (upper != option.word) continue;
-      option.set(p);
+      if (option.baud != 0) {
+        p.BaudRate = option.baud;
+      } else {
+        option.set(p);
+      }
       return;
     }
     if (!upper.starts_with(option.word)) continue;
