@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "common/test_dir.h"
 #include "testing/assembler_fixture.h"
+#include "testing/test_dir.h"
 
 namespace assembler {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace common {
 namespace {

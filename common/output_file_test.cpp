@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace common {
 namespace {

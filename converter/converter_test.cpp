@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/hex_text.h"
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace converter {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace disassembler {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "common/test_dir.h"
-#include "platform/port_double.h"
+#include "testing/port_double.h"
+#include "testing/test_dir.h"
 
 namespace loader {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/port_double.h"
+#include "testing/port_double.h"
 
 namespace loader {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
-#include "platform/test_pty.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 // The terminal database's library keeps a little of each terminal that is
 // set up and replaced (these tests set up many line editors, one after the

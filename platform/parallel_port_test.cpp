@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "common/hex_text.h"
-#include "common/test_dir.h"
-#include "platform/port_double.h"
-#include "platform/test_pty.h"
+#include "testing/port_double.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {

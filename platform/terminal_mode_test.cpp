@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/io_error.h"
-#include "platform/test_pty.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {
