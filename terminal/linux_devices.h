@@ -49,11 +49,15 @@ class LinuxKeyInput : public KeyInput {
   // Keys from `fd`, typed lines echoed on `screen`; WaitForKeyOrByte also
   // watches `line` for a received byte.
   LinuxKeyInput(int fd, LinuxScreen& screen, const LinuxSerialLine& line)
-      : keyboard_(fd, screen.TextScreen()), line_(line) {}
+      : keyboard_(fd, screen.TextScreen()), screen_(screen.TextScreen()), line_(line) {}
 
   bool KeyPressed() override { return keyboard_.KeyPressed(); }
   std::uint8_t ReadKey() override { return keyboard_.ReadKey(); }
   platform::Answer ReadLine(std::string_view prompt, std::string& line) override {
+    // The line editor draws its prompt and line from the first column, so a
+    // line the board left unended is ended first; otherwise its redrawing
+    // would land beside the board's text.
+    if (keyboard_.IsTerminal()) screen_.LeaveLine();
     return keyboard_.ReadLine(prompt, line);
   }
   void WaitForKeyOrByte() override;
@@ -61,6 +65,7 @@ class LinuxKeyInput : public KeyInput {
 
  private:
   platform::Keyboard keyboard_;
+  platform::ConsoleScreen& screen_;
   const LinuxSerialLine& line_;
 };
 
