@@ -1,14 +1,17 @@
 #include "assembler/directives.h"
 
+#include "assembler/diagnostics.h"
 #include "assembler/expressions.h"
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 
 namespace assembler {
 
 void EmitDbItem(Assembler& as) {
-  if (ReadStringLiteral(as)) {
-    for (char c : as.TokenText) EmitByte(as, static_cast<unsigned char>(c));
+  StringLiteral literal = ReadStringLiteral(as.scanner);
+  if (literal != StringLiteral::kNone) {
+    if (literal == StringLiteral::kFaulty) ReportError(as, 1, "string length");
+    for (char c : as.scanner.TokenText) EmitByte(as, static_cast<unsigned char>(c));
     return;
   }
   ExprValue v;
@@ -34,38 +37,41 @@ namespace {
 
 void ItemList(Assembler& as, void (*item)(Assembler&)) {
   item(as);
-  while (SkipMatchChar(as, ',')) item(as);
+  while (SkipMatchChar(as.scanner, ',')) item(as);
 }
 
 void DirectiveDS(Assembler& as) {
-  ExpectExpression(as, as.DirectiveValue);
-  if (as.DirectiveValue.known) {
-    as.ReserveCount = as.DirectiveValue.value;
+  ExprValue& count = as.labels.DirectiveValue;
+  ExpectExpression(as, count);
+  if (count.known) {
+    as.code.ReserveCount = count.value;
   } else {
     ReportError(as, 1, "invalid exoression");
   }
 }
 
 void DirectiveORG(Assembler& as) {
-  ExpectExpression(as, as.DirectiveValue);
-  if (!as.DirectiveValue.known) ReportError(as, 1, "invalid expression");
-  as.LocationCounter.value = as.DirectiveValue.value;
+  ExprValue& address = as.labels.DirectiveValue;
+  ExpectExpression(as, address);
+  if (!address.known) ReportError(as, 1, "invalid expression");
+  as.code.LocationCounter.value = address.value;
 }
 
 void DirectiveEQU(Assembler& as) {
-  ExpectExpression(as, as.DirectiveValue);
-  if (as.LabelIndex == -1) {
+  Labels& labels = as.labels;
+  ExpectExpression(as, labels.DirectiveValue);
+  if (labels.LabelIndex == -1) {
     ReportError(as, 1, "missing label");
   } else {
-    as.Symbols.At(as.LabelIndex).value = as.DirectiveValue;
+    labels.Symbols.At(labels.LabelIndex).value = labels.DirectiveValue;
   }
-  as.LabelIndex = -1;
+  labels.LabelIndex = -1;
 }
 
 void DirectiveDB(Assembler& as) { ItemList(as, EmitDbItem); }
 void DirectiveDW(Assembler& as) { ItemList(as, EmitDwItem); }
 void DirectiveDI(Assembler& as) { ItemList(as, EmitDiItem); }
-void DirectiveEND(Assembler& as) { as.EndOfSource = true; }
+void DirectiveEND(Assembler& as) { as.run.EndOfSource = true; }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "assembler/directives.h"
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
@@ -35,7 +35,7 @@ TEST_F(DirectivesTest, DataItems) {
 
 TEST_F(DirectivesTest, LongStringGivesItsFirst100Bytes) {
   Line(" DB '" + std::string(150, 'Z') + "'");
-  EXPECT_EQ(as.ObjectCount, 100u);
+  EXPECT_EQ(as.code.ObjectCount, 100u);
   EXPECT_EQ(Error(), "string length");
 }
 
@@ -49,21 +49,22 @@ TEST_F(DirectivesTest, LabelValuesOfDirectiveLines) {
       "AFTER DB 2",
   });
   ASSERT_EQ(bytes.size(), 5u) << "nothing after END is read";
-  auto value = [&](const char* name) { return as.Symbols.At(as.Symbols.Find(name)).value.value; };
+  const SymbolTable& symbols = as.labels.Symbols;
+  auto value = [&](const char* name) { return symbols.At(symbols.Find(name)).value.value; };
   EXPECT_EQ(value("FIVE"), 5);
   EXPECT_EQ(value("START"), 0x200);
   EXPECT_EQ(value("BUF"), 0x200);
   EXPECT_EQ(value("DATA"), 0x20A);
   EXPECT_EQ(value("HERE"), 0x20B);
-  EXPECT_EQ(as.Symbols.Find("AFTER"), -1);
-  EXPECT_EQ(as.ErrorCount, 0u);
+  EXPECT_EQ(as.labels.Symbols.Find("AFTER"), -1);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 0u);
 }
 
 TEST_F(DirectivesTest, ForwardReferences) {
   auto bytes = Source({" DW LATER", " DB NEXT", "NEXT EQU 10H", "LATER DB 2"});
   EXPECT_EQ(bytes[0], "00 03");
   EXPECT_EQ(bytes[1], "10");
-  EXPECT_EQ(as.ErrorCount, 0u);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 0u);
 }
 
 TEST_F(DirectivesTest, Errors) {
@@ -83,16 +84,16 @@ TEST_F(DirectivesTest, Errors) {
   }
   // The directive's own message follows the term's report.
   Line(" DS UNDEF");
-  EXPECT_EQ(as.LineErrorCount, 2u);
-  EXPECT_EQ(as.ReserveCount, 0u);
+  EXPECT_EQ(as.diagnostics.LineErrorCount, 2u);
+  EXPECT_EQ(as.code.ReserveCount, 0u);
 }
 
 TEST_F(DirectivesTest, NegativeReservationMovesTheCounterBack) {
-  as.Pass = 2;
-  as.LocationCounter = ExprValue{0x100, true};
+  as.run.Pass = 2;
+  as.code.LocationCounter = ExprValue{0x100, true};
   Load(" DS -2");
   AssembleLine(as);
-  EXPECT_EQ(as.LocationCounter.value, 0xFE);
+  EXPECT_EQ(as.code.LocationCounter.value, 0xFE);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "assembler/driver.h"
 
+#include "assembler/diagnostics.h"
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
@@ -16,81 +17,95 @@ constexpr std::size_t kMaxBaseName = 14;
 
 struct Option {
   std::string_view word;
-  bool Assembler::*flag;
+  bool Options::*flag;
   bool value;
   common::OptionHelp help;
 };
 
 constexpr Option kOptions[] = {
     {.word = "-NOLIST",
-     .flag = &Assembler::ListFileEnabled,
+     .flag = &Options::ListFileEnabled,
      .value = false,
      .help = {.form = "-NOLIST", .text = "write no listing"}},
     {.word = "-NOHEX",
-     .flag = &Assembler::HexFileEnabled,
+     .flag = &Options::HexFileEnabled,
      .value = false,
      .help = {.form = "-NOHEX", .text = "write no hex file; an existing one is left alone"}},
     {.word = "-NOSYMTAB",
-     .flag = &Assembler::SymbolListEnabled,
+     .flag = &Options::SymbolListEnabled,
      .value = false,
      .help = {.form = "-NOSYMTAB", .text = "leave the symbol table out of the listing"}},
     {.word = "-INTEL",
-     .flag = &Assembler::IntelFormat,
+     .flag = &Options::IntelFormat,
      .value = true,
      .help = {.form = "-INTEL", .text = "write the hex file in Intel HEX instead of the plain format"}},
+    {.word = "-SFR",
+     .flag = &Options::SfrNames,
+     .value = true,
+     .help = {.form = "-SFR", .text = "predefine the standard 8051 register and bit names"}},
+    {.word = "-GNU",
+     .flag = &Options::GnuDiagnostics,
+     .value = true,
+     .help = {.form = "-GNU",
+              .text = "also write each error to standard error as FILE:LINE:COLUMN: error: MESSAGE"}},
 };
 
 constexpr common::ProgramHelp kHelp = {
     .name = "quarbo",
-    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] name",
+    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] [-SFR] [-GNU] name",
     .summary = "Assembles name.A51 into the listing name.LST and the hex file name.HEX.",
 };
 
 std::string FileName(const Assembler& as, std::string_view extension) {
-  return as.BaseName + std::string(extension);
+  return as.options.BaseName + std::string(extension);
 }
 
 // A file the assembler writes: spelled like the source as it was found.
 std::string OutputFileName(const Assembler& as, std::string_view extension) {
-  return common::NameForNewFileFrom(*as.files, FileName(as, extension), FileName(as, ".A51"));
+  return common::NameForNewFileFrom(*as.source.files, FileName(as, extension),
+                                    FileName(as, ".A51"));
 }
 
-void WriteNumber(Assembler& as, std::uint32_t n) { as.console->Write(std::to_string(n)); }
+void WriteNumber(Assembler& as, std::uint32_t n) { as.outputs.console->Write(std::to_string(n)); }
 
 bool OpenSource(Assembler& as) {
-  return as.SourceFile.Open(*as.files, common::FindExistingFile(*as.files, FileName(as, ".A51")));
+  as.source.SourceName = common::FindExistingFile(*as.source.files, FileName(as, ".A51"));
+  return as.source.SourceFile.Open(*as.source.files, as.source.SourceName);
 }
 
 void RunPass(Assembler& as) {
-  as.console->Write(as.Pass == 1 ? " pass 1" : " pass 2\n");
-  if (as.Pass == 2) {
+  as.outputs.console->Write(as.run.Pass == 1 ? " pass 1" : " pass 2\n");
+  if (as.run.Pass == 2) {
     ResetHexWriter(as);
-    if (as.HexFileEnabled) as.HexFile.Create(*as.files, OutputFileName(as, ".HEX"));
+    if (as.options.HexFileEnabled) {
+      as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
+    }
   }
-  as.ByteTotal = 0;
-  as.LocationCounter = ExprValue{0, true};
-  as.SourceOpened = OpenSource(as);
-  if (!as.SourceOpened) {
-    as.console->Write("INPUT FILE NOT FOUND\n");
-    as.ErrorCount = 1;
-    as.ExitCode = 1;
+  as.run.ByteTotal = 0;
+  as.code.LocationCounter = ExprValue{0, true};
+  as.source.SourceOpened = OpenSource(as);
+  if (!as.source.SourceOpened) {
+    as.outputs.console->Write("INPUT FILE NOT FOUND\n");
+    if (as.run.Pass == 2) ReportFileError(as, "INPUT FILE NOT FOUND");
+    as.diagnostics.ErrorCount = 1;
+    as.run.ExitCode = 1;
     return;
   }
-  as.LineNumber = 0;
-  as.EndOfSource = false;
+  as.run.LineNumber = 0;
+  as.run.EndOfSource = false;
   while (ReadSourceLine(as)) {
-    std::uint16_t address = as.LocationCounter.value;
+    std::uint16_t address = as.code.LocationCounter.value;
     AssembleLine(as);
-    if (as.Pass == 2 && as.ListFileEnabled) WriteListingRows(as, address);
-    if (as.EndOfSource) break;
+    if (as.run.Pass == 2 && as.options.ListFileEnabled) WriteListingRows(as, address);
+    if (as.run.EndOfSource) break;
   }
 }
 
 void FinishOutputFiles(Assembler& as) {
-  if (as.ListFileEnabled) {
-    if (as.SymbolListEnabled) WriteSymbolTable(as);
-    as.ListFile.Close();
-    as.console->Write("LISTFILE written...");
+  if (as.options.ListFileEnabled) {
+    if (as.options.SymbolListEnabled) WriteSymbolTable(as);
+    as.outputs.ListFile.Close();
+    as.outputs.console->Write("LISTFILE written...");
   }
   FinishHexFile(as);
 }
@@ -107,14 +122,14 @@ void ParseArgument(Assembler& as, std::string_view word) {
   std::string upper = common::UpperCaseWord(word);
   for (const Option& option : kOptions) {
     if (upper == option.word) {
-      as.*option.flag = option.value;
+      as.options.*option.flag = option.value;
       return;
     }
   }
   std::size_t name_start = upper.rfind('/');
   name_start = name_start == std::string::npos ? 0 : name_start + 1;
   if (upper.size() - name_start > kMaxBaseName) upper.resize(name_start + kMaxBaseName);
-  as.BaseName = upper;
+  as.options.BaseName = upper;
 }
 
 void ParseCommandLine(Assembler& as, const std::vector<std::string>& words) {
@@ -135,51 +150,51 @@ bool ReadSourceLine(Assembler& as) {
   // line and its end mark.
   static_assert(kMaxSourceLine >= common::kMaxLineLength);
   std::size_t length = 0;
-  if (!as.SourceFile.ReadLine(as.SourceLine.data(), length)) {
-    as.console->Write("EOF ENCOUNTERED");
-    as.EndOfSource = true;
+  if (!as.source.SourceFile.ReadLine(as.scanner.SourceLine.data(), length)) {
+    as.outputs.console->Write("EOF ENCOUNTERED");
+    as.run.EndOfSource = true;
     return false;
   }
-  StartSourceLine(as, length, as.SourceFile.LastLineCut());
-  as.LineErrorCount = 0;
-  ++as.LineNumber;
+  StartSourceLine(as.scanner, length, as.source.SourceFile.LastLineCut());
+  as.diagnostics.LineErrorCount = 0;
+  ++as.run.LineNumber;
   return true;
 }
 
 void Assemble(Assembler& as) {
-  if (as.ListFileEnabled) {
-    as.ListFile.Create(*as.files, OutputFileName(as, ".LST"));
+  if (as.options.ListFileEnabled) {
+    as.outputs.ListFile.Create(*as.source.files, OutputFileName(as, ".LST"));
     WriteListingHeader(as);
   }
-  as.console->Write("\nQUARBO 2.7.1992 of file (" + as.BaseName + ") start ");
-  as.Symbols.Clear();
-  as.ErrorCount = 0;
+  as.outputs.console->Write("\nQUARBO 2.7.1992 of file (" + as.options.BaseName + ") start ");
+  as.labels.Symbols.Clear();
+  as.diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    as.Pass = pass;
+    as.run.Pass = pass;
     RunPass(as);
   }
   FinishOutputFiles(as);
-  if (!as.SourceOpened) return;
-  as.SourceFile.Close();
-  as.console->Write("\n (");
-  WriteNumber(as, as.LineNumber);
-  as.console->Write(" lines, ");
-  WriteNumber(as, as.ErrorCount);
-  as.console->Write(" errors, ");
-  WriteNumber(as, as.ByteTotal);
-  as.console->Write(" bytes)\n");
+  if (!as.source.SourceOpened) return;
+  as.source.SourceFile.Close();
+  as.outputs.console->Write("\n (");
+  WriteNumber(as, as.run.LineNumber);
+  as.outputs.console->Write(" lines, ");
+  WriteNumber(as, as.diagnostics.ErrorCount);
+  as.outputs.console->Write(" errors, ");
+  WriteNumber(as, as.run.ByteTotal);
+  as.outputs.console->Write(" bytes)\n");
 }
 
 int RunQuarbo(Assembler& as, const std::vector<std::string>& words) {
-  as.ExitCode = 0;
-  InitMnemonics(as);
-  InitDirectives(as);
-  as.BaseName = "tst1";
+  as.run.ExitCode = 0;
+  InitMnemonics(as.dictionary);
+  InitDirectives(as.dictionary);
+  as.options.BaseName = "tst1";
   ParseCommandLine(as, words);
   Assemble(as);
-  if (as.ErrorCount > 0) as.ExitCode = 1;
-  as.console->Write("QUARBO exitcode=" + std::to_string(as.ExitCode) + "\n");
-  return as.ExitCode;
+  if (as.diagnostics.ErrorCount > 0) as.run.ExitCode = 1;
+  as.outputs.console->Write("QUARBO exitcode=" + std::to_string(as.run.ExitCode) + "\n");
+  return as.run.ExitCode;
 }
 
 }  // namespace assembler

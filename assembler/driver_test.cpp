@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
@@ -16,15 +16,18 @@ class DriverTest : public testing::Test {
   // code.
   int Run(std::vector<std::string> words) {
     as = std::make_unique<Assembler>();
-    as->console = &console;
-    as->files = &dir;
+    as->outputs.console = &console;
+    as->outputs.errors = &errors;
+    as->source.files = &dir;
     console.Clear();
+    errors.Clear();
     return RunQuarbo(*as, words);
   }
   bool Exists(const std::string& name) const { return dir.HasFile(name); }
 
   testing_support::MemoryFileSystem dir;
   common::StringConsole console;
+  common::StringConsole errors;  // standard error
   std::unique_ptr<Assembler> as;
 };
 
@@ -154,15 +157,15 @@ TEST_F(DriverTest, EmptySourceAndSourceWithoutEnd) {
 TEST_F(DriverTest, BaseNames) {
   dir.WriteFile("B.A51", "");
   Run({"a", "b"});
-  EXPECT_EQ(as->BaseName, "B");
+  EXPECT_EQ(as->options.BaseName, "B");
   Run({"abcdefghijklmnopqrst"});
-  EXPECT_EQ(as->BaseName, "ABCDEFGHIJKLMN");
+  EXPECT_EQ(as->options.BaseName, "ABCDEFGHIJKLMN");
   dir.MakeDirectory("SUB");
   Run({"sub/abcdefghijklmnopqrst"});
-  EXPECT_EQ(as->BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
+  EXPECT_EQ(as->options.BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
   Run({"-intelx"});
-  EXPECT_EQ(as->BaseName, "-INTELX");
-  EXPECT_FALSE(as->IntelFormat);
+  EXPECT_EQ(as->options.BaseName, "-INTELX");
+  EXPECT_FALSE(as->options.IntelFormat);
 }
 
 // Words are split at any character up to code 32, also inside one argument,
@@ -181,10 +184,10 @@ TEST_F(DriverTest, ArgumentWords) {
   };
   for (const Case& c : cases) {
     as = std::make_unique<Assembler>();
-    as->BaseName = "tst1";
+    as->options.BaseName = "tst1";
     ParseCommandLine(*as, c.words);
-    EXPECT_EQ(as->BaseName, c.base_name) << testing::PrintToString(c.words);
-    EXPECT_EQ(as->IntelFormat, c.intel) << testing::PrintToString(c.words);
+    EXPECT_EQ(as->options.BaseName, c.base_name) << testing::PrintToString(c.words);
+    EXPECT_EQ(as->options.IntelFormat, c.intel) << testing::PrintToString(c.words);
   }
 }
 
@@ -193,6 +196,19 @@ TEST_F(DriverTest, FilesAreFoundInAnyCase) {
   EXPECT_EQ(Run({"SRC/prog"}), 0);
   EXPECT_TRUE(Exists("src/Prog.lst")) << "new files are spelled like the source";
   EXPECT_EQ(dir.ReadFile("src/Prog.hex"), "01 0000:07 0007\r\n");
+}
+
+// With -GNU each error names the source by the path it was opened under:
+// the user's path with the directories and the name as they were found.
+TEST_F(DriverTest, GnuDiagnosticsNameTheSourceAsItWasFound) {
+  dir.WriteFile("src/Prog.a51", " DB 7\r\n  NOP X\r\n");
+  EXPECT_EQ(Run({"-gnu", "SRC/prog"}), 1);
+  EXPECT_EQ(errors.Text(), "src/Prog.a51:2:7: error: invalid line\n");
+  EXPECT_EQ(Run({"SRC/prog"}), 1);
+  EXPECT_EQ(errors.Text(), "") << "only with -GNU";
+
+  EXPECT_EQ(Run({"none", "-GNU"}), 1);
+  EXPECT_EQ(errors.Text(), "NONE.A51: error: INPUT FILE NOT FOUND\n") << "once, in pass 2";
 }
 
 TEST_F(DriverTest, SymbolTableRows) {

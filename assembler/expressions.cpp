@@ -1,7 +1,8 @@
 #include "assembler/expressions.h"
 
-#include "assembler/line_assembly.h"
+#include "assembler/diagnostics.h"
 #include "assembler/scanner.h"
+#include "assembler/sfr_symbols.h"
 
 namespace assembler {
 namespace {
@@ -17,26 +18,31 @@ std::uint16_t Divide(std::uint16_t dividend, std::uint16_t divisor) {
 }  // namespace
 
 bool ReadTerm(Assembler& as, ExprValue& result) {
+  Scanner& s = as.scanner;
   result = ExprValue{0, false};
   bool read = true;
   std::uint16_t number = 0;
-  if (ReadNumber(as, number)) {
+  if (ReadNumber(s, number)) {
     result = ExprValue{number, true};
-  } else if (ReadIdentifier(as)) {
-    int index = as.Symbols.Find(as.TokenText);
-    if (index > 0) result = as.Symbols.At(index).value;
-  } else if (MatchChar(as, '$')) {
-    result = ExprValue{as.LocationCounter.value, true};
-  } else if (SkipMatchChar(as, '\'')) {
-    ReadQuotedText(as);
+  } else if (ReadIdentifier(s)) {
+    // The source's own symbols first; the predefined names (-SFR) only for
+    // a name that the source has not entered.
+    if (int index = as.labels.Symbols.Find(s.TokenText); index > 0) {
+      result = as.labels.Symbols.At(index).value;
+    } else if (as.options.SfrNames) {
+      result = FindSfrName(s.TokenText).value_or(result);
+    }
+  } else if (MatchChar(s, '$')) {
+    result = ExprValue{as.code.LocationCounter.value, true};
+  } else if (SkipMatchChar(s, '\'')) {
+    ReadQuotedText(s);
     // The first character counts; an empty constant is 0.
-    std::uint16_t code =
-        as.TokenText.empty() ? 0 : static_cast<unsigned char>(as.TokenText[0]);
+    std::uint16_t code = s.TokenText.empty() ? 0 : static_cast<unsigned char>(s.TokenText[0]);
     result = ExprValue{code, true};
   } else {
     read = false;
   }
-  if (as.Pass == 2) {
+  if (as.run.Pass == 2) {
     if (!read) {
       ReportError(as, 1, "missing or invalid term");
       return false;
@@ -50,13 +56,14 @@ bool ReadTerm(Assembler& as, ExprValue& result) {
 }
 
 bool EvalProduct(Assembler& as, ExprValue& result) {
+  Scanner& s = as.scanner;
   bool ok = ReadTerm(as, result);
   for (;;) {
-    SkipBlanks(as);
-    char op = CurrentChar(as);
+    SkipBlanks(s);
+    char op = CurrentChar(s);
     if (!ok || (op != '*' && op != '/')) return ok;
-    ++as.Cursor;
-    SkipBlanks(as);
+    ++s.Cursor;
+    SkipBlanks(s);
     ExprValue t;
     if (!ReadTerm(as, t)) ReportError(as, 1, "missing expression");
     if (op == '*') {
@@ -70,20 +77,21 @@ bool EvalProduct(Assembler& as, ExprValue& result) {
 }
 
 bool EvalSum(Assembler& as, ExprValue& result) {
-  bool negate = SkipMatchChar(as, '-');
+  Scanner& s = as.scanner;
+  bool negate = SkipMatchChar(s, '-');
   bool ok = EvalProduct(as, result);
   if (negate) result.value = static_cast<std::uint16_t>(-result.value);
-  SkipBlanks(as);
-  while (ok && (CurrentChar(as) == '+' || CurrentChar(as) == '-')) {
-    bool minus = CurrentChar(as) == '-';
-    ++as.Cursor;
-    SkipBlanks(as);
+  SkipBlanks(s);
+  while (ok && (CurrentChar(s) == '+' || CurrentChar(s) == '-')) {
+    bool minus = CurrentChar(s) == '-';
+    ++s.Cursor;
+    SkipBlanks(s);
     ExprValue t;
     if (!EvalProduct(as, t)) ReportError(as, 1, "missing term");
     result.value = static_cast<std::uint16_t>(minus ? result.value - t.value
                                                     : result.value + t.value);
     result.known = result.known && t.known;
-    SkipBlanks(as);
+    SkipBlanks(s);
   }
   return true;
 }
@@ -106,9 +114,9 @@ std::uint16_t MakeBitAddress(Assembler& as, std::uint16_t base, std::uint16_t po
 }
 
 bool EvalExpression(Assembler& as, ExprValue& result) {
-  SkipBlanks(as);
+  SkipBlanks(as.scanner);
   EvalSum(as, result);
-  if (SkipMatchChar(as, '.')) {
+  if (SkipMatchChar(as.scanner, '.')) {
     ExprValue position;
     EvalSum(as, position);
     result.value = MakeBitAddress(as, result.value, position.value);

@@ -1,6 +1,6 @@
 #include "assembler/expressions.h"
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
@@ -9,15 +9,15 @@ class ExpressionsTest : public AssemblerTest {
  protected:
   // Evaluates `text` in pass 2 at address 1234H.
   ExprValue Eval(std::string_view text, int pass = 2) {
-    as.Pass = pass;
-    as.LocationCounter = ExprValue{0x1234, true};
+    as.run.Pass = pass;
+    as.code.LocationCounter = ExprValue{0x1234, true};
     Load(text);
     ExprValue v;
     EXPECT_TRUE(EvalExpression(as, v));
     return v;
   }
   void Define(const std::string& name, std::uint16_t value, bool known = true) {
-    as.Symbols.At(as.Symbols.Add(name)).value = ExprValue{value, known};
+    as.labels.Symbols.At(as.labels.Symbols.Add(name)).value = ExprValue{value, known};
   }
 };
 
@@ -66,7 +66,7 @@ TEST_F(ExpressionsTest, BitAddresses) {
 }
 
 TEST_F(ExpressionsTest, UnknownSymbolsAreSilentInPassOneAndReportedInPassTwo) {
-  as.Symbols.Add("LATER");  // entered, value still unknown
+  as.labels.Symbols.Add("LATER");  // entered, value still unknown
   ExprValue v = Eval("LATER+1", 1);
   EXPECT_FALSE(v.known);
   EXPECT_EQ(v.value, 1);
@@ -75,7 +75,7 @@ TEST_F(ExpressionsTest, UnknownSymbolsAreSilentInPassOneAndReportedInPassTwo) {
   v = Eval("UNDEF+1");
   EXPECT_EQ(Error(), "unknown expression");
   EXPECT_EQ(v.value, 0);
-  EXPECT_EQ(CurrentChar(as), '+') << "the rest stays unread";
+  EXPECT_EQ(CurrentChar(as.scanner), '+') << "the rest stays unread";
 }
 
 TEST_F(ExpressionsTest, SymbolsAreLookedUpCaseSensitively) {
@@ -102,7 +102,7 @@ TEST_F(ExpressionsTest, MissingTerms) {
     ExprValue v = Eval(c.text);
     EXPECT_EQ(v.value, c.value) << c.text;
     EXPECT_EQ(Error(), "missing or invalid term") << c.text;
-    EXPECT_EQ(as.LineErrorCount, c.errors) << c.text;
+    EXPECT_EQ(as.diagnostics.LineErrorCount, c.errors) << c.text;
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(ExpressionsTest, DivisionByZeroNeverStopsTheRun) {
   EXPECT_EQ(v.value, 0x8000);
   EXPECT_EQ(Error(), "");
   // In pass 1 a label defined further down is 0: no report, no stop.
-  as.Symbols.Add("LATER");
+  as.labels.Symbols.Add("LATER");
   console.Clear();
   v = Eval("10/LATER", 1);
   EXPECT_EQ(v.value, 0);

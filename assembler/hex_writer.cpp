@@ -8,13 +8,13 @@
 namespace assembler {
 
 void ResetHexWriter(Assembler& as) {
-  as.PendingRecord.count = 0;
-  as.PendingRecord.start = 0;
-  as.PendingRecord.next = 0;
+  as.outputs.PendingRecord.count = 0;
+  as.outputs.PendingRecord.start = 0;
+  as.outputs.PendingRecord.next = 0;
 }
 
 void PutHexByte(Assembler& as, std::uint8_t value, std::uint16_t address) {
-  HexRecord& r = as.PendingRecord;
+  HexRecord& r = as.outputs.PendingRecord;
   if (address != r.next || r.count == 16) {
     FlushHexRecord(as);
     r.next = r.start = address;
@@ -25,29 +25,29 @@ void PutHexByte(Assembler& as, std::uint8_t value, std::uint16_t address) {
 }
 
 void FlushHexRecord(Assembler& as) {
-  const HexRecord& r = as.PendingRecord;
-  if (!as.HexFileEnabled || r.count == 0) return;
-  std::string& line = as.HexLine;
+  const HexRecord& r = as.outputs.PendingRecord;
+  if (!as.options.HexFileEnabled || r.count == 0) return;
+  std::string& line = as.outputs.HexLine;
   line.clear();
   const std::span<const std::uint8_t> data(r.data.data(), r.count);
-  if (as.IntelFormat) {
+  if (as.options.IntelFormat) {
     common::WriteIntelRecord(line, r.start, data);
   } else {
     common::WritePlainRecord(line, r.start, data);
   }
-  as.HexFile.Write(line);
+  as.outputs.HexFile.Write(line);
 }
 
 void FinishHexFile(Assembler& as) {
-  if (!as.HexFileEnabled) return;
+  if (!as.options.HexFileEnabled) return;
   FlushHexRecord(as);
-  if (as.IntelFormat) {
-    as.HexFile.Write(common::kIntelEndRecord);
-    as.HexFile.Write("\r\n");
-    as.console->Write("INTEL-");
+  if (as.options.IntelFormat) {
+    as.outputs.HexFile.Write(common::kIntelEndRecord);
+    as.outputs.HexFile.Write("\r\n");
+    as.outputs.console->Write("INTEL-");
   }
-  as.HexFile.Close();
-  as.console->Write("HEXFILE written...");
+  as.outputs.HexFile.Close();
+  as.outputs.console->Write("HEXFILE written...");
 }
 
 }  // namespace assembler

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "assembler/test_support.h"
 #include "common/intel_record.h"
 #include "common/plain_record.h"
+#include "testing/assembler_fixture.h"
 #include "testing/memory_file_system.h"
 
 namespace assembler {
@@ -15,9 +15,9 @@ class HexWriterTest : public AssemblerTest {
   // Writes the bytes through the hex writer and returns the file's text.
   std::string Write(const std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>>& runs,
                     bool intel) {
-    as.HexFileEnabled = true;
-    as.IntelFormat = intel;
-    as.HexFile.Create(files, "OUT.HEX");
+    as.options.HexFileEnabled = true;
+    as.options.IntelFormat = intel;
+    as.outputs.HexFile.Create(files, "OUT.HEX");
     ResetHexWriter(as);
     for (const auto& [address, bytes] : runs) {
       for (std::size_t i = 0; i < bytes.size(); ++i) {

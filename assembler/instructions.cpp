@@ -5,8 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "assembler/diagnostics.h"
 #include "assembler/expressions.h"
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/operands.h"
 #include "assembler/scanner.h"
 #include "common/instruction_set.h"
@@ -25,9 +26,9 @@ constexpr bool HasByte(Operand o) {
 
 // "@A+" of JMP @A+DPTR and MOVC A,@A+base; each missing piece is "syntax".
 void ExpectAtAPlus(Assembler& as) {
-  if (!SkipMatchChar(as, '@')) SyntaxError(as);
+  if (!SkipMatchChar(as.scanner, '@')) SyntaxError(as);
   ExpectAccumulator(as);
-  if (!SkipMatchChar(as, '+')) SyntaxError(as);
+  if (!SkipMatchChar(as.scanner, '+')) SyntaxError(as);
 }
 
 // An operand that was read: what it adds to the opcode and its bytes.
@@ -47,9 +48,9 @@ Reading WithBytes(std::uint16_t b0, std::uint16_t b1) {
 }
 
 // A fixed word (DPTR, @DPTR, AB) after blanks, compared exactly.
-bool SkipMatchWord(Assembler& as, std::string_view word) {
-  SkipBlanks(as);
-  return MatchWord(as, word);
+bool SkipMatchWord(Scanner& s, std::string_view word) {
+  SkipBlanks(s);
+  return MatchWord(s, word);
 }
 
 // Reads an operand of a non-encoder kind at Cursor.
@@ -61,17 +62,17 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
     case Operand::None:
       return Matched();
     case Operand::A:
-      return {.matched = MatchAccumulator(as)};
+      return {.matched = MatchAccumulator(as.scanner)};
     case Operand::ExpectA:
       ExpectAccumulator(as);
       return Matched();
     case Operand::C:
-      return {.matched = MatchCarry(as)};
+      return {.matched = MatchCarry(as.scanner)};
     case Operand::Rn:
-      if (!SkipMatchRegister(as, n)) return {};
+      if (!SkipMatchRegister(as.scanner, n)) return {};
       return Matched(n);
     case Operand::AtRi:
-      if (!MatchIndirect(as, n)) return {};
+      if (!MatchIndirect(as.scanner, n)) return {};
       return Matched(n);
     case Operand::Immediate:
       if (!MatchImmediate(as, v)) {
@@ -83,26 +84,26 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
     case Operand::DirectBit:
       return WithBytes(ReadDirect(as));
     case Operand::Dptr:
-      return {.matched = SkipMatchWord(as, common::isa::FixedText(Operand::Dptr))};
+      return {.matched = SkipMatchWord(as.scanner, common::isa::FixedText(Operand::Dptr))};
     case Operand::AtDptr:
-      return {.matched = SkipMatchWord(as, common::isa::FixedText(Operand::AtDptr))};
+      return {.matched = SkipMatchWord(as.scanner, common::isa::FixedText(Operand::AtDptr))};
     case Operand::AB:
-      if (!SkipMatchWord(as, common::isa::FixedText(Operand::AB))) SyntaxError(as);
+      if (!SkipMatchWord(as.scanner, common::isa::FixedText(Operand::AB))) SyntaxError(as);
       return Matched();
     case Operand::Data16:
-      if (!SkipMatchChar(as, '#')) SyntaxError(as);
+      if (!SkipMatchChar(as.scanner, '#')) SyntaxError(as);
       ExpectExpression(as, e);
       return WithBytes(e.value >> 8, e.value & 0xFF);
     case Operand::JumpBase:
       ExpectAtAPlus(as);
-      SkipBlanks(as);
-      if (!MatchWord(as, "DPTR")) SyntaxError(as);
+      SkipBlanks(as.scanner);
+      if (!MatchWord(as.scanner, "DPTR")) SyntaxError(as);
       return Matched();
     case Operand::CodeDptr:
     case Operand::CodePc:
       // The row has read "@A+" and the word (ReadRowPrefix); the word must
       // be this base's whole word.
-      return {.matched = as.TokenText == common::isa::CodeBaseWord(kind)};
+      return {.matched = as.scanner.TokenText == common::isa::CodeBaseWord(kind)};
     default:
       return {};
   }
@@ -114,7 +115,7 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
 bool ReadRowPrefix(Assembler& as, Operand second) {
   if (!common::isa::IsCodeBase(second)) return true;
   ExpectAtAPlus(as);
-  if (SkipReadIdentifier(as)) return true;
+  if (SkipReadIdentifier(as.scanner)) return true;
   SyntaxError(as);
   return false;
 }
@@ -126,7 +127,7 @@ bool RunEncoder(Assembler& as, Operand kind, std::uint8_t opcode) {
       EmitDirect(as, opcode);
       return true;
     case Operand::NotBit:
-      if (!SkipMatchChar(as, '/')) return false;
+      if (!SkipMatchChar(as.scanner, '/')) return false;
       EmitBit(as, opcode);
       return true;
     case Operand::Bit:
@@ -162,7 +163,7 @@ bool TryForm(Assembler& as, const Form& form, const Reading& first) {
     EmitBytes(as, form.source_first ? second : first);
     EmitBytes(as, form.source_first ? first : second);
   }
-  as.LineCycles = form.cycles;
+  as.code.LineCycles = form.cycles;
   if (form.then_relative) {
     ExpectComma(as);
     EmitRelativeOffset(as);
@@ -198,7 +199,7 @@ constexpr Rows RowsOf(const Instruction& ins) {
 // Tries the rows of an instruction in order, and in the row that is taken
 // its forms in order; "syntax" when no row or no form of the row fits.
 void Encode(Assembler& as, const Instruction& ins, const Rows& rows) {
-  if (ins.cycles_before_operands) as.LineCycles = ins.cycles_before_operands;
+  if (ins.cycles_before_operands) as.code.LineCycles = ins.cycles_before_operands;
   for (std::size_t r = 0; r < rows.count; ++r) {
     const Row& row = rows.rows[r];
     Reading first = ReadOperand(as, row.first, ins.forms[row.begin]);

@@ -3,9 +3,8 @@
 #include <set>
 #include <span>
 
-#include "assembler/keywords.h"
-#include "assembler/test_support.h"
 #include "common/opcode_map.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
@@ -26,14 +25,14 @@ class InstructionsTest : public AssemblerTest {
       EXPECT_EQ(Line(c.source, 2, address), c.bytes) << c.source;
       EXPECT_EQ(Error(), c.error) << c.source;
       if (c.cycles) {
-        EXPECT_EQ(as.LineCycles, c.cycles) << c.source;
+        EXPECT_EQ(as.code.LineCycles, c.cycles) << c.source;
       }
     }
   }
 
   void Define(std::string_view name, std::uint16_t value) {
-    int index = as.Symbols.Add(name);
-    as.Symbols.At(index).value = ExprValue{value, true};
+    int index = as.labels.Symbols.Add(name);
+    as.labels.Symbols.At(index).value = ExprValue{value, true};
   }
 };
 
@@ -313,11 +312,11 @@ TEST_F(InstructionsTest, EveryOpcodeWithItsBytesAndCycles) {
   for (const Encoding& e : kEveryOpcode) {
     std::string line = std::string(" ") + e.source;
     EXPECT_EQ(Line(line, 2, 0x0100), e.bytes) << e.source;
-    EXPECT_EQ(as.LineCycles, e.cycles) << e.source;
+    EXPECT_EQ(as.code.LineCycles, e.cycles) << e.source;
     EXPECT_EQ(Error(), "") << e.source;
     opcodes.insert(FirstByte(e.bytes));
   }
-  EXPECT_EQ(as.ErrorCount, 0u);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 0u);
   for (int op = 0; op < 256; ++op) {
     if (op != 0xA5) {
       EXPECT_TRUE(opcodes.count(static_cast<std::uint8_t>(op))) << std::hex << op;
@@ -345,15 +344,7 @@ TEST_F(InstructionsTest, PassOneGivesTheSameLengthsAndCycles) {
     std::string line = std::string(" ") + e.source;
     std::string bytes = Line(line, 1, 0x0100);
     EXPECT_EQ(bytes.size(), std::string(e.bytes).size()) << e.source;
-    EXPECT_EQ(as.LineCycles, e.cycles) << e.source;
-  }
-}
-
-TEST_F(InstructionsTest, HandlersStandUnderTheirMnemonicsNumbers) {
-  for (int n = 0; n < 44; ++n) {
-    std::int32_t found = -1;
-    EXPECT_TRUE(KeywordFind(InstructionMnemonic(n), as.MnemonicTrie, found)) << n;
-    EXPECT_EQ(found, n) << InstructionMnemonic(n);
+    EXPECT_EQ(as.code.LineCycles, e.cycles) << e.source;
   }
 }
 
@@ -574,7 +565,7 @@ TEST_F(InstructionsTest, ForwardJumpsTakeTheirPlaceholderLengthsInPassOne) {
   EXPECT_EQ(bytes[6], "B4 01 03");
   EXPECT_EQ(bytes[7], "D5 30 00");
   EXPECT_EQ(bytes[8], "00");
-  EXPECT_EQ(as.ErrorCount, 0u);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 0u);
 }
 
 TEST_F(InstructionsTest, AnUnknownFirstTermCanChangeTheFormInPassTwo) {
@@ -661,11 +652,11 @@ TEST_F(InstructionsTest, BadOperandsGiveTheirMessages) {
 
 TEST_F(InstructionsTest, ErrorMarkerStandsWhereTheOperandFailed) {
   Line(" MOV R1,@R0");
-  EXPECT_EQ(as.MarkerLine, std::string(".........R0\x11"));
+  EXPECT_EQ(as.diagnostics.MarkerLine, std::string(".........R0\x11"));
   Line(" ADD A #1");
-  EXPECT_EQ(as.MarkerLine, std::string("........1\x11"));
+  EXPECT_EQ(as.diagnostics.MarkerLine, std::string("........1\x11"));
   Line(" MOV A,300 ; x");  // the expression has taken the blanks after it
-  EXPECT_EQ(as.MarkerLine, std::string("............ x\x11"));
+  EXPECT_EQ(as.diagnostics.MarkerLine, std::string("............ x\x11"));
 }
 
 TEST_F(InstructionsTest, NoOperandTextReadsPastTheLine) {
@@ -681,12 +672,12 @@ TEST_F(InstructionsTest, NoOperandTextReadsPastTheLine) {
       std::string line = " " + std::string(InstructionMnemonic(n)) + " " + fragment;
       for (int pass = 1; pass <= 2; ++pass) {
         Line(line, pass, 0x0100);
-        EXPECT_LT(as.Cursor, as.LineLength) << line;
-        EXPECT_LE(as.ObjectCount, 3u) << line;
+        EXPECT_LT(as.scanner.Cursor, as.scanner.LineLength) << line;
+        EXPECT_LE(as.code.ObjectCount, 3u) << line;
       }
       // Also at the very end of the buffer, with no room after the end mark.
       Line(std::string(kMaxSourceLine - line.size(), ' ') + line, 2, 0x0100);
-      EXPECT_LT(as.Cursor, as.LineLength) << line;
+      EXPECT_LT(as.scanner.Cursor, as.scanner.LineLength) << line;
     }
   }
 }

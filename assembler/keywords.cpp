@@ -1,8 +1,8 @@
 #include "assembler/keywords.h"
 
+#include "assembler/diagnostics.h"
 #include "assembler/directives.h"
 #include "assembler/instructions.h"
-#include "assembler/line_assembly.h"
 
 namespace assembler {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 constexpr std::string_view kDirectives[kDirectiveCount] = {"DS", "ORG", "EQU", "DB",
                                                          "DW", "DI", "END"};
 
-KeywordNode* NewNode(Assembler& as, char c) {
-  KeywordNode& node = as.KeywordNodes.emplace_back();
+KeywordNode* NewNode(Dictionary& dictionary, char c) {
+  KeywordNode& node = dictionary.KeywordNodes.emplace_back();
   node.ch = c;
   return &node;
 }
@@ -22,13 +22,13 @@ KeywordNode* NewNode(Assembler& as, char c) {
 // Walks the word's characters down the trie: along each sibling chain to the
 // node of the character (appending one when it is missing), then to its
 // children for the next character.
-void KeywordInsert(Assembler& as, std::string_view word, KeywordNode** link,
+void KeywordInsert(Dictionary& dictionary, std::string_view word, KeywordNode** link,
                    std::int32_t number) {
   if (word.empty()) return;
   for (std::size_t depth = 0;; ++depth) {
     char c = word[depth];
     while (*link != nullptr && (*link)->ch != c) link = &(*link)->next;
-    if (*link == nullptr) *link = NewNode(as, c);
+    if (*link == nullptr) *link = NewNode(dictionary, c);
     KeywordNode* node = *link;
     if (depth + 1 == word.size()) {
       node->number = number;
@@ -57,11 +57,11 @@ namespace {
 // Builds one trie from the words of the handler numbers 0 to N-1 and fills
 // the table of handlers under the same numbers.
 template <std::size_t N, typename WordOf>
-void BuildDictionary(Assembler& as, KeywordNode*& trie, WordOf word_of,
+void BuildDictionary(Dictionary& dictionary, KeywordNode*& trie, WordOf word_of,
                      const std::array<Handler, N>& handlers, std::array<Handler, N>& table) {
   trie = nullptr;
   for (std::size_t n = 0; n < N; ++n) {
-    KeywordInsert(as, word_of(n), &trie, static_cast<std::int32_t>(n));
+    KeywordInsert(dictionary, word_of(n), &trie, static_cast<std::int32_t>(n));
     table[n] = handlers[n];
   }
 }
@@ -70,23 +70,23 @@ void BuildDictionary(Assembler& as, KeywordNode*& trie, WordOf word_of,
 
 // The mnemonics come from the instruction set itself, so a word and its
 // handler cannot drift apart.
-void InitMnemonics(Assembler& as) {
+void InitMnemonics(Dictionary& dictionary) {
   BuildDictionary(
-      as, as.MnemonicTrie,
+      dictionary, dictionary.MnemonicTrie,
       [](std::size_t n) { return InstructionMnemonic(static_cast<int>(n)); },
-      InstructionHandlerTable(), as.MnemonicHandlers);
+      InstructionHandlerTable(), dictionary.MnemonicHandlers);
 }
 
-void InitDirectives(Assembler& as) {
+void InitDirectives(Dictionary& dictionary) {
   BuildDictionary(
-      as, as.DirectiveTrie, [](std::size_t n) { return kDirectives[n]; },
-      DirectiveHandlerTable(), as.DirectiveHandlers);
+      dictionary, dictionary.DirectiveTrie, [](std::size_t n) { return kDirectives[n]; },
+      DirectiveHandlerTable(), dictionary.DirectiveHandlers);
 }
 
 void MnemonicLookup(Assembler& as) {
   std::int32_t n = -1;
-  if (KeywordFind(as.TokenText, as.MnemonicTrie, n)) {
-    as.MnemonicHandlers[static_cast<std::size_t>(n)](as);
+  if (KeywordFind(as.scanner.TokenText, as.dictionary.MnemonicTrie, n)) {
+    as.dictionary.MnemonicHandlers[static_cast<std::size_t>(n)](as);
   } else {
     ReportError(as, 1, "unknown opcode");
   }
@@ -94,24 +94,9 @@ void MnemonicLookup(Assembler& as) {
 
 bool DirectiveLookup(Assembler& as) {
   std::int32_t n = -1;
-  if (!KeywordFind(as.TokenText, as.DirectiveTrie, n)) return false;
-  as.DirectiveHandlers[static_cast<std::size_t>(n)](as);
+  if (!KeywordFind(as.scanner.TokenText, as.dictionary.DirectiveTrie, n)) return false;
+  as.dictionary.DirectiveHandlers[static_cast<std::size_t>(n)](as);
   return true;
-}
-
-int CountKeywordNodes(const KeywordNode* root) {
-  // Iterative walk over both links, so the count needs no recursion.
-  int count = 0;
-  std::deque<const KeywordNode*> pending;
-  if (root != nullptr) pending.push_back(root);
-  while (!pending.empty()) {
-    const KeywordNode* node = pending.back();
-    pending.pop_back();
-    ++count;
-    if (node->next != nullptr) pending.push_back(node->next);
-    if (node->child != nullptr) pending.push_back(node->child);
-  }
-  return count;
 }
 
 }  // namespace assembler

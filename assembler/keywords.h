@@ -9,19 +9,18 @@
 
 namespace assembler {
 
-void KeywordInsert(Assembler& as, std::string_view word, KeywordNode** link,
+// Inserts the word from its first character on, under the link (a trie's
+// root or a node's next or child field), with its nodes in the dictionary.
+void KeywordInsert(Dictionary& dictionary, std::string_view word, KeywordNode** link,
                    std::int32_t number);
 bool KeywordFind(std::string_view word, const KeywordNode* link, std::int32_t& number);
 
-void InitMnemonics(Assembler& as);
-void InitDirectives(Assembler& as);
+void InitMnemonics(Dictionary& dictionary);
+void InitDirectives(Dictionary& dictionary);
 
 // Runs the handler of the mnemonic in TokenText, or reports "unknown opcode".
 void MnemonicLookup(Assembler& as);
 // Runs the handler of the directive in TokenText; false when it is none.
 bool DirectiveLookup(Assembler& as);
-
-// Number of trie nodes reachable from a root, for checking the tries' shape.
-int CountKeywordNodes(const KeywordNode* root);
 
 }  // namespace assembler

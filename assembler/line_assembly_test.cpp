@@ -1,6 +1,6 @@
 #include "assembler/line_assembly.h"
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
@@ -9,12 +9,12 @@ using LineAssemblyTest = AssemblerTest;
 
 TEST_F(LineAssemblyTest, LabelsTakeTheAddressOfTheLine) {
   for (const char* text : {"START: DB 0", "START DB 0", "START : DB 0", "START:DB 0"}) {
-    as.Symbols.Clear();
+    as.labels.Symbols.Clear();
     Source({" ORG 20H", text});
-    int index = as.Symbols.Find("START");
+    int index = as.labels.Symbols.Find("START");
     ASSERT_GT(index, 0) << text;
-    EXPECT_EQ(as.Symbols.At(index).value.value, 0x20) << text;
-    EXPECT_TRUE(as.Symbols.At(index).value.known) << text;
+    EXPECT_EQ(as.labels.Symbols.At(index).value.value, 0x20) << text;
+    EXPECT_TRUE(as.labels.Symbols.At(index).value.known) << text;
     EXPECT_EQ(Error(), "") << text;
   }
 }
@@ -23,10 +23,10 @@ TEST_F(LineAssemblyTest, AWordInColumnOneIsAlwaysALabel) {
   auto bytes = Source({"NOP", " DB 5", "ORG", "ONLY:"});
   EXPECT_EQ(bytes[0], "");
   EXPECT_EQ(bytes[1], "05");
-  EXPECT_GT(as.Symbols.Find("NOP"), 0);
-  EXPECT_GT(as.Symbols.Find("ORG"), 0);
-  EXPECT_EQ(as.Symbols.At(as.Symbols.Find("ONLY")).value.value, 1);
-  EXPECT_EQ(as.ErrorCount, 0u);
+  EXPECT_GT(as.labels.Symbols.Find("NOP"), 0);
+  EXPECT_GT(as.labels.Symbols.Find("ORG"), 0);
+  EXPECT_EQ(as.labels.Symbols.At(as.labels.Symbols.Find("ONLY")).value.value, 1);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 0u);
 }
 
 TEST_F(LineAssemblyTest, EmptyAndCommentLinesAreAccepted) {
@@ -37,15 +37,15 @@ TEST_F(LineAssemblyTest, EmptyAndCommentLinesAreAccepted) {
 }
 
 TEST_F(LineAssemblyTest, InvalidLineIsReportedWithItsMarker) {
-  as.LineNumber = 6;
+  as.run.LineNumber = 6;
   Line("  NOP X");
   EXPECT_EQ(Error(), "invalid line");
   EXPECT_EQ(console.Text(),
             "    7   NOP X \n"
             "      ....... \n"
             "ERROR:invalid line\n");
-  EXPECT_EQ(as.MarkerLine, std::string("......." "\x11"));
-  EXPECT_EQ(as.ErrorCount, 1u);
+  EXPECT_EQ(as.diagnostics.MarkerLine, std::string("......." "\x11"));
+  EXPECT_EQ(as.diagnostics.ErrorCount, 1u);
 }
 
 // Code 17 is the end mark of every line; one inside the text must not hide
@@ -78,8 +78,8 @@ TEST_F(LineAssemblyTest, OperationFieldThatIsNoWordIsAnInvalidLine) {
 TEST_F(LineAssemblyTest, OnlyTheFirstErrorOfALineIsShownAndCounted) {
   Line("  FOO 300 X");
   EXPECT_EQ(Error(), "unknown opcode");
-  EXPECT_EQ(as.LineErrorCount, 2u);
-  EXPECT_EQ(as.ErrorCount, 1u);
+  EXPECT_EQ(as.diagnostics.LineErrorCount, 2u);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 1u);
   EXPECT_EQ(console.Text().find("invalid"), std::string::npos);
 }
 
@@ -87,7 +87,7 @@ TEST_F(LineAssemblyTest, PassOneIsSilent) {
   Line("  FOO", 1);
   Line("  DB 300", 1);
   EXPECT_EQ(console.Text(), "");
-  EXPECT_EQ(as.ErrorCount, 0u);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 0u);
 }
 
 TEST_F(LineAssemblyTest, EmitByteRange) {
@@ -109,27 +109,27 @@ TEST_F(LineAssemblyTest, EmitByteRange) {
 TEST_F(LineAssemblyTest, ObjectBufferHolds200Bytes) {
   std::string line = " DB '" + std::string(100, 'x') + "','" + std::string(100, 'x') + "'";
   Line(line);
-  EXPECT_EQ(as.ObjectCount, 200u);
+  EXPECT_EQ(as.code.ObjectCount, 200u);
   EXPECT_EQ(Error(), "");
   Line(line + ",2,3");
-  EXPECT_EQ(as.ObjectCount, 202u);
+  EXPECT_EQ(as.code.ObjectCount, 202u);
   EXPECT_EQ(Error(), "internal buffer overflow");
-  EXPECT_EQ(as.ObjectBuffer[199], 'x') << "nothing past the buffer is stored";
+  EXPECT_EQ(as.code.ObjectBuffer[199], 'x') << "nothing past the buffer is stored";
 }
 
 TEST_F(LineAssemblyTest, LocationCounterAdvancesAndWraps) {
-  as.Pass = 2;
-  as.LocationCounter = ExprValue{0xFFFE, true};
+  as.run.Pass = 2;
+  as.code.LocationCounter = ExprValue{0xFFFE, true};
   Load(" DB 1,2,3");
   AssembleLine(as);
-  EXPECT_EQ(as.LocationCounter.value, 1);
-  EXPECT_EQ(as.ByteTotal, 3u);
+  EXPECT_EQ(as.code.LocationCounter.value, 1);
+  EXPECT_EQ(as.run.ByteTotal, 3u);
 }
 
 TEST_F(LineAssemblyTest, DoubleDefinitionIsReportedInPassTwoAndTakesTheNewAddress) {
   auto bytes = Source({"TWICE: DB 1", "TWICE: DB 2", " DW TWICE"});
   EXPECT_EQ(bytes[2], "00 01");
-  EXPECT_EQ(as.ErrorCount, 1u);
+  EXPECT_EQ(as.diagnostics.ErrorCount, 1u);
   EXPECT_NE(console.Text().find("ERROR:double defined label"), std::string::npos);
   EXPECT_EQ(console.Text().find("    2 TWICE: DB 2 \n"), 0u);
 }

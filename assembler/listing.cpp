@@ -1,9 +1,9 @@
 #include "assembler/listing.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
+#include "assembler/text.h"
 #include "common/hex_text.h"
 
 namespace assembler {
@@ -12,10 +12,11 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 // Three object-byte cells for the bytes from `first` (0-based) on.
-char* WriteByteCells(char* out, const Assembler& as, std::uint32_t first, std::uint32_t stored) {
+char* WriteByteCells(char* out, const ObjectCode& code, std::uint32_t first,
+                     std::uint32_t stored) {
   for (std::uint32_t i = first; i < first + 3; ++i) {
     if (i < stored) {
-      out = common::WriteHexByte(out, as.ObjectBuffer[i]);
+      out = common::WriteHexByte(out, code.ObjectBuffer[i]);
     } else {
       *out++ = ' ';
       *out++ = ' ';
@@ -25,99 +26,77 @@ char* WriteByteCells(char* out, const Assembler& as, std::uint32_t first, std::u
   return out;
 }
 
-// A number right-aligned in `width` columns (wider when it has more digits).
-char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  auto n = static_cast<std::size_t>(end - digits);
-  for (; width > n; --width) *out++ = ' ';
-  for (const char* d = digits; d < end; ++d) *out++ = *d;
-  return out;
-}
-
 }  // namespace
 
-void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::size_t n = static_cast<std::size_t>(end - digits);
-  if (n < width) out.append(width - n, ' ');
-  out.append(digits, n);
-}
-
-void AppendShownLine(std::string& out, std::string_view line) {
-  if (line.empty()) return;
-  out.append(line.substr(0, line.size() - 1));
-  out.push_back(' ');
-}
-
 void WriteListingHeader(Assembler& as) {
-  std::string header = "****** LISTING of QUARBO (" + as.BaseName + ") ******\r\n";
+  std::string header = "****** LISTING of QUARBO (" + as.options.BaseName + ") ******\r\n";
   header += "LINE LOC  OBJ        T        SOURCE\r\n";
-  as.ListFile.Write(header);
+  as.outputs.ListFile.Write(header);
 }
 
 void WriteListingRows(Assembler& as, std::uint16_t address) {
-  std::string& row = as.ListingRow;
+  std::string& row = as.outputs.ListingRow;
   row.clear();
-  std::uint32_t stored = StoredObjectCount(as);
+  std::uint32_t stored = StoredObjectCount(as.code);
 
   // The columns before the source text, built in place.
   char cells[64];
-  char* p = WriteDecimal(cells, as.LineNumber, 4);
+  char* p = WriteDecimal(cells, as.run.LineNumber, 4);
   *p++ = ' ';
   p = common::WriteHexWord(p, address);
   *p++ = ' ';
-  p = WriteByteCells(p, as, 0, stored);
-  if (as.LineCycles > 0) {
+  p = WriteByteCells(p, as.code, 0, stored);
+  if (as.code.LineCycles > 0) {
     *p++ = '[';
-    p = WriteDecimal(p, static_cast<std::uint32_t>(as.LineCycles), 0);
+    p = WriteDecimal(p, static_cast<std::uint32_t>(as.code.LineCycles));
     *p++ = ']';
   } else {
     p = std::fill_n(p, 3, ' ');
   }
   *p++ = ' ';
   row.append(cells, static_cast<std::size_t>(p - cells));
-  AppendShownLine(row, std::string_view(as.SourceLine.data(), as.LineLength));
+  AppendShownLine(row, std::string_view(as.scanner.SourceLine.data(), as.scanner.LineLength));
   row.append(kCrLf);
 
-  if (as.LineErrorCount > 0) {
+  const Diagnostics& d = as.diagnostics;
+  if (d.LineErrorCount > 0) {
     row.append("*****                  ");
-    AppendShownLine(row, as.MarkerLine);
+    AppendShownLine(row, d.MarkerLine);
     row.append(kCrLf);
     row.append("***** ");
-    row.append(as.LineErrorMessage);
+    row.append(d.LineErrorMessage);
     row.append(kCrLf);
   }
 
   for (std::uint32_t first = 3; first < stored; first += 3) {
-    char* end = WriteByteCells(std::fill_n(cells, 10, ' '), as, first, stored);
+    char* end = WriteByteCells(std::fill_n(cells, 10, ' '), as.code, first, stored);
     row.append(cells, static_cast<std::size_t>(end - cells));
     row.append(kCrLf);
   }
-  as.ListFile.Write(row);
+  as.outputs.ListFile.Write(row);
 }
 
 void WriteSymbolTable(Assembler& as) {
-  std::string& out = as.ListingRow;
+  std::string& out = as.outputs.ListingRow;
   out.assign("********** SYMBOLTABLE (");
-  AppendDecimal(out, static_cast<std::uint32_t>(as.Symbols.Count()));
+  const SymbolTable& symbols = as.labels.Symbols;
+  AppendDecimal(out, static_cast<std::uint32_t>(symbols.Count()));
   out.append(" symbols) **********");
   out.append(kCrLf);
-  for (std::size_t i = 1; i <= as.Symbols.Count(); ++i) {
-    const Symbol& s = as.Symbols.At(static_cast<int>(i));
+  for (std::size_t i = 1; i <= symbols.Count(); ++i) {
+    const Symbol& s = symbols.At(static_cast<int>(i));
     if (s.name.size() < 10) out.append(10 - s.name.size(), ' ');
     out.append(s.name);
     out.append(" :");
     common::AppendHexWord(out, s.value.value);
     if (i % 4 == 0) out.append(kCrLf);
     if (out.size() > 60000) {
-      as.ListFile.Write(out);
+      as.outputs.ListFile.Write(out);
       out.clear();
     }
   }
   out.append(kCrLf);
-  as.ListFile.Write(out);
+  as.outputs.ListFile.Write(out);
 }
 
 }  // namespace assembler

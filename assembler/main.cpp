@@ -13,10 +13,12 @@ int main(int argc, char** argv) {
   try {
     if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;
     common::FdConsole console;
+    common::FdConsole errors(2, "standard error");
     common::PosixFileSystem files;
     auto as = std::make_unique<assembler::Assembler>();
-    as->console = &console;
-    as->files = &files;
+    as->outputs.console = &console;
+    as->outputs.errors = &errors;
+    as->source.files = &files;
     return assembler::RunQuarbo(*as, words);
   } catch (const common::ProgramStop& stop) {
     return common::ReportStop(stop);

@@ -1,7 +1,8 @@
 #include "assembler/operands.h"
 
+#include "assembler/diagnostics.h"
 #include "assembler/expressions.h"
-#include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 
 namespace assembler {
@@ -9,10 +10,10 @@ namespace {
 
 // A one-letter operand word ("A", "C") at Cursor, after blanks: the letter
 // must not run on into a longer name (AB, ACC, CY).
-bool MatchLetterWord(Assembler& as, char letter) {
-  SkipBlanks(as);
-  if (CurrentChar(as) != letter || IsNameChar(CurrentChar(as, 1))) return false;
-  ++as.Cursor;
+bool MatchLetterWord(Scanner& s, char letter) {
+  SkipBlanks(s);
+  if (CurrentChar(s) != letter || IsNameChar(CurrentChar(s, 1))) return false;
+  ++s.Cursor;
   return true;
 }
 
@@ -22,7 +23,7 @@ bool MatchLetterWord(Assembler& as, char letter) {
 bool ReadTarget(Assembler& as, std::uint16_t& target) {
   ExprValue e;
   EvalExpression(as, e);
-  if (as.Pass != 2) return false;
+  if (as.run.Pass != 2) return false;
   if (!e.known) ReportError(as, 1, "unknown address");
   target = e.value;
   return true;
@@ -33,46 +34,46 @@ bool ReadTarget(Assembler& as, std::uint16_t& target) {
 std::uint8_t ReadRelativeOffset(Assembler& as, int length) {
   std::uint16_t target = 0;
   if (!ReadTarget(as, target)) return 0xFF;
-  auto offset = static_cast<std::int16_t>(target - as.LocationCounter.value - length);
+  auto offset = static_cast<std::int16_t>(target - as.code.LocationCounter.value - length);
   if (offset < -128 || offset > 127) ReportError(as, 1, "relative jump range");
   return static_cast<std::uint8_t>(offset & 0xFF);
 }
 
 }  // namespace
 
-bool MatchRegister(Assembler& as, int& n) {
-  char digit = CurrentChar(as, 1);
-  if (CurrentChar(as) != 'R' || digit < '0' || digit > '7' || IsNameChar(CurrentChar(as, 2))) {
+bool MatchRegister(Scanner& s, int& n) {
+  char digit = CurrentChar(s, 1);
+  if (CurrentChar(s) != 'R' || digit < '0' || digit > '7' || IsNameChar(CurrentChar(s, 2))) {
     return false;
   }
   n = digit - '0';
-  as.Cursor += 2;
+  s.Cursor += 2;
   return true;
 }
 
-bool SkipMatchRegister(Assembler& as, int& n) {
-  SkipBlanks(as);
-  return MatchRegister(as, n);
+bool SkipMatchRegister(Scanner& s, int& n) {
+  SkipBlanks(s);
+  return MatchRegister(s, n);
 }
 
-bool MatchIndirect(Assembler& as, int& i) {
-  SkipBlanks(as);
+bool MatchIndirect(Scanner& s, int& i) {
+  SkipBlanks(s);
   int n = 0;
-  if (!MatchChar(as, '@') || !MatchRegister(as, n) || n > 1) return false;
+  if (!MatchChar(s, '@') || !MatchRegister(s, n) || n > 1) return false;
   i = n;
   return true;
 }
 
-bool MatchAccumulator(Assembler& as) { return MatchLetterWord(as, 'A'); }
+bool MatchAccumulator(Scanner& s) { return MatchLetterWord(s, 'A'); }
 
 void ExpectAccumulator(Assembler& as) {
-  if (!MatchAccumulator(as)) SyntaxError(as);
+  if (!MatchAccumulator(as.scanner)) SyntaxError(as);
 }
 
-bool MatchCarry(Assembler& as) { return MatchLetterWord(as, 'C'); }
+bool MatchCarry(Scanner& s) { return MatchLetterWord(s, 'C'); }
 
 bool MatchImmediate(Assembler& as, std::uint16_t& v) {
-  if (!SkipMatchChar(as, '#')) return false;
+  if (!SkipMatchChar(as.scanner, '#')) return false;
   ExprValue e;
   EvalExpression(as, e);
   v = e.value;
@@ -86,7 +87,7 @@ std::uint8_t ReadDirect(Assembler& as) {
 }
 
 void ExpectComma(Assembler& as) {
-  if (!SkipMatchChar(as, ',')) SyntaxError(as);
+  if (!SkipMatchChar(as.scanner, ',')) SyntaxError(as);
 }
 
 void EmitDirect(Assembler& as, std::uint8_t opcode) {
@@ -123,7 +124,7 @@ void EmitAbsolute(Assembler& as, std::uint8_t base) {
   std::uint16_t target = 0;
   if (ReadTarget(as, target)) {
     // The page of the instruction that follows this two-byte one.
-    auto page = static_cast<std::uint16_t>((as.LocationCounter.value + 2) & 0xF800);
+    auto page = static_cast<std::uint16_t>((as.code.LocationCounter.value + 2) & 0xF800);
     offset = static_cast<std::uint16_t>(target - page);
     if (offset > 0x07FF) ReportError(as, 1, "far jump range");
   }
@@ -131,6 +132,6 @@ void EmitAbsolute(Assembler& as, std::uint8_t base) {
   EmitByte(as, offset & 0xFF);
 }
 
-void SetTwoCycles(Assembler& as) { as.LineCycles = 2; }
+void SetTwoCycles(Assembler& as) { as.code.LineCycles = 2; }
 
 }  // namespace assembler

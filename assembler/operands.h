@@ -15,18 +15,18 @@ namespace assembler {
 
 // R0 .. R7 at Cursor, not followed by a name character; n is the register
 // number. Does not skip blanks; Cursor stays on failure.
-bool MatchRegister(Assembler& as, int& n);
+bool MatchRegister(Scanner& s, int& n);
 // Blanks, then MatchRegister.
-bool SkipMatchRegister(Assembler& as, int& n);
+bool SkipMatchRegister(Scanner& s, int& n);
 // Blanks, "@", then R0 or R1 with no blank between; i is 0 or 1. On failure
 // the blanks, an "@" and a register after it (@R5) stay consumed.
-bool MatchIndirect(Assembler& as, int& i);
+bool MatchIndirect(Scanner& s, int& i);
 // Blanks, then "A" not followed by a name character.
-bool MatchAccumulator(Assembler& as);
+bool MatchAccumulator(Scanner& s);
 // MatchAccumulator; "syntax" when the accumulator is absent.
 void ExpectAccumulator(Assembler& as);
 // Blanks, then "C" not followed by a name character.
-bool MatchCarry(Assembler& as);
+bool MatchCarry(Scanner& s);
 // "#" (after blanks) and an expression; v is its whole 16-bit value.
 bool MatchImmediate(Assembler& as, std::uint16_t& v);
 // An expression taken as a direct or bit address: its low 8 bits, without a

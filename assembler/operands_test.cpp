@@ -1,6 +1,6 @@
 #include "assembler/operands.h"
 
-#include "assembler/test_support.h"
+#include "testing/assembler_fixture.h"
 
 namespace assembler {
 namespace {
@@ -9,15 +9,15 @@ class OperandsTest : public AssemblerTest {
  protected:
   // Loads a line for a recogniser, in the given pass, at the given address.
   void Text(std::string_view text, int pass = 2, std::uint16_t address = 0) {
-    as.Pass = pass;
-    as.LocationCounter = ExprValue{address, true};
-    as.ObjectCount = 0;
+    as.run.Pass = pass;
+    as.code.LocationCounter = ExprValue{address, true};
+    as.code.ObjectCount = 0;
     Load(text);
   }
 
   void Define(std::string_view name, std::uint16_t value) {
-    int index = as.Symbols.Add(name);
-    as.Symbols.At(index).value = ExprValue{value, true};
+    int index = as.labels.Symbols.Add(name);
+    as.labels.Symbols.At(index).value = ExprValue{value, true};
   }
 };
 
@@ -36,20 +36,20 @@ TEST_F(OperandsTest, Registers) {
   for (const Case& c : cases) {
     Text(c.text);
     int n = -1;
-    EXPECT_EQ(MatchRegister(as, n), c.matched) << c.text;
+    EXPECT_EQ(MatchRegister(as.scanner, n), c.matched) << c.text;
     if (c.matched) {
       EXPECT_EQ(n, c.number) << c.text;
     }
-    EXPECT_EQ(as.Cursor, c.cursor) << c.text;
+    EXPECT_EQ(as.scanner.Cursor, c.cursor) << c.text;
   }
   Text(" \t R6");
   int n = -1;
-  EXPECT_TRUE(SkipMatchRegister(as, n));
+  EXPECT_TRUE(SkipMatchRegister(as.scanner, n));
   EXPECT_EQ(n, 6);
-  EXPECT_EQ(as.Cursor, 5u);
+  EXPECT_EQ(as.scanner.Cursor, 5u);
   Text("  R8");
-  EXPECT_FALSE(SkipMatchRegister(as, n));
-  EXPECT_EQ(as.Cursor, 2u);  // the blanks stay skipped
+  EXPECT_FALSE(SkipMatchRegister(as.scanner, n));
+  EXPECT_EQ(as.scanner.Cursor, 2u);  // the blanks stay skipped
 }
 
 TEST_F(OperandsTest, IndirectRegisters) {
@@ -67,11 +67,11 @@ TEST_F(OperandsTest, IndirectRegisters) {
   for (const Case& c : cases) {
     Text(c.text);
     int i = -1;
-    EXPECT_EQ(MatchIndirect(as, i), c.matched) << c.text;
+    EXPECT_EQ(MatchIndirect(as.scanner, i), c.matched) << c.text;
     if (c.matched) {
       EXPECT_EQ(i, c.number) << c.text;
     }
-    EXPECT_EQ(as.Cursor, c.cursor) << c.text;
+    EXPECT_EQ(as.scanner.Cursor, c.cursor) << c.text;
   }
 }
 
@@ -90,11 +90,11 @@ TEST_F(OperandsTest, AccumulatorAndCarryAreWholeUpperCaseWords) {
   };
   for (const Case& c : cases) {
     Text(c.text);
-    EXPECT_EQ(MatchAccumulator(as), c.accumulator) << c.text;
+    EXPECT_EQ(MatchAccumulator(as.scanner), c.accumulator) << c.text;
     if (!c.accumulator) {
-      EXPECT_EQ(MatchCarry(as), c.carry) << c.text;
+      EXPECT_EQ(MatchCarry(as.scanner), c.carry) << c.text;
     }
-    EXPECT_EQ(as.Cursor, c.cursor) << c.text;
+    EXPECT_EQ(as.scanner.Cursor, c.cursor) << c.text;
   }
 }
 
@@ -102,24 +102,24 @@ TEST_F(OperandsTest, ExpectationsReportSyntaxAndGoOn) {
   Text("  B,");
   ExpectAccumulator(as);
   EXPECT_EQ(Error(), "syntax");
-  EXPECT_EQ(as.Cursor, 2u);
+  EXPECT_EQ(as.scanner.Cursor, 2u);
 
   Text("  X");
   ExpectComma(as);
   EXPECT_EQ(Error(), "syntax");
-  EXPECT_EQ(as.Cursor, 2u);
+  EXPECT_EQ(as.scanner.Cursor, 2u);
 
   Text(" A , 5");
   ExpectAccumulator(as);
   ExpectComma(as);
   EXPECT_EQ(Error(), "");
-  EXPECT_EQ(as.Cursor, 4u);
+  EXPECT_EQ(as.scanner.Cursor, 4u);
 
   // Pass 1 is silent.
   Text("X", 1);
   ExpectComma(as);
   ExpectAccumulator(as);
-  EXPECT_EQ(as.LineErrorCount, 0u);
+  EXPECT_EQ(as.diagnostics.LineErrorCount, 0u);
 }
 
 TEST_F(OperandsTest, Immediates) {
@@ -137,14 +137,14 @@ TEST_F(OperandsTest, Immediates) {
 
   Text("  12H");
   EXPECT_FALSE(MatchImmediate(as, v));
-  EXPECT_EQ(as.Cursor, 2u);
+  EXPECT_EQ(as.scanner.Cursor, 2u);
 
   // A "#" with nothing after it is an immediate with a missing term.
   Text("#");
   EXPECT_TRUE(MatchImmediate(as, v));
   EXPECT_EQ(v, 0);
   EXPECT_EQ(Error(), "missing or invalid term");
-  EXPECT_EQ(as.Cursor, 1u);
+  EXPECT_EQ(as.scanner.Cursor, 1u);
 }
 
 TEST_F(OperandsTest, DirectAddressesAreCutTo8BitsWithoutError) {
@@ -272,7 +272,7 @@ TEST_F(OperandsTest, PassOneGivesPlaceholders) {
   Text("LATER", 1, 0x0100);
   EmitRelativeOffset(as);
   EXPECT_EQ(Bytes(), "FF");
-  EXPECT_EQ(as.LineErrorCount, 0u);
+  EXPECT_EQ(as.diagnostics.LineErrorCount, 0u);
 
   // Known labels do not change the placeholders of pass 1.
   Define("HERE", 0x0100);
@@ -287,12 +287,12 @@ TEST_F(OperandsTest, UndefinedTargetsAreUnknownAddressesWithTargetZero) {
   EmitLong(as, 0x02);
   EXPECT_EQ(Bytes(), "02 00 00");
   EXPECT_EQ(Error(), "unknown expression");
-  EXPECT_EQ(as.LineErrorCount, 2u);
+  EXPECT_EQ(as.diagnostics.LineErrorCount, 2u);
 
   Text("NOWHERE", 2, 0x0010);
   EmitRelative(as, 0x80, 2);
   EXPECT_EQ(Bytes(), "80 EE");  // 0 - 0010H - 2
-  EXPECT_EQ(as.LineErrorCount, 2u);
+  EXPECT_EQ(as.diagnostics.LineErrorCount, 2u);
 
   Text("NOWHERE", 2, 0x0100);
   EmitAbsolute(as, 0x01);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "assembler/line_assembly.h"
 #include "common/hex_text.h"
 
 namespace assembler {
@@ -12,53 +11,53 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-void LoadSourceLine(Assembler& as, std::string_view text) {
+void LoadSourceLine(Scanner& s, std::string_view text) {
   std::size_t keep = std::min(text.size(), kMaxSourceLine);
-  std::copy_n(text.data(), keep, as.SourceLine.data());
-  StartSourceLine(as, keep, text.size() > keep);
+  std::copy_n(text.data(), keep, s.SourceLine.data());
+  StartSourceLine(s, keep, text.size() > keep);
 }
 
-void StartSourceLine(Assembler& as, std::size_t length, bool cut) {
-  as.SourceLine[length] = kLineSentinel;
-  as.LineLength = length + 1;
-  as.Cursor = 0;
-  as.LineCut = cut;
+void StartSourceLine(Scanner& s, std::size_t length, bool cut) {
+  s.SourceLine[length] = kLineSentinel;
+  s.LineLength = length + 1;
+  s.Cursor = 0;
+  s.LineCut = cut;
 }
 
-void SkipBlanks(Assembler& as) {
-  while (IsBlank(CurrentChar(as))) ++as.Cursor;
+void SkipBlanks(Scanner& s) {
+  while (IsBlank(CurrentChar(s))) ++s.Cursor;
 }
 
 namespace {
 
 // Collects the name characters from Cursor on into TokenText (at most
 // kMaxTokenText of them kept) and returns the number of characters read.
-std::size_t CollectName(Assembler& as) {
-  std::size_t start = as.Cursor;
-  while (IsNameChar(CurrentChar(as))) ++as.Cursor;
-  std::size_t length = as.Cursor - start;
-  as.TokenText.assign(as.SourceLine.data() + start, std::min(length, kMaxTokenText));
+std::size_t CollectName(Scanner& s) {
+  std::size_t start = s.Cursor;
+  while (IsNameChar(CurrentChar(s))) ++s.Cursor;
+  std::size_t length = s.Cursor - start;
+  s.TokenText.assign(s.SourceLine.data() + start, std::min(length, kMaxTokenText));
   return length;
 }
 
 }  // namespace
 
-bool ReadIdentifier(Assembler& as) {
-  if (!IsLetter(CurrentChar(as))) return false;
-  CollectName(as);
+bool ReadIdentifier(Scanner& s) {
+  if (!IsLetter(CurrentChar(s))) return false;
+  CollectName(s);
   return true;
 }
 
-bool SkipReadIdentifier(Assembler& as) {
-  SkipBlanks(as);
-  return ReadIdentifier(as);
+bool SkipReadIdentifier(Scanner& s) {
+  SkipBlanks(s);
+  return ReadIdentifier(s);
 }
 
-bool ReadNumber(Assembler& as, std::uint16_t& value) {
-  std::size_t start = as.Cursor;
-  if (!IsDigit(CurrentChar(as))) return false;
-  std::size_t length = CollectName(as);
-  const char* token = as.SourceLine.data() + start;
+bool ReadNumber(Scanner& s, std::uint16_t& value) {
+  std::size_t start = s.Cursor;
+  if (!IsDigit(CurrentChar(s))) return false;
+  std::size_t length = CollectName(s);
+  const char* token = s.SourceLine.data() + start;
   char suffix = token[length - 1];
   int base = 10;
   std::size_t digits = length;
@@ -73,7 +72,7 @@ bool ReadNumber(Assembler& as, std::uint16_t& value) {
   for (std::size_t i = 0; i < digits; ++i) {
     int d = common::HexDigitValue(token[i]);
     if (d < 0 || d >= base) {
-      as.Cursor = start;
+      s.Cursor = start;
       return false;
     }
     v = static_cast<std::uint16_t>(v * base + d);
@@ -82,58 +81,57 @@ bool ReadNumber(Assembler& as, std::uint16_t& value) {
   return true;
 }
 
-void AcceptChar(Assembler& as, char c) {
-  if (CurrentChar(as) == c) ++as.Cursor;
+void AcceptChar(Scanner& s, char c) {
+  if (CurrentChar(s) == c) ++s.Cursor;
 }
 
-void SkipAcceptChar(Assembler& as, char c) {
-  SkipBlanks(as);
-  AcceptChar(as, c);
+void SkipAcceptChar(Scanner& s, char c) {
+  SkipBlanks(s);
+  AcceptChar(s, c);
 }
 
-bool MatchChar(Assembler& as, char c) {
-  if (CurrentChar(as) != c) return false;
-  ++as.Cursor;
+bool MatchChar(Scanner& s, char c) {
+  if (CurrentChar(s) != c) return false;
+  ++s.Cursor;
   return true;
 }
 
-bool SkipMatchChar(Assembler& as, char c) {
-  SkipBlanks(as);
-  return MatchChar(as, c);
+bool SkipMatchChar(Scanner& s, char c) {
+  SkipBlanks(s);
+  return MatchChar(s, c);
 }
 
-bool MatchWord(Assembler& as, std::string_view word) {
+bool MatchWord(Scanner& s, std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (CurrentChar(as, i) != word[i]) return false;
+    if (CurrentChar(s, i) != word[i]) return false;
   }
-  as.Cursor += word.size();
+  s.Cursor += word.size();
   return true;
 }
 
-bool ReadQuotedText(Assembler& as) {
-  as.TokenText.clear();
+bool ReadQuotedText(Scanner& s) {
+  s.TokenText.clear();
   bool cut = false;
   for (;;) {
-    char c = CurrentChar(as);
+    char c = CurrentChar(s);
     if (c == kLineSentinel || c == '\'') break;
-    if (as.TokenText.size() < kMaxTokenText) {
-      as.TokenText.push_back(c);
+    if (s.TokenText.size() < kMaxTokenText) {
+      s.TokenText.push_back(c);
     } else {
       cut = true;
     }
-    ++as.Cursor;
+    ++s.Cursor;
   }
-  bool closed = MatchChar(as, '\'');
+  bool closed = MatchChar(s, '\'');
   return closed && !cut;
 }
 
-bool ReadStringLiteral(Assembler& as) {
-  if (!SkipMatchChar(as, '\'')) return false;
+StringLiteral ReadStringLiteral(Scanner& s) {
+  if (!SkipMatchChar(s, '\'')) return StringLiteral::kNone;
   // A literal that runs to the end of the line, or one longer than the token
   // limit (whose further characters are dropped), does not give what the
   // source asked for.
-  if (!ReadQuotedText(as)) ReportError(as, 1, "string length");
-  return true;
+  return ReadQuotedText(s) ? StringLiteral::kWhole : StringLiteral::kFaulty;
 }
 
 }  // namespace assembler

@@ -1,20 +1,37 @@
 #pragma once
-// The source line scanner: small operations on SourceLine at Cursor, shared by
-// every parser of the assembler. A failed attempt leaves Cursor where it was,
-// except where an operation says otherwise.
+// The source line scanner: the line being assembled and small operations on
+// it at Cursor, shared by every parser of the assembler. A failed attempt
+// leaves Cursor where it was, except where an operation says otherwise. The
+// scanner needs nothing but its own state.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
-
-#include "assembler/assembler_state.h"
 
 namespace assembler {
 
+// End mark of every source line; no character class contains it.
+inline constexpr char kLineSentinel = 0x11;
+// A source line keeps at most this many characters before its end mark.
+inline constexpr std::size_t kMaxSourceLine = 255;
+inline constexpr std::size_t kMaxTokenText = 100;
+
+struct Scanner {
+  // The line with its end mark, and the position of the next character to
+  // examine (0-based).
+  std::array<char, kMaxSourceLine + 1> SourceLine{};
+  std::size_t LineLength = 0;  // characters in SourceLine, end mark included
+  std::size_t Cursor = 0;
+  std::string TokenText;
+  bool LineCut = false;  // the source line was longer than the line limit
+};
+
 // The character at Cursor + offset; the end mark anywhere past the line, so
 // no scan can read beyond it.
-inline char CurrentChar(const Assembler& as, std::size_t offset = 0) {
-  std::size_t i = as.Cursor + offset;
-  return i < as.LineLength ? as.SourceLine[i] : kLineSentinel;
+inline char CurrentChar(const Scanner& s, std::size_t offset = 0) {
+  std::size_t i = s.Cursor + offset;
+  return i < s.LineLength ? s.SourceLine[i] : kLineSentinel;
 }
 
 bool IsLetter(char c);
@@ -25,25 +42,34 @@ bool IsBlank(char c);
 // Puts a line into SourceLine with its end mark and sets Cursor to the start.
 // A longer text than kMaxSourceLine keeps its first kMaxSourceLine
 // characters and sets LineCut.
-void LoadSourceLine(Assembler& as, std::string_view text);
+void LoadSourceLine(Scanner& s, std::string_view text);
 // The same for a line whose `length` characters (at most kMaxSourceLine)
 // already stand in SourceLine; `cut` tells whether the source line was longer.
-void StartSourceLine(Assembler& as, std::size_t length, bool cut);
+void StartSourceLine(Scanner& s, std::size_t length, bool cut);
 
-void SkipBlanks(Assembler& as);
-bool ReadIdentifier(Assembler& as);
-bool SkipReadIdentifier(Assembler& as);
-bool ReadNumber(Assembler& as, std::uint16_t& value);
-void AcceptChar(Assembler& as, char c);
-void SkipAcceptChar(Assembler& as, char c);
-bool MatchChar(Assembler& as, char c);
-bool SkipMatchChar(Assembler& as, char c);
-bool MatchWord(Assembler& as, std::string_view word);
-bool ReadStringLiteral(Assembler& as);
+void SkipBlanks(Scanner& s);
+bool ReadIdentifier(Scanner& s);
+bool SkipReadIdentifier(Scanner& s);
+bool ReadNumber(Scanner& s, std::uint16_t& value);
+void AcceptChar(Scanner& s, char c);
+void SkipAcceptChar(Scanner& s, char c);
+bool MatchChar(Scanner& s, char c);
+bool SkipMatchChar(Scanner& s, char c);
+bool MatchWord(Scanner& s, std::string_view word);
+
+// What ReadStringLiteral found.
+enum class StringLiteral {
+  kNone,    // no quote at Cursor (after blanks)
+  kWhole,   // a literal closed by its quote and kept whole in TokenText
+  kFaulty,  // one that runs to the end of the line, or past kMaxTokenText
+};
+// A quoted string into TokenText. The caller reports a faulty one ("string
+// length"): the scanner reports nothing itself.
+StringLiteral ReadStringLiteral(Scanner& s);
 
 // Collects the characters up to the next quote or the end of the line into
 // TokenText (at most kMaxTokenText kept) and steps over a closing quote.
 // True when the text was closed by a quote and kept whole.
-bool ReadQuotedText(Assembler& as);
+bool ReadQuotedText(Scanner& s);
 
 }  // namespace assembler

@@ -1,24 +1,32 @@
 #include "assembler/scanner.h"
 
-#include "assembler/test_support.h"
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace assembler {
 namespace {
 
-using ScannerTest = AssemblerTest;
+// The scanner on its own: a line and nothing else of the assembler.
+class ScannerTest : public testing::Test {
+ protected:
+  void Load(std::string_view text) { LoadSourceLine(s, text); }
+
+  Scanner s;
+};
 
 TEST_F(ScannerTest, IdentifiersStartWithALetterAndNeedNoBlankSkipping) {
   Load("  LABEL rest");
-  EXPECT_FALSE(ReadIdentifier(as));
-  EXPECT_EQ(as.Cursor, 0u);
-  EXPECT_TRUE(SkipReadIdentifier(as));
-  EXPECT_EQ(as.TokenText, "LABEL");
-  EXPECT_EQ(as.Cursor, 7u);
+  EXPECT_FALSE(ReadIdentifier(s));
+  EXPECT_EQ(s.Cursor, 0u);
+  EXPECT_TRUE(SkipReadIdentifier(s));
+  EXPECT_EQ(s.TokenText, "LABEL");
+  EXPECT_EQ(s.Cursor, 7u);
   Load("a_1b9+");
-  EXPECT_TRUE(ReadIdentifier(as));
-  EXPECT_EQ(as.TokenText, "a_1b9");
+  EXPECT_TRUE(ReadIdentifier(s));
+  EXPECT_EQ(s.TokenText, "a_1b9");
   Load("_x");
-  EXPECT_FALSE(ReadIdentifier(as));
+  EXPECT_FALSE(ReadIdentifier(s));
 }
 
 TEST_F(ScannerTest, NumbersInThreeBases) {
@@ -36,79 +44,74 @@ TEST_F(ScannerTest, NumbersInThreeBases) {
   for (const Case& c : cases) {
     Load(c.text);
     std::uint16_t v = 1234;
-    EXPECT_EQ(ReadNumber(as, v), c.ok) << c.text;
+    EXPECT_EQ(ReadNumber(s, v), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(v, c.value) << c.text;
-      EXPECT_EQ(as.Cursor, std::string_view(c.text).size()) << c.text;
+      EXPECT_EQ(s.Cursor, std::string_view(c.text).size()) << c.text;
     } else {
-      EXPECT_EQ(as.Cursor, 0u) << c.text << ": the cursor goes back";
+      EXPECT_EQ(s.Cursor, 0u) << c.text << ": the cursor goes back";
     }
   }
 }
 
 TEST_F(ScannerTest, MatchWordComparesOnlyTheWord) {
   Load("ABC");
-  EXPECT_TRUE(MatchWord(as, "AB"));
-  EXPECT_EQ(as.Cursor, 2u);
+  EXPECT_TRUE(MatchWord(s, "AB"));
+  EXPECT_EQ(s.Cursor, 2u);
   Load("AB");
-  EXPECT_FALSE(MatchWord(as, "ABC")) << "the end mark ends the comparison";
-  EXPECT_EQ(as.Cursor, 0u);
+  EXPECT_FALSE(MatchWord(s, "ABC")) << "the end mark ends the comparison";
+  EXPECT_EQ(s.Cursor, 0u);
   Load("dptr");
-  EXPECT_FALSE(MatchWord(as, "DPTR"));
+  EXPECT_FALSE(MatchWord(s, "DPTR"));
 }
 
 TEST_F(ScannerTest, SkipMatchCharKeepsBlanksSkipped) {
   Load("   X");
-  EXPECT_FALSE(SkipMatchChar(as, ','));
-  EXPECT_EQ(CurrentChar(as), 'X');
+  EXPECT_FALSE(SkipMatchChar(s, ','));
+  EXPECT_EQ(CurrentChar(s), 'X');
   Load(" ,");
-  EXPECT_TRUE(SkipMatchChar(as, ','));
-  EXPECT_EQ(CurrentChar(as), kLineSentinel);
+  EXPECT_TRUE(SkipMatchChar(s, ','));
+  EXPECT_EQ(CurrentChar(s), kLineSentinel);
 }
 
 TEST_F(ScannerTest, StringLiterals) {
-  as.Pass = 2;
   Load("'ABC'");
-  EXPECT_TRUE(ReadStringLiteral(as));
-  EXPECT_EQ(as.TokenText, "ABC");
-  EXPECT_EQ(Error(), "");
+  EXPECT_EQ(ReadStringLiteral(s), StringLiteral::kWhole);
+  EXPECT_EQ(s.TokenText, "ABC");
   Load("''");
-  EXPECT_TRUE(ReadStringLiteral(as));
-  EXPECT_EQ(as.TokenText, "");
+  EXPECT_EQ(ReadStringLiteral(s), StringLiteral::kWhole);
+  EXPECT_EQ(s.TokenText, "");
   Load("'ABC");
-  EXPECT_TRUE(ReadStringLiteral(as));
-  EXPECT_EQ(as.TokenText, "ABC");
-  EXPECT_EQ(Error(), "string length");
+  EXPECT_EQ(ReadStringLiteral(s), StringLiteral::kFaulty) << "it runs to the end of the line";
+  EXPECT_EQ(s.TokenText, "ABC");
   Load("X");
-  EXPECT_FALSE(ReadStringLiteral(as));
+  EXPECT_EQ(ReadStringLiteral(s), StringLiteral::kNone);
 }
 
-TEST_F(ScannerTest, OverlongStringLiteralKeeps100CharactersAndIsReported) {
-  as.Pass = 2;
+TEST_F(ScannerTest, OverlongStringLiteralKeeps100CharactersAndIsFaulty) {
   std::string text = "'" + std::string(120, 'x') + "' rest";
   Load(text);
-  EXPECT_TRUE(ReadStringLiteral(as));
-  EXPECT_EQ(as.TokenText, std::string(100, 'x'));
-  EXPECT_EQ(as.Cursor, 122u) << "after the closing quote";
-  EXPECT_EQ(Error(), "string length");
+  EXPECT_EQ(ReadStringLiteral(s), StringLiteral::kFaulty);
+  EXPECT_EQ(s.TokenText, std::string(100, 'x'));
+  EXPECT_EQ(s.Cursor, 122u) << "after the closing quote";
 }
 
 TEST_F(ScannerTest, NoScanReadsPastTheEndMark) {
   Load("R");
-  EXPECT_EQ(CurrentChar(as, 1), kLineSentinel);
-  EXPECT_EQ(CurrentChar(as, 1000), kLineSentinel);
-  as.Cursor = 5000;
-  EXPECT_EQ(CurrentChar(as), kLineSentinel);
+  EXPECT_EQ(CurrentChar(s, 1), kLineSentinel);
+  EXPECT_EQ(CurrentChar(s, 1000), kLineSentinel);
+  s.Cursor = 5000;
+  EXPECT_EQ(CurrentChar(s), kLineSentinel);
 }
 
 TEST_F(ScannerTest, LongLinesAreCutAndFlagged) {
   Load(std::string(255, 'A'));
-  EXPECT_FALSE(as.LineCut);
-  EXPECT_EQ(as.LineLength, 256u);
+  EXPECT_FALSE(s.LineCut);
+  EXPECT_EQ(s.LineLength, 256u);
   Load(std::string(300, 'A'));
-  EXPECT_TRUE(as.LineCut);
-  EXPECT_EQ(as.LineLength, 256u);
-  EXPECT_EQ(as.SourceLine[255], kLineSentinel);
+  EXPECT_TRUE(s.LineCut);
+  EXPECT_EQ(s.LineLength, 256u);
+  EXPECT_EQ(s.SourceLine[255], kLineSentinel);
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ std::unique_ptr<ByteSource> PosixFileSystem::OpenStandardInput() {
   return std::make_unique<DescriptorSource>(STDIN_FILENO);
 }
 
-std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+namespace {
+
+std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno;
     return nullptr;
@@ -98,13 +100,18 @@ std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& 
   return std::make_unique<DescriptorSink>(fd);
 }
 
+}  // namespace
+
+std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+}
+
 std::unique_ptr<ByteSink> PosixFileSystem::OpenForWriting(const std::string& path, int& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
-  }
-  return std::make_unique<DescriptorSink>(fd);
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, error);
+}
+
+std::unique_ptr<ByteSink> PosixFileSystem::OpenForAppending(const std::string& path, int& error) {
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, error);
 }
 
 }  // namespace common

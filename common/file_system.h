@@ -2,7 +2,8 @@
 // The programs' files behind one interface, as their devices are behind
 // theirs. The files read (sources, hex files, binary images) are taken in
 // blocks from a ByteSource, the files written (listings, hex files, binary
-// images, port traces) are given in blocks to a ByteSink, and the case-blind
+// images, port traces, session logs) are given in blocks to a ByteSink, and
+// the case-blind
 // look-up of names (common/file_names.h) sees the directories through it.
 // PosixFileSystem is the real one; tests and fuzz targets give a program an
 // in-memory one.
@@ -68,6 +69,9 @@ class FileSystem {
   // program's own output goes to). A terminal does not become the program's
   // controlling terminal.
   virtual std::unique_ptr<ByteSink> OpenForWriting(const std::string& path, int& error) = 0;
+  // Opens a file to add to its end, creating it when it is missing; a
+  // terminal does not become the program's controlling terminal.
+  virtual std::unique_ptr<ByteSink> OpenForAppending(const std::string& path, int& error) = 0;
 };
 
 // Reads from a descriptor that stays open: the standard input, a pipe.
@@ -110,6 +114,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> OpenStandardInput() override;
   std::unique_ptr<ByteSink> Create(const std::string& path, int& error) override;
   std::unique_ptr<ByteSink> OpenForWriting(const std::string& path, int& error) override;
+  std::unique_ptr<ByteSink> OpenForAppending(const std::string& path, int& error) override;
 };
 
 }  // namespace common

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/file_names.h"
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace common {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "common/test_dir.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
+#include "testing/test_dir.h"
 
 namespace common {
 namespace {

@@ -2,7 +2,7 @@
 // The names of the standard 8051's special function registers and of the
 // bits of its bit-addressable registers, with their direct and bit
 // addresses. The disassembler writes direct and bit addresses by these
-// names; a source may predefine them from the same table.
+// names, and the assembler predefines them from the same table (-SFR).
 
 #include <array>
 #include <cstddef>

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "common/test_dir.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
+#include "testing/test_dir.h"
 
 namespace common {
 namespace {

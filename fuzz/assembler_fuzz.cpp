@@ -1,6 +1,7 @@
 // Runs the whole assembler, both passes with listing and hex file, over each
 // input as a source file: once in the plain format with the symbol table,
-// once in Intel HEX without it. The two runs must agree: the same exit code,
+// once in Intel HEX without it and with the errors also written for editors
+// (-GNU). The two runs must agree: the same exit code,
 // the second listing the first one without its symbol table, and both hex
 // files well formed, with correct checksums, carrying the same bytes at the
 // same addresses, and read back without complaint by the loader's and the
@@ -134,8 +135,9 @@ struct Outcome {
 Outcome Run(testing_support::MemoryFileSystem& files, std::vector<std::string> words) {
   NullConsole console;
   auto as = std::make_unique<assembler::Assembler>();
-  as->console = &console;
-  as->files = &files;
+  as->outputs.console = &console;
+  as->outputs.errors = &console;
+  as->source.files = &files;
   words.insert(words.begin(), "IN");
   Outcome o;
   o.exit_code = assembler::RunQuarbo(*as, words);
@@ -152,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::MemoryFileSystem files;
   files.WriteFile("IN.A51", std::string(reinterpret_cast<const char*>(data), size));
   Outcome plain = Run(files, {});
-  Outcome intel = Run(files, {"-INTEL", "-NOSYMTAB"});
+  Outcome intel = Run(files, {"-INTEL", "-NOSYMTAB", "-GNU"});
   Check(plain.exit_code == intel.exit_code);
   Check(plain.listing.compare(0, intel.listing.size(), intel.listing) == 0);
   Check(ReadRecords(plain.hex, false) == ReadRecords(intel.hex, true));

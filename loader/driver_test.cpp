@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "platform/port_double.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
+#include "testing/port_double.h"
 #include "testing/program_stops.h"
 
 namespace loader {

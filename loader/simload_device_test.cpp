@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
-#include "platform/test_pty.h"
-#include "terminal/fake_board.h"
+#include "testing/fake_board.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 namespace loader {
 namespace {

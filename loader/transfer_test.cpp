@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/port_double.h"
 #include "testing/console_doubles.h"
+#include "testing/port_double.h"
 
 namespace loader {
 namespace {

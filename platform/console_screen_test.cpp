@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_pty.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {

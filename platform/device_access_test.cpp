@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "common/test_dir.h"
+#include "testing/test_dir.h"
 
 namespace platform {
 namespace {

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "common/io_error.h"
-#include "common/test_dir.h"
-#include "platform/test_pty.h"
 #include "testing/console_doubles.h"
 #include "testing/program_stops.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 // The terminal database's library keeps a little of each terminal that is
 // set up and replaced (these tests set up many line editors, one after the

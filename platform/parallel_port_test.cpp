@@ -20,12 +20,12 @@
 
 #include "common/hex_text.h"
 #include "common/program_stop.h"
-#include "common/test_dir.h"
-#include "platform/port_double.h"
-#include "platform/test_pty.h"
 #include "testing/child_process.h"
 #include "testing/memory_file_system.h"
+#include "testing/port_double.h"
 #include "testing/program_stops.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {

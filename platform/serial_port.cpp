@@ -8,29 +8,42 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
-#include "common/program_stop.h"
 #include "platform/device_access.h"
 
 namespace platform {
 namespace {
 
+// The termios code of each speed of kLineSpeeds.
 struct LineSpeed {
   int baud;
   speed_t code;
 };
 constexpr LineSpeed kSpeeds[] = {
-    {.baud = 1200, .code = B1200},
-    {.baud = 2400, .code = B2400},
-    {.baud = 4800, .code = B4800},
-    {.baud = 9600, .code = B9600},
+    {.baud = 1200, .code = B1200},   {.baud = 2400, .code = B2400},
+    {.baud = 4800, .code = B4800},   {.baud = 9600, .code = B9600},
+    {.baud = 19200, .code = B19200}, {.baud = 38400, .code = B38400},
+    {.baud = 57600, .code = B57600}, {.baud = 115200, .code = B115200},
 };
 
-std::string Reason(int error_number) { return std::strerror(error_number); }
-
-[[noreturn]] void SerialLineStop(std::string message) {
-  throw common::ProgramStop(kSerialLineStopCode, std::move(message));
+constexpr bool EverySpeedHasItsCode() {
+  if (std::size(kSpeeds) != std::size(kLineSpeeds)) return false;
+  for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
+    if (kSpeeds[i].baud != kLineSpeeds[i]) return false;
+  }
+  return true;
 }
+static_assert(EverySpeedHasItsCode(), "kSpeeds gives the code of each of kLineSpeeds, in order");
+
+const LineSpeed* SpeedOf(int baud) {
+  for (const LineSpeed& s : kSpeeds) {
+    if (s.baud == baud) return &s;
+  }
+  return nullptr;
+}
+
+std::string Reason(int error_number) { return std::strerror(error_number); }
 
 // Milliseconds left until `deadline`, rounded up so that a wait never ends
 // just before it.
@@ -42,16 +55,27 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
+std::string RefusedSettings(const std::string& path, int baud, const termios& taken) {
+  const LineSpeed* speed = SpeedOf(baud);
+  if (speed == nullptr || cfgetospeed(&taken) != speed->code ||
+      cfgetispeed(&taken) != speed->code) {
+    return "ERROR: serial port " + path + " does not take " + std::to_string(baud) + " baud";
+  }
+  if ((taken.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD)) !=
+      (CS8 | CLOCAL | CREAD)) {
+    return "ERROR: serial port " + path + " does not take " + std::to_string(baud) +
+           " baud, 8 data bits, no parity, 1 stop bit";
+  }
+  return "";
+}
+
 SerialPort::~SerialPort() { Close(); }
 
 void SerialPort::Open(const std::string& path, int baud) {
   Close();
-  const LineSpeed* speed = nullptr;
-  for (const LineSpeed& s : kSpeeds) {
-    if (s.baud == baud) speed = &s;
-  }
+  const LineSpeed* speed = SpeedOf(baud);
   if (speed == nullptr) {
-    SerialLineStop("ERROR: serial port " + path + ": " + std::to_string(baud) +
+    throw DeviceError("ERROR: serial port " + path + ": " + std::to_string(baud) +
                       " baud is not supported");
   }
   // Non-blocking, so that opening does not wait for a carrier and reading
@@ -59,19 +83,19 @@ void SerialPort::Open(const std::string& path, int baud) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == EBUSY) {
-      SerialLineStop("ERROR: serial port " + path + " is in use by another program");
+      throw DeviceError("ERROR: serial port " + path + " is in use by another program");
     }
     int error_number = errno;
-    SerialLineStop("ERROR: cannot open serial port " + path + ": " + Reason(error_number) +
+    throw DeviceError("ERROR: cannot open serial port " + path + ": " + Reason(error_number) +
                       PermissionHint(path, error_number));
   }
   if (!::isatty(fd)) {
     ::close(fd);
-    SerialLineStop("ERROR: serial port " + path + " is not a terminal device");
+    throw DeviceError("ERROR: serial port " + path + " is not a terminal device");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
-    SerialLineStop("ERROR: serial port " + path + " is in use by another program");
+    throw DeviceError("ERROR: serial port " + path + " is in use by another program");
   }
   // Keeps out later openers that do not look at the lock (the superuser
   // passes anyway; the lock above covers it).
@@ -94,17 +118,14 @@ void SerialPort::Open(const std::string& path, int baud) {
     int error_number = errno;
     mode.reset();
     ::close(fd);
-    SerialLineStop("ERROR: cannot set up serial port " + path + ": " + Reason(error_number));
+    throw DeviceError("ERROR: cannot set up serial port " + path + ": " + Reason(error_number));
   }
   // tcsetattr succeeds when any of the settings took; check the ones that
   // matter.
-  if ((now.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD)) !=
-          (CS8 | CLOCAL | CREAD) ||
-      cfgetospeed(&now) != speed->code || cfgetispeed(&now) != speed->code) {
+  if (std::string refused = RefusedSettings(path, baud, now); !refused.empty()) {
     mode.reset();
     ::close(fd);
-    SerialLineStop("ERROR: serial port " + path + " does not take " + std::to_string(baud) +
-                      " baud, 8 data bits, no parity, 1 stop bit");
+    throw DeviceError(refused);
   }
   fd_ = fd;
   path_ = path;
@@ -134,9 +155,9 @@ void SerialPort::Vanished(int error_number) {
   // A device that is gone reads as end of file or fails with one of these.
   if (error_number == 0 || error_number == EIO || error_number == ENXIO ||
       error_number == ENODEV) {
-    SerialLineStop("ERROR: serial port " + path + " was disconnected");
+    throw PortVanished("ERROR: serial port " + path + " was disconnected");
   }
-  SerialLineStop("ERROR: serial port " + path + ": " + Reason(error_number));
+  throw DeviceError("ERROR: serial port " + path + ": " + Reason(error_number));
 }
 
 void SerialPort::Send(std::uint8_t byte) {
@@ -189,17 +210,21 @@ std::uint8_t SerialPort::Receive() {
   return buffer_[pos_++];
 }
 
+bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (pos_ < size_) return true;
+    int left = MillisecondsUntil(deadline);
+    if (left == 0) return false;
+    Fill(left);
+  }
+}
+
 int SerialPort::AwaitReply() {
   while (::tcdrain(fd_) != 0) {
     if (errno != EINTR) Vanished(errno);
   }
-  auto deadline = std::chrono::steady_clock::now() + kReplyWait;
-  for (;;) {
-    if (pos_ < size_) return buffer_[pos_++];
-    int left = MillisecondsUntil(deadline);
-    if (left == 0) return -1;
-    Fill(left);
-  }
+  return WaitForByte(kReplyWait) ? buffer_[pos_++] : -1;
 }
 
 }  // namespace platform

@@ -5,23 +5,41 @@
 // kind. The device is held exclusively while it is open (an advisory lock, so
 // that two programs cannot share one port) and gets its settings back when it
 // is closed. A device that cannot be used, or that disappears while in use
-// (the USB adapter pulled), ends the program: a ProgramStop with exit code
-// kSerialLineStopCode whose message is one line naming the device and the
-// reason.
+// (the USB adapter pulled), is reported by a DeviceError whose text is one
+// line naming the device and the reason; for a device that disappeared it is
+// a PortVanished, after which the port is closed and may be opened again.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
+
+#include <termios.h>
 
 #include "platform/terminal_mode.h"
 
 namespace platform {
 
-// The exit code of a program that ends because its serial line cannot be
-// used or went away.
-inline constexpr int kSerialLineStopCode = 3;
+class DeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PortVanished : public DeviceError {
+ public:
+  using DeviceError::DeviceError;
+};
+
+// The line speeds a port may be opened at, in bits per second.
+inline constexpr int kLineSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+// Why a device that was asked for `baud` baud, 8 data bits, no parity and 1
+// stop bit does not run the line so, judged from the settings it took
+// (`taken`, as tcgetattr gives them): the message of the DeviceError, or
+// empty when it runs as asked.
+std::string RefusedSettings(const std::string& path, int baud, const termios& taken);
 
 class SerialPort {
  public:
@@ -34,7 +52,7 @@ class SerialPort {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
-  // Opens and sets up the device; `baud` is 1200, 2400, 4800 or 9600.
+  // Opens and sets up the device; `baud` is one of kLineSpeeds.
   void Open(const std::string& path, int baud);
   // Waits until the bytes sent have left (as long as they need at the line's
   // speed), drops what was received and not read, gives the device its
@@ -54,6 +72,9 @@ class SerialPort {
   // Waits until the bytes sent have left the port, then up to kReplyWait for
   // one received byte, and gives it (0 to 255), or -1 when none came.
   int AwaitReply();
+  // Waits up to `limit` for a received byte; true when one is waiting, false
+  // when the time is up.
+  bool WaitForByte(std::chrono::milliseconds limit);
 
  private:
   // Reads what the device holds into the buffer, waiting up to `timeout_ms`

@@ -9,15 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "common/program_stop.h"
-#include "common/test_dir.h"
-#include "platform/test_pty.h"
 #include "testing/child_process.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {
@@ -46,9 +46,8 @@ std::string ErrorOf(const std::string& path, int baud = 4800) {
   SerialPort port;
   try {
     port.Open(path, baud);
-  } catch (const common::ProgramStop& e) {
-    EXPECT_EQ(e.ExitCode(), kSerialLineStopCode);
-    return e.Message();
+  } catch (const DeviceError& e) {
+    return e.what();
   }
   return "";
 }
@@ -121,6 +120,58 @@ TEST(SerialPortTest, AwaitReplyGivesTheFirstByteOrMinusOneAfterTheWait) {
   EXPECT_LT(waited, SerialPort::kReplyWait + std::chrono::seconds(3)) << "the wait is bounded";
 }
 
+TEST(SerialPortTest, WaitForByteEndsWithTheFirstByteOrTheTime) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  SerialPort port;
+  port.Open(pty.SlaveName(), 115200);
+  auto start = steady_clock::now();
+  EXPECT_FALSE(port.WaitForByte(std::chrono::milliseconds(300)));
+  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(300));
+
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::write(pty.Master(), "ab", 2), 2);
+  });
+  start = steady_clock::now();
+  EXPECT_TRUE(port.WaitForByte(std::chrono::seconds(5)));
+  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(4)) << "ended by the byte";
+  late.join();
+  EXPECT_EQ(port.Receive(), 'a');
+  EXPECT_TRUE(port.WaitForByte(std::chrono::milliseconds(0))) << "one is still waiting";
+  EXPECT_EQ(port.Receive(), 'b');
+}
+
+// What a device may make of the settings asked of it: another speed (the
+// nearest it has), or another format.
+TEST(SerialPortTest, SettingsThatDidNotTakeAreNamed) {
+  termios good{};
+  good.c_cflag = CS8 | CLOCAL | CREAD;
+  cfsetispeed(&good, B115200);
+  cfsetospeed(&good, B115200);
+  struct Case {
+    std::function<void(termios&)> change;
+    std::string message;
+  } cases[] = {
+      {.change = [](termios&) {}, .message = ""},
+      {.change = [](termios& t) { cfsetospeed(&t, B57600); },
+       .message = "ERROR: serial port /dev/ttyUSB0 does not take 115200 baud"},
+      {.change = [](termios& t) { cfsetispeed(&t, B9600); },
+       .message = "ERROR: serial port /dev/ttyUSB0 does not take 115200 baud"},
+      {.change = [](termios& t) { t.c_cflag |= CSTOPB; },
+       .message = "ERROR: serial port /dev/ttyUSB0 does not take 115200 baud, 8 data bits, no "
+                  "parity, 1 stop bit"},
+      {.change = [](termios& t) { t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB; },
+       .message = "ERROR: serial port /dev/ttyUSB0 does not take 115200 baud, 8 data bits, no "
+                  "parity, 1 stop bit"},
+  };
+  for (const Case& c : cases) {
+    termios taken = good;
+    c.change(taken);
+    EXPECT_EQ(RefusedSettings("/dev/ttyUSB0", 115200, taken), c.message);
+  }
+}
+
 TEST(SerialPortTest, DevicesThatCannotBeUsed) {
   EXPECT_EQ(ErrorOf("/nonexistent/ttyX"),
             "ERROR: cannot open serial port /nonexistent/ttyX: No such file or directory");
@@ -149,8 +200,7 @@ TEST(SerialPortTest, ADeniedPortNamesItsGroupAndHowToJoinIt) {
   EXPECT_EQ(end.exit_code, 0);
   EXPECT_EQ(end.error_output,
             "ERROR: cannot open serial port " + device + ": Permission denied (the device belongs to the "
-            "group 4242; join it with sudo usermod -aG 4242 $USER, then log in again)");
-}
+            "group 4242; join it with sudo usermod -aG 4242 $USER, then log in again)");}
 
 TEST(SerialPortTest, PortIsHeldExclusively) {
   TestPty pty;
@@ -192,9 +242,9 @@ TEST(SerialPortTest, DeviceThatDisappearsIsReported) {
           break;
       }
       ADD_FAILURE() << "operation " << operation << " did not notice";
-    } catch (const common::ProgramStop& e) {
-      EXPECT_EQ(e.Message(), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
-      EXPECT_EQ(e.ExitCode(), kSerialLineStopCode);
+    } catch (const DeviceError& e) {
+      EXPECT_EQ(std::string(e.what()), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
+      EXPECT_NE(dynamic_cast<const PortVanished*>(&e), nullptr) << "it may come back";
     }
     EXPECT_FALSE(port.IsOpen());
   }

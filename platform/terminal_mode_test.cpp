@@ -13,7 +13,7 @@
 
 #include "common/io_error.h"
 #include "common/program_stop.h"
-#include "platform/test_pty.h"
+#include "testing/test_pty.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,8 @@
 
 #include "common/file_names.h"
 #include "common/text_line.h"
-#include "terminal/terminal_driver.h"
+#include "platform/serial_port.h"
+#include "terminal/serial.h"
 
 namespace terminal {
 namespace {
@@ -16,31 +17,54 @@ bool OpenDownload(common::FileSystem& files, common::TextReader& reader, const s
   return reader.Open(files, common::FindExistingFile(files, name));
 }
 
+// Sends the file's lines until one is not taken; false when one was not.
+bool SendLines(Peltix& p, common::TextReader& file) {
+  Screen& screen = *p.devices.screen;
+  std::string line;
+  while (file.ReadLine(line)) {
+    if (line.empty()) continue;
+    // The line is shown as the screen shows the board's bytes, so that a
+    // file cannot send escape sequences to the terminal either.
+    screen.Write("<<");
+    for (char c : line) screen.ShowByte(static_cast<std::uint8_t>(c));
+    screen.Line(">>");
+    if (!SendLine(p, line)) return false;
+    // Time for a slow monitor to deal with the line; what it says meanwhile
+    // is shown.
+    if (p.LineDelay > std::chrono::milliseconds::zero()) ShowReceivedFor(p, p.LineDelay);
+  }
+  return true;
+}
+
+void DownloadFailed(Peltix& p) {
+  p.devices.screen->Line("ERROR IN FILE DOWNLOAD !");
+  p.ExitCode = 1;
+}
+
 }  // namespace
 
 bool SendLine(Peltix& p, const std::string& line) {
-  Devices& d = *p.devices;
+  SerialLine& serial = *p.devices.line;
   ShowReceived(p);
   if (p.IntelFormat) {
     for (char c : line) {
       ShowReceived(p);
-      d.SerialSend(static_cast<std::uint8_t>(c));
+      serial.SerialSend(static_cast<std::uint8_t>(c));
     }
     return true;
   }
-  d.SerialSend(kCommand);
-  if (d.AwaitReply() != kAck) return false;
-  for (char c : line) d.SerialSend(static_cast<std::uint8_t>(c));
-  d.SerialSend(kLineEnd);
-  return d.AwaitReply() == kAck;
+  serial.SerialSend(kCommand);
+  if (serial.AwaitReply() != kAck) return false;
+  for (char c : line) serial.SerialSend(static_cast<std::uint8_t>(c));
+  serial.SerialSend(kLineEnd);
+  return serial.AwaitReply() == kAck;
 }
 
 void DownloadFile(Peltix& p) {
-  Devices& d = *p.devices;
-  common::Console& screen = d.Screen();
+  Screen& screen = *p.devices.screen;
   while (p.DownloadName.empty() || p.AskDownloadName) {
     std::string name;
-    platform::Answer answer = d.ReadLine("ENTER FILENAME :", name);
+    platform::Answer answer = p.devices.keys->ReadLine("ENTER FILENAME :", name);
     if (answer == platform::Answer::kEnded) {
       // The input has ended: nobody to name a file. No file was sent, so the
       // run must not end as if one had been.
@@ -63,29 +87,29 @@ void DownloadFile(Peltix& p) {
   screen.Line("DOWNLOAD OF :" + p.DownloadName);
   ShowReceived(p);
   common::TextReader file;
-  if (!OpenDownload(*p.files, file, p.DownloadName)) {
+  if (!OpenDownload(*p.devices.files, file, p.DownloadName)) {
     screen.Line("ERROR: FILE " + p.DownloadName + " NOT FOUND");
     p.ExitCode = 2;
     return;
   }
-  bool ok = true;
-  std::string line;
-  while (ok && file.ReadLine(line)) {
-    if (line.empty()) continue;
-    // The line is shown as the screen shows the board's bytes, so that a
-    // file cannot send escape sequences to the terminal either.
-    screen.Write("<<");
-    for (char c : line) d.ShowByte(static_cast<std::uint8_t>(c));
-    screen.Line(">>");
-    if (!SendLine(p, line)) ok = false;
+  bool ok = false;
+  try {
+    ok = SendLines(p, file);
+  } catch (const platform::PortVanished&) {
+    // In the dialog the session outlives the port, which may come back; this
+    // download has failed.
+    if (!p.NoDialog) {
+      screen.EndLine();
+      DownloadFailed(p);
+    }
+    throw;
   }
   file.Close();
   if (ok) {
     screen.Line("FILE TRANSFER COMPLETE");
-    d.SerialSend(kCr);
+    p.devices.line->SerialSend(kCr);
   } else {
-    screen.Line("ERROR IN FILE DOWNLOAD !");
-    p.ExitCode = 1;
+    DownloadFailed(p);
   }
 }
 

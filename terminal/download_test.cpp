@@ -1,11 +1,15 @@
 #include "terminal/download.h"
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
-#include "terminal/fake_devices.h"
+#include "testing/fake_devices.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
+#include "testing/test_dir.h"
 
 namespace terminal {
 namespace {
@@ -22,28 +26,24 @@ const std::string kIntelFile =
 
 class DownloadTest : public ::testing::Test {
  protected:
-  DownloadTest() {
-    p_.devices = &d_;
-    p_.files = &disk_;
-  }
+  DownloadTest() { p_.devices = d_.All(); }
   void Download(const std::string& file_text, BoardKind board = BoardKind::kMonitor) {
     dir_.WriteFile("PROG.HEX", file_text);
     p_.DownloadName = dir_ / "PROG.HEX";
-    d_.board = BoardOf(board);
+    d_.line.board = BoardOf(board);
     DownloadFile(p_);
   }
   std::string Shown() const { return d_.screen.Text(); }
   std::string Header() const { return "DOWNLOAD OF :" + dir_ / "PROG.HEX" + "\n"; }
 
   common::TestDir dir_;
-  common::PosixFileSystem disk_;
   Peltix p_;
   FakeDevices d_;
 };
 
 TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
   Download(kPlainFile);
-  EXPECT_EQ(d_.sent,
+  EXPECT_EQ(d_.line.sent,
             "h03 0000:02 00 30 0032 "
             "h02 0100:01 02 0003 "
             "h10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178 "
@@ -58,17 +58,17 @@ TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
 
 TEST_F(DownloadTest, FilesWithoutRecordsSendOnlyTheCr) {
   for (const std::string text : {"", "\r\n\r\n", "\r\n\x1a" "03 0000:02 00 30 0032\r\n"}) {
-    d_.sent.clear();
+    d_.line.sent.clear();
     d_.screen.Clear();
     Download(text);
-    EXPECT_EQ(d_.sent, "\r");
+    EXPECT_EQ(d_.line.sent, "\r");
     EXPECT_EQ(Shown(), Header() + "FILE TRANSFER COMPLETE\n");
   }
 }
 
 TEST_F(DownloadTest, EmptyLinesAreSkipped) {
   Download("\r\n03 0000:02 00 30 0032\r\n\r\n\r\n02 0100:01 02 0003");
-  EXPECT_EQ(d_.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0003 \r");
+  EXPECT_EQ(d_.line.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0003 \r");
   EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\n<<02 0100:01 02 0003>>\n" +
                          "FILE TRANSFER COMPLETE\n");
 }
@@ -83,12 +83,12 @@ TEST_F(DownloadTest, BoardThatDoesNotAcknowledgeFailsTheLine) {
       {.board = BoardKind::kFlood, .sent = "h"},
   };
   for (const Case& c : cases) {
-    d_.sent.clear();
+    d_.line.sent.clear();
     d_.screen.Clear();
-    d_.incoming.clear();
+    d_.line.incoming.clear();
     p_.ExitCode = 0;
     Download(kPlainFile, c.board);
-    EXPECT_EQ(d_.sent, c.sent);
+    EXPECT_EQ(d_.line.sent, c.sent);
     EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\nERROR IN FILE DOWNLOAD !\n");
     EXPECT_EQ(p_.ExitCode, 1);
   }
@@ -97,7 +97,7 @@ TEST_F(DownloadTest, BoardThatDoesNotAcknowledgeFailsTheLine) {
 TEST_F(DownloadTest, RejectedLineStopsTheDownload) {
   // The monitor checks the sum of the second line and refuses it.
   Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0004\r\n01 0200:FF 00FF\r\n");
-  EXPECT_EQ(d_.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0004 ");
+  EXPECT_EQ(d_.line.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0004 ");
   EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\n<<02 0100:01 02 0004>>\n" +
                          "ERROR IN FILE DOWNLOAD !\n");
   EXPECT_EQ(p_.ExitCode, 1);
@@ -106,16 +106,16 @@ TEST_F(DownloadTest, RejectedLineStopsTheDownload) {
 TEST_F(DownloadTest, ByteInsteadOfAckIsConsumedNotShown) {
   // Waiting before the download: one is shown after the header, one before
   // the "h", and the third is taken as the answer.
-  d_.incoming = "xyz";
+  d_.line.incoming = "xyz";
   Download(kPlainFile, BoardKind::kSilent);
   EXPECT_EQ(Shown(), Header() + "x<<03 0000:02 00 30 0032>>\nyERROR IN FILE DOWNLOAD !\n");
-  EXPECT_EQ(d_.incoming, "");
+  EXPECT_EQ(d_.line.incoming, "");
 }
 
 TEST_F(DownloadTest, IntelLinesGoOutBackToBackThenOneCr) {
   p_.IntelFormat = true;
   Download(kIntelFile, BoardKind::kSilent);
-  EXPECT_EQ(d_.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
+  EXPECT_EQ(d_.line.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
   EXPECT_EQ(Shown(), "INTEL-\n" + Header() +
                          "<<:03000000020030CB>>\n<<:020100000102FA>>\n<<:00000001FF>>\n"
                          "FILE TRANSFER COMPLETE\n");
@@ -124,11 +124,11 @@ TEST_F(DownloadTest, IntelLinesGoOutBackToBackThenOneCr) {
 
 TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
   p_.IntelFormat = true;
-  d_.incoming = "ABCDEFGH";
+  d_.line.incoming = "ABCDEFGH";
   dir_.WriteFile("PROG.HEX", ":00000001FF\r\n");
   p_.DownloadName = dir_ / "PROG.HEX";
-  d_.board = [](std::uint8_t b, FakeDevices& d) {
-    d.screen.Write(std::string(1, static_cast<char>(b)));
+  d_.line.board = [this](std::uint8_t b, FakeLine&) {
+    d_.screen.Write(std::string(1, static_cast<char>(b)));
   };
   DownloadFile(p_);
   // The board's bytes are shown one after the header, one before the line,
@@ -136,6 +136,37 @@ TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
   // gets them).
   EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "A<<:00000001FF>>\nBC:D0E0F0G0H0001FF" +
                          "FILE TRANSFER COMPLETE\n\r");
+}
+
+// -DELAY: after each line the download waits on the line for the delay,
+// showing every byte that arrives meanwhile (here the board answers each
+// byte with a dot, and at most one is shown before each character).
+TEST_F(DownloadTest, DelayAfterEachIntelLineShowsWhatArrives) {
+  p_.IntelFormat = true;
+  p_.LineDelay = std::chrono::milliseconds(20);
+  d_.line.board = [](std::uint8_t, FakeLine& line) { line.incoming += "."; };
+  dir_.WriteFile("PROG.HEX", ":01\r\n:02\r\n");
+  p_.DownloadName = dir_ / "PROG.HEX";
+  DownloadFile(p_);
+  EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "<<:01>>\n...<<:02>>\n...FILE TRANSFER COMPLETE\n");
+  ASSERT_EQ(d_.line.waits.size(), 4u) << "twice for each line: for a dot, then for nothing";
+  EXPECT_EQ(d_.line.waits[0], std::chrono::milliseconds(20));
+  EXPECT_LE(d_.line.waits[1], std::chrono::milliseconds(20));
+  EXPECT_EQ(d_.line.waits[2], std::chrono::milliseconds(20));
+}
+
+TEST_F(DownloadTest, DelayOnlyAfterAcknowledgedPlainLines) {
+  p_.LineDelay = std::chrono::milliseconds(5000);
+  Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0004\r\n");
+  EXPECT_EQ(d_.line.waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(5000)})
+      << "after the first line, not after the rejected second";
+  EXPECT_EQ(p_.ExitCode, 1);
+
+  // Without a delay nothing waits.
+  p_.LineDelay = std::chrono::milliseconds(0);
+  d_.line.waits.clear();
+  Download(kPlainFile);
+  EXPECT_TRUE(d_.line.waits.empty());
 }
 
 TEST_F(DownloadTest, MissingFileSendsNothing) {
@@ -147,12 +178,29 @@ TEST_F(DownloadTest, MissingFileSendsNothing) {
     EXPECT_EQ(Shown(), "DOWNLOAD OF :" + p_.DownloadName + "\nERROR: FILE " + p_.DownloadName +
                            " NOT FOUND\n");
     EXPECT_EQ(p_.ExitCode, 2);
-    EXPECT_EQ(d_.sent, "");
+    EXPECT_EQ(d_.line.sent, "");
   }
 }
 
+// A file that cannot be read to its end is the input/output error stop: the
+// lines before the failure have gone to the board, nothing after it has.
+TEST_F(DownloadTest, AReadErrorIsTheInputOutputErrorStop) {
+  testing_support::MemoryFileSystem files;
+  files.WriteFile("PROG.HEX", kPlainFile);
+  files.FailReads("PROG.HEX", EIO, 23);
+  d_.files = &files;
+  p_.devices = d_.All();
+  p_.DownloadName = "PROG.HEX";
+  d_.line.board = BoardOf(BoardKind::kMonitor);
+  common::ProgramStop stop = testing_support::StopOf([&] { DownloadFile(p_); });
+  EXPECT_EQ(stop.ExitCode(), EIO);
+  EXPECT_EQ(stop.Message(), "\nI/O error: PROG.HEX: Input/output error");
+  EXPECT_EQ(d_.line.sent, "h03 0000:02 00 30 0032 ");
+  EXPECT_EQ(files.OpenFiles(), 0) << "the file is closed on the way out";
+}
+
 TEST_F(DownloadTest, NameIsAskedForUntilOneIsTyped) {
-  d_.keys = "\n\nnone.hex\n";
+  d_.keys.typed = "\n\nnone.hex\n";
   DownloadFile(p_);
   EXPECT_EQ(Shown(),
             "ENTER FILENAME :\nENTER FILENAME :\nENTER FILENAME :none.hex\n"
@@ -160,11 +208,11 @@ TEST_F(DownloadTest, NameIsAskedForUntilOneIsTyped) {
 }
 
 TEST_F(DownloadTest, InputThatEndsAtTheNamePromptSendsNothing) {
-  d_.keys = "\n";
+  d_.keys.typed = "\n";
   DownloadFile(p_);
   EXPECT_EQ(Shown(), "ENTER FILENAME :\nENTER FILENAME :\n");
   EXPECT_EQ(p_.ExitCode, 2) << "no file was sent";
-  EXPECT_EQ(d_.sent, "");
+  EXPECT_EQ(d_.line.sent, "");
 }
 
 TEST_F(DownloadTest, LinesAreSentAsTheyStandCutAt255) {
@@ -172,7 +220,7 @@ TEST_F(DownloadTest, LinesAreSentAsTheyStandCutAt255) {
   p_.IntelFormat = true;
   // The LF ends the first line, as CR LF does; the line ends are not sent.
   Download("\x01\x7f\xff line\n with LF\r\n" + long_line + "\r\n");
-  EXPECT_EQ(d_.sent, "\x01\x7f\xff line with LF" + std::string(255, 'A') + "\r");
+  EXPECT_EQ(d_.line.sent, "\x01\x7f\xff line with LF" + std::string(255, 'A') + "\r");
 }
 
 TEST_F(DownloadTest, UpperCasedNameFindsTheFileWhateverItsCase) {
@@ -181,7 +229,7 @@ TEST_F(DownloadTest, UpperCasedNameFindsTheFileWhateverItsCase) {
   p_.IntelFormat = true;
   DownloadFile(p_);
   EXPECT_EQ(p_.ExitCode, 0);
-  EXPECT_EQ(d_.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
+  EXPECT_EQ(d_.line.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
 }
 
 }  // namespace

@@ -4,17 +4,22 @@
 
 namespace terminal {
 
-LinuxDevices::LinuxDevices(int key_fd, int screen_fd)
-    : screen_(screen_fd), keyboard_(key_fd, screen_) {}
-
-void LinuxDevices::WaitForKeyOrByte() {
+void LinuxKeyInput::WaitForKeyOrByte() {
   // One wait for both, so that an idle terminal uses no processor time. An
   // error or hang-up of either ends the wait; the next read reports it.
   pollfd fds[2] = {
-      {.fd = port_.Fd(), .events = POLLIN, .revents = 0},
+      {.fd = line_.Port().Fd(), .events = POLLIN, .revents = 0},
       {.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0},
   };
   ::poll(fds, 2, keyboard_.WaitLimitMs());
+}
+
+void LinuxKeyInput::WaitForKey(std::chrono::milliseconds limit) {
+  int timeout = static_cast<int>(limit.count());
+  int key_limit = keyboard_.WaitLimitMs();
+  if (key_limit >= 0 && key_limit < timeout) timeout = key_limit;
+  pollfd key{.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0};
+  ::poll(&key, 1, timeout);
 }
 
 }  // namespace terminal

@@ -1,35 +1,15 @@
 #include "terminal/options.h"
 
+#include <charconv>
+
 #include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/text_line.h"
+#include "platform/serial_port.h"
 
 namespace terminal {
 namespace {
-
-struct OptionWord {
-  std::string_view word;
-  void (*apply)(Peltix& p);
-  // Empty for the speeds after the first, which share its line.
-  common::OptionHelp help;
-};
-
-constexpr OptionWord kOptions[] = {
-    {.word = "-1200",
-     .apply = [](Peltix& p) { p.BaudRate = 1200; },
-     .help = {.form = "-1200 .. -9600",
-              .text = "the line speed: 1200, 2400, 4800 or 9600 baud (default 4800)"}},
-    {.word = "-2400", .apply = [](Peltix& p) { p.BaudRate = 2400; }, .help = {}},
-    {.word = "-4800", .apply = [](Peltix& p) { p.BaudRate = 4800; }, .help = {}},
-    {.word = "-9600", .apply = [](Peltix& p) { p.BaudRate = 9600; }, .help = {}},
-    {.word = "-INTEL",
-     .apply = [](Peltix& p) { p.IntelFormat = true; },
-     .help = {.form = "-INTEL", .text = "the file holds Intel HEX lines and is sent raw"}},
-    {.word = "-NODIALOG",
-     .apply = [](Peltix& p) { p.NoDialog = true; },
-     .help = {.form = "-NODIALOG", .text = "download the file once and end, without the terminal"}},
-};
 
 // The COM ports: the option that selects each, its controller's address and
 // the Linux device that stands for it.
@@ -51,17 +31,103 @@ constexpr ComPort kComPorts[] = {
     {.word = "-COM4", .base = 0x2E8, .device = "/dev/ttyS3", .help = {}},
 };
 
-// Names any terminal device; the path is taken as typed. The path may also
-// follow as the next word.
-constexpr std::string_view kDeviceWord = "-DEV";
-constexpr std::string_view kDeviceOption = "-DEV=";
-constexpr common::OptionHelp kDeviceHelp = {
-    .form = "-DEV=path", .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"};
+constexpr int kMaxDelayMs = 5000;
+
+bool SetDelay(Peltix& p, std::string_view value) {
+  int ms = -1;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || ms < 0 ||
+      ms > kMaxDelayMs) {
+    return false;
+  }
+  p.LineDelay = std::chrono::milliseconds(ms);
+  return true;
+}
+
+// The options besides the COM ports, in the order --help lists them. A word
+// is an option when it equals `word`; an option that takes a value has a
+// `word` that ends with "=", and its value follows in the same word or comes
+// as the next word (CommandWords). Values are taken as typed, not
+// upper-cased.
+struct Option {
+  std::string_view word;
+  int baud = 0;  // a line speed: the option sets BaudRate to it
+  void (*set)(Peltix& p) = nullptr;
+  // Takes a value; false when it cannot be used.
+  bool (*take)(Peltix& p, std::string_view value) = nullptr;
+  // What a value must be, for the message about one that cannot be used.
+  // Empty where only a missing value cannot be used: the word is then no
+  // option but the file name, like any other word.
+  std::string_view wanted = {};
+  // Empty for the speeds after the first, which share its line.
+  common::OptionHelp help = {};
+};
+
+constexpr Option kOptions[] = {
+    {.word = "-DEV=",
+     .take = [](Peltix& p, std::string_view path) {
+       if (path.empty()) return false;
+       p.SerialDevice = std::string(path);
+       return true;
+     },
+     .help = {.form = "-DEV=path", .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
+    {.word = "-1200",
+     .baud = 1200,
+     .help = {.form = "-1200 .. -115200",
+              .text = "the line speed: 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200 baud "
+                      "(default 4800)"}},
+    {.word = "-2400", .baud = 2400},
+    {.word = "-4800", .baud = 4800},
+    {.word = "-9600", .baud = 9600},
+    {.word = "-19200", .baud = 19200},
+    {.word = "-38400", .baud = 38400},
+    {.word = "-57600", .baud = 57600},
+    {.word = "-115200", .baud = 115200},
+    {.word = "-INTEL",
+     .set = [](Peltix& p) { p.IntelFormat = true; },
+     .help = {.form = "-INTEL", .text = "the file holds Intel HEX lines and is sent raw"}},
+    {.word = "-NODIALOG",
+     .set = [](Peltix& p) { p.NoDialog = true; },
+     .help = {.form = "-NODIALOG", .text = "download the file once and end, without the terminal"}},
+    {.word = "-DELAY=",
+     .take = SetDelay,
+     .wanted = "the delay is a number of milliseconds from 0 to 5000",
+     .help = {.form = "-DELAY=ms",
+              .text = "wait that long after each line of a download (0 to 5000, default 0)"}},
+    {.word = "-LOG=",
+     .take = [](Peltix& p, std::string_view path) {
+       if (path.empty()) return false;
+       p.LogName = std::string(path);
+       return true;
+     },
+     .help = {.form = "-LOG=file", .text = "append every byte received from the board to the file"}},
+    {.word = "-LIST",
+     .set = [](Peltix& p) { p.ListPorts = true; },
+     .help = {.form = "-LIST", .text = "list the serial ports of this machine and end"}},
+};
+
+// The speed options are the speeds the port takes, in order, each written
+// as "-" and its number.
+constexpr bool SpeedWordsAreTheLineSpeeds() {
+  std::size_t next = 0;
+  for (const Option& option : kOptions) {
+    if (option.baud == 0) continue;
+    if (next == std::size(platform::kLineSpeeds) || option.baud != platform::kLineSpeeds[next++]) {
+      return false;
+    }
+    std::string_view digits = option.word.substr(1);
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    if (option.word[0] != '-' || value != option.baud) return false;
+  }
+  return next == std::size(platform::kLineSpeeds);
+}
+static_assert(SpeedWordsAreTheLineSpeeds());
 
 constexpr common::ProgramHelp kHelp = {
     .name = "peltix",
-    .synopsis = "[-COM1|-COM2|-COM3|-COM4|-DEV=path] [-1200|-2400|-4800|-9600] [-INTEL] [-NODIALOG] "
-                "[file]",
+    .synopsis = "[-COM1|-COM2|-COM3|-COM4|-DEV=path] [-1200|-2400|-4800|-9600|-19200|-38400|-57600|"
+                "-115200] [-INTEL] [-NODIALOG] [-DELAY=ms] [-LOG=file] [file] | -LIST",
     .summary = "A serial terminal that downloads hex files to a board's monitor.",
 };
 
@@ -70,23 +136,21 @@ constexpr common::ProgramHelp kHelp = {
 std::string UsageText() {
   std::vector<common::OptionHelp> lines;
   for (const ComPort& port : kComPorts) lines.push_back(port.help);
-  lines.push_back(kDeviceHelp);
-  for (const OptionWord& option : kOptions) lines.push_back(option.help);
+  for (const Option& option : kOptions) lines.push_back(option.help);
   return common::UsageText(kHelp, lines);
 }
 
 std::vector<std::string> CommandWords(const std::vector<std::string>& words) {
-  return common::JoinOptionValues(words, kDeviceWord);
+  std::vector<std::string> joined = words;
+  for (const Option& option : kOptions) {
+    if (option.take == nullptr) continue;
+    joined = common::JoinOptionValues(joined, option.word.substr(0, option.word.size() - 1));
+  }
+  return joined;
 }
 
 void ParseArgument(Peltix& p, std::string_view word) {
   std::string upper = common::UpperCaseWord(word);
-  for (const OptionWord& option : kOptions) {
-    if (upper == option.word) {
-      option.apply(p);
-      return;
-    }
-  }
   for (const ComPort& port : kComPorts) {
     if (upper == port.word) {
       p.SerialBase = port.base;
@@ -94,8 +158,22 @@ void ParseArgument(Peltix& p, std::string_view word) {
       return;
     }
   }
-  if (upper.starts_with(kDeviceOption) && upper.size() > kDeviceOption.size()) {
-    p.SerialDevice = std::string(word.substr(kDeviceOption.size()));
+  for (const Option& option : kOptions) {
+    if (option.take == nullptr) {
+      if (upper != option.word) continue;
+      if (option.baud != 0) {
+        p.BaudRate = option.baud;
+      } else {
+        option.set(p);
+      }
+      return;
+    }
+    if (!upper.starts_with(option.word)) continue;
+    if (option.take(p, word.substr(option.word.size()))) return;
+    if (option.wanted.empty()) break;
+    if (p.OptionError.empty()) {
+      p.OptionError = "ERROR: " + std::string(word) + ": " + std::string(option.wanted);
+    }
     return;
   }
   if (upper.size() > common::kMaxLineLength) upper.resize(common::kMaxLineLength);
@@ -109,6 +187,13 @@ std::string SerialDevicePath(const Peltix& p) {
   }
   // Not reachable from the command line; named so that the error says which.
   return "COM port at " + common::HexWord(p.SerialBase);
+}
+
+std::string_view ComPortOf(std::string_view device) {
+  for (const ComPort& port : kComPorts) {
+    if (port.device == device) return port.word;
+  }
+  return {};
 }
 
 }  // namespace terminal

@@ -14,13 +14,19 @@ namespace terminal {
 std::string UsageText();
 
 // The command-line words as ParseArgument takes them: -DEV PATH becomes
-// -DEV=PATH.
+// -DEV=PATH, and so for -DELAY and -LOG.
 std::vector<std::string> CommandWords(const std::vector<std::string>& words);
 
+// Takes one word. The first option value that cannot be used (-DELAY=abc)
+// is kept in OptionError, as the message that ends the program.
 void ParseArgument(Peltix& p, std::string_view word);
 
 // The device of the selected port: the -DEV= path, else /dev/ttyS0 to
 // /dev/ttyS3 for COM1 to COM4.
 std::string SerialDevicePath(const Peltix& p);
+
+// The option of the COM port whose device `device` is ("-COM1" for
+// /dev/ttyS0); empty for any other device.
+std::string_view ComPortOf(std::string_view device);
 
 }  // namespace terminal

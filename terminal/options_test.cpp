@@ -15,6 +15,10 @@ struct OptionCase {
   std::string name;
   bool intel = false;
   bool no_dialog = false;
+  int delay_ms = 0;
+  std::string log{};
+  bool list = false;
+  std::string error{};
 };
 
 class ParseArgumentTest : public ::testing::TestWithParam<OptionCase> {};
@@ -28,6 +32,10 @@ TEST_P(ParseArgumentTest, SetsTheState) {
   EXPECT_EQ(p.DownloadName, c.name);
   EXPECT_EQ(p.IntelFormat, c.intel);
   EXPECT_EQ(p.NoDialog, c.no_dialog);
+  EXPECT_EQ(p.LineDelay.count(), c.delay_ms);
+  EXPECT_EQ(p.LogName, c.log);
+  EXPECT_EQ(p.ListPorts, c.list);
+  EXPECT_EQ(p.OptionError, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +81,68 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{.words = {std::string(300, 'x')},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
-                   .name = std::string(255, 'X')}));
+                   .name = std::string(255, 'X')},
+        // The speeds beyond 9600.
+        OptionCase{.words = {"-19200"}, .device = "/dev/ttyS0", .baud = 19200, .name = ""},
+        OptionCase{.words = {"-38400"}, .device = "/dev/ttyS0", .baud = 38400, .name = ""},
+        OptionCase{.words = {"-57600"}, .device = "/dev/ttyS0", .baud = 57600, .name = ""},
+        OptionCase{.words = {"-115200", "-9600"}, .device = "/dev/ttyS0", .baud = 9600, .name = ""},
+        OptionCase{.words = {"-9600", "-115200"}, .device = "/dev/ttyS0", .baud = 115200, .name = ""},
+        OptionCase{.words = {"-230400"}, .device = "/dev/ttyS0", .baud = 4800, .name = "-230400"},
+        // The pause after each line, and the session log (its name as typed),
+        // in one word or two; a later word replaces an earlier one.
+        OptionCase{.words = {"-delay=0", "-Delay=5000"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .delay_ms = 5000},
+        OptionCase{.words = {"-DELAY", "020", "prog.hex"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "PROG.HEX",
+                   .delay_ms = 20},
+        OptionCase{.words = {"-log=Session.Log", "-LOG", "b/Board.txt"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .log = "b/Board.txt"},
+        OptionCase{.words = {"-log=", "-log"}, .device = "/dev/ttyS0", .baud = 4800, .name = "-LOG"},
+        OptionCase{.words = {"-list"}, .device = "/dev/ttyS0", .baud = 4800, .name = "", .list = true},
+        // Delays that cannot be used: the first one is the message.
+        OptionCase{.words = {"-delay=5001", "-delay=x"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .error = "ERROR: -delay=5001: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{.words = {"-DELAY=-1"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .error = "ERROR: -DELAY=-1: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{.words = {"-DELAY=", "-delay=10"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .delay_ms = 10,
+                   .error = "ERROR: -DELAY=: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{.words = {"-DELAY=1e3"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .error = "ERROR: -DELAY=1e3: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{.words = {"-DELAY=99999999999999999999"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .error = "ERROR: -DELAY=99999999999999999999: the delay is a number of "
+                            "milliseconds from 0 to 5000"}));
+
+TEST(ComPortOfTest, TheComOptionOfEachStandardPort) {
+  EXPECT_EQ(ComPortOf("/dev/ttyS0"), "-COM1");
+  EXPECT_EQ(ComPortOf("/dev/ttyS3"), "-COM4");
+  EXPECT_EQ(ComPortOf("/dev/ttyS4"), "");
+  EXPECT_EQ(ComPortOf("/dev/ttyUSB0"), "");
+}
 
 }  // namespace
 }  // namespace terminal

@@ -2,12 +2,15 @@
 // The state of one run of peltix, the serial terminal that downloads hex
 // files to a board's monitor.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "common/file_system.h"
 #include "platform/key_decoder.h"
-#include "terminal/devices.h"
+#include "terminal/key_input.h"
+#include "terminal/screen.h"
+#include "terminal/serial_line.h"
 
 namespace terminal {
 
@@ -17,6 +20,16 @@ inline constexpr std::uint8_t kCtrlD = 4;
 inline constexpr std::uint8_t kCtrlF = 6;
 inline constexpr std::uint8_t kCr = 13;
 using platform::kEsc;
+
+// The machine that peltix works with: the serial line to the board, the
+// user's keys, the screen, and the files (those it downloads, the session
+// log).
+struct Devices {
+  SerialLine* line = nullptr;
+  KeyInput* keys = nullptr;
+  Screen* screen = nullptr;
+  common::FileSystem* files = nullptr;
+};
 
 struct Peltix {
   std::uint16_t SerialBase = 0x3F8;  // the COM port, by its controller's address
@@ -28,10 +41,12 @@ struct Peltix {
   bool AskDownloadName = false;
   bool IntelFormat = false;
   bool NoDialog = false;
+  std::chrono::milliseconds LineDelay{0};  // the pause after each line sent
+  std::string LogName;                     // the file every byte received goes to
+  bool ListPorts = false;                  // list the serial ports instead (main)
+  std::string OptionError;                 // an option that cannot be used
   int ExitCode = 0;
-  Devices* devices = nullptr;
-  // Where the files to download are.
-  common::FileSystem* files = nullptr;
+  Devices devices;
 };
 
 }  // namespace terminal

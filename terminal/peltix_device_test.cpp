@@ -5,15 +5,19 @@
 #include <sys/resource.h>
 #include <termios.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
-#include "platform/test_pty.h"
-#include "terminal/fake_board.h"
+#include "platform/port_list.h"
+#include "terminal/port_listing.h"
+#include "testing/fake_board.h"
+#include "testing/test_dir.h"
+#include "testing/test_pty.h"
 
 namespace terminal {
 namespace {
@@ -117,7 +121,8 @@ TEST_F(PeltixDeviceTest, DialogAtATerminal) {
   EXPECT_EQ(s->Output(), "\x1b[1m" "\r\n"
                          "PELTIX                     ESC    : exit program   \r\n"
                          "CTRL F: enter filename ;   CTRL D : start download \r\n"
-                         "\x1b[22m" "READY\r\x1b" "D\a\u263A\u00C7\u2190[2J");
+                         "\x1b[22m" "port " + s->PortName() + ", 4800 baud, 8N1, plain mode, dialog\r\n"
+                         "READY\r\x1b" "D\a\u263A\u00C7\u2190[2J");
   EXPECT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), before)) << "keys are raw";
 
   s->Type("\x06");
@@ -174,20 +179,57 @@ TEST_F(PeltixDeviceTest, IdleTerminalUsesNoProcessorTime) {
   EXPECT_LT(s->CpuTime(), milliseconds(100)) << "over 3 idle seconds";
 }
 
-TEST_F(PeltixDeviceTest, PortThatDisappearsEndsTheProgram) {
-  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+// A port that disappears in the dialog is waited for, without processor
+// time, until ESC ends the program.
+TEST_F(PeltixDeviceTest, PortThatDisappearsIsWaitedForUntilEsc) {
+  SessionOptions options;
+  options.port_link = "board";
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {}, options);
   termios before = s->KeyboardBefore();
   ASSERT_TRUE(s->WaitForOutput("start download"));
   s->BoardSends("partial line");
   ASSERT_TRUE(s->WaitForOutput("partial line"));
-  std::string port = s->PortName();
   s->PullPort();
-  EXPECT_EQ(s->Finish(seconds(5)), 3);
-  EXPECT_EQ(s->Errors(), "ERROR: serial port " + port + " was disconnected\n");
-  EXPECT_NE(s->Output().find("partial line\x1b[22m\r\n"), std::string::npos)
-      << "message on a new line: " << s->Output();
-  EXPECT_LT(s->CpuTime(), milliseconds(200));
+  const std::string message =
+      "partial line\r\nserial port board was disconnected; waiting for it to come back (ESC: exit "
+      "program)\r\n";
+  ASSERT_TRUE(s->WaitForOutput(message)) << "the message on a line of its own: " << s->Output();
+  s->Serve(seconds(2));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(seconds(5)), 0);
+  EXPECT_EQ(s->Errors(), "");
+  EXPECT_LT(s->CpuTime(), milliseconds(200)) << "over 2 seconds of waiting";
   EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+}
+
+// ... and opened again when it comes back at the same path, with the same
+// settings; keys typed meanwhile are not sent.
+TEST_F(PeltixDeviceTest, PortThatComesBackIsOpenedAgain) {
+  SessionOptions options;
+  options.port_link = "board";
+  options.watch_port = true;
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kTerminal, {"-19200"}, options);
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Type("a");
+  s->Serve(milliseconds(200));
+  s->PullPort();
+  ASSERT_TRUE(s->WaitForOutput("waiting for it to come back (ESC: exit program)\r\n"));
+  s->Type("lost");
+  s->Serve(milliseconds(300));
+  ASSERT_TRUE(s->PlugPortIn());
+  ASSERT_TRUE(s->WaitForOutput("serial port board is back: 19200 baud, 8N1\r\n")) << s->Output();
+  s->BoardSends("again\r\n");
+  ASSERT_TRUE(s->WaitForOutput("again")) << s->Output();
+  termios line = s->PortSettings();
+  EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+  EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_lflag & ICANON, 0u);
+  s->Type("b");
+  s->Serve(milliseconds(200));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), "ab");
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
 }
 
 TEST_F(PeltixDeviceTest, PortThatDisappearsDuringADownload) {
@@ -378,6 +420,114 @@ TEST_F(PeltixDeviceTest, LeavingEndsThePartialLine) {
     ASSERT_GE(out.size(), shown_last.size());
     EXPECT_EQ(out.substr(out.size() - shown_last.size()), shown_last) << out;
   }
+}
+
+// The speeds beyond 9600, as the port is set up: read from the board's
+// side.
+TEST_F(PeltixDeviceTest, FastSpeedsAreSetOnThePort) {
+  struct Speed {
+    std::string word;
+    speed_t code;
+  } speeds[] = {
+      {.word = "-19200", .code = B19200},
+      {.word = "-38400", .code = B38400},
+      {.word = "-57600", .code = B57600},
+      {.word = "-115200", .code = B115200},
+  };
+  for (const Speed& speed : speeds) {
+    SessionOptions options;
+    options.watch_port = true;
+    auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe, {speed.word}, options);
+    ASSERT_TRUE(s->WaitForOutput("start download"));
+    s->Serve(milliseconds(100));
+    termios line = s->PortSettings();
+    EXPECT_EQ(cfgetospeed(&line), speed.code) << speed.word;
+    EXPECT_EQ(cfgetispeed(&line), speed.code) << speed.word;
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+    s->Type("\x1b");
+    EXPECT_EQ(s->Finish(), 0);
+  }
+}
+
+// The time from the end of one line to the start of the next, measured where
+// the board receives them; each gap is the delay at least, and the whole
+// download not much longer than the delays.
+void ExpectPauses(const BoardSession& s, const std::vector<std::size_t>& line_starts,
+                  milliseconds delay) {
+  const auto& times = s.ReceivedTimes();
+  ASSERT_EQ(times.size(), s.Received().size());
+  for (std::size_t start : line_starts) {
+    ASSERT_LT(start, times.size());
+    EXPECT_GE(times[start] - times[start - 1], delay - milliseconds(10))
+        << "before byte " << start << " of " << s.Received();
+  }
+  EXPECT_LT(times.back() - times.front(), delay * line_starts.size() + seconds(2));
+}
+
+TEST_F(PeltixDeviceTest, DelayAfterEachIntelLine) {
+  dir_.WriteFile("PROG.HEX", ":03000000020030CB\r\n:020100000102FA\r\n:00000001FF\r\n");
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe,
+                 {"-intel", "-nodialog", "-delay=200", "prog.hex"});
+  EXPECT_EQ(s->Finish(), 0);
+  ASSERT_EQ(s->Received(), ":03000000020030CB:020100000102FA:00000001FF\r");
+  ExpectPauses(*s, {17, 32, 43}, milliseconds(200));
+}
+
+TEST_F(PeltixDeviceTest, DelayAfterEachAcknowledgedPlainLine) {
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kPipe,
+                 {"-delay", "200", "-nodialog", "prog.hex"});
+  EXPECT_EQ(s->Finish(), 0);
+  ASSERT_EQ(s->Received(), kPlainOnTheWire);
+  ExpectPauses(*s, {kPlainOnTheWire.find("h02"), kPlainOnTheWire.size() - 1}, milliseconds(200));
+  EXPECT_EQ(s->Output(), kBanner +
+                             "DOWNLOAD OF :PROG.HEX\n"
+                             "<<03 0000:02 00 30 0032>>\n"
+                             "<<02 0100:01 02 0003>>\n"
+                             "FILE TRANSFER COMPLETE\n")
+      << "the console as without the delay";
+}
+
+// The session log: what the board sent in the dialog, during a download and
+// as answers to the handshake, after what the file held before.
+TEST_F(PeltixDeviceTest, SessionLogHoldsEveryByteTheBoardSent) {
+  dir_.WriteFile("prog.hex", kPlainFile);
+  dir_.WriteFile("session.log", "earlier\n");
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kPipe, {"-log=session.log"});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->BoardSends(std::string("READY\r\n\a\0\xff\x1b[2J", 14));
+  ASSERT_TRUE(s->WaitForOutput("[2J"));
+  s->Type("\x06prog.hex\n\x04");
+  ASSERT_TRUE(s->WaitForOutput("FILE TRANSFER COMPLETE\n"));
+  s->BoardSends("bye\r\n");
+  ASSERT_TRUE(s->WaitForOutput("bye\r\n"));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(std::count(s->Sent().begin(), s->Sent().end(), '\x06'), 4) << "the ACKs are in it";
+  EXPECT_EQ(dir_.ReadFile("session.log"), "earlier\n" + s->Sent());
+}
+
+// A log that cannot be written is the input/output error stop, and the
+// terminal gets its settings back.
+TEST_F(PeltixDeviceTest, LogThatCannotBeWrittenStopsTheProgram) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {"-log=/dev/full"});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->BoardSends("x");
+  EXPECT_EQ(s->Finish(seconds(5)), ENOSPC);
+  EXPECT_EQ(s->Errors(), "\nI/O error: /dev/full: No space left on device\n");
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+}
+
+// The real machine's ports, as the program lists them: no banner, no port
+// opened, exit code 0.
+TEST_F(PeltixDeviceTest, ListOfThisMachinesPorts) {
+  SessionOptions options;
+  options.watch_port = true;
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe, {"-list"}, options);
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Output(), PortListing(platform::FindSerialPorts()));
+  EXPECT_EQ(s->Errors(), "");
+  EXPECT_TRUE(SameSettings(s->PortSettings(), s->PortBefore())) << "the port left alone";
 }
 
 TEST_F(PeltixDeviceTest, EndOfKeysEndsTheProgramAsEsc) {

@@ -1,8 +1,12 @@
 #include "terminal/terminal_driver.h"
 
+#include "common/program_stop.h"
 #include "common/text_line.h"
+#include "platform/serial_port.h"
 #include "terminal/download.h"
 #include "terminal/options.h"
+#include "terminal/serial.h"
+#include "terminal/session_log.h"
 
 namespace terminal {
 namespace {
@@ -11,78 +15,155 @@ namespace {
 // at, so that a board that floods the line cannot lock out ESC.
 constexpr int kMaxShownPerTurn = 4096;
 
-}  // namespace
+// How often a port that has gone is looked for again.
+constexpr std::chrono::milliseconds kReopenInterval{500};
 
-void InitSerial(Peltix& p) { p.devices->InitSerial(SerialDevicePath(p), p.BaudRate); }
-
-void ShowReceived(Peltix& p) {
-  if (!p.devices->ByteWaiting()) return;
-  p.devices->ShowByte(p.devices->SerialReceive());
+[[noreturn]] void SerialLineStop(const std::string& message) {
+  throw common::ProgramStop(kSerialLineStopCode, message);
 }
 
+// One turn of the dialog: what the board has sent is shown, then a key is
+// acted on, or the turn waits for one or for the board. Gives the key, or
+// `key` when none was pressed.
+std::uint8_t TerminalTurn(Peltix& p, std::uint8_t key) {
+  SerialLine& line = *p.devices.line;
+  KeyInput& keys = *p.devices.keys;
+  Screen& screen = *p.devices.screen;
+  ShowReceived(p);
+  for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown) ShowReceived(p);
+  if (!keys.KeyPressed()) {
+    if (!line.ByteWaiting()) keys.WaitForKeyOrByte();
+    return key;
+  }
+  key = keys.ReadKey();
+  switch (key) {
+    case kEsc:
+      break;
+    case kCtrlF: {
+      std::string name;
+      platform::Answer answer = keys.ReadLine("ENTER FILENAME:", name);
+      if (answer == platform::Answer::kEnded) {
+        screen.Line();  // the input has ended; ESC comes next
+        break;
+      }
+      // A cancelled prompt leaves the name as it was, and the next Ctrl-D
+      // asks for it.
+      if (answer == platform::Answer::kCancelled) {
+        p.AskDownloadName = true;
+        break;
+      }
+      p.DownloadName = name;
+      p.AskDownloadName = false;
+      screen.Line("start DOWNLOAD with CTRL D...");
+      break;
+    }
+    case kCtrlD:
+      DownloadFile(p);
+      break;
+    default:
+      line.SerialSend(key);
+      break;
+  }
+  return key;
+}
+
+// The port has gone (a USB adapter pulled out): says so, waits for the same
+// path to come back and opens it again with the same settings. Keys are not
+// sent meanwhile; ESC ends the wait, and gives false.
+bool AwaitPortReturn(Peltix& p) {
+  Screen& screen = *p.devices.screen;
+  KeyInput& keys = *p.devices.keys;
+  std::string path = SerialDevicePath(p);
+  screen.EndLine();
+  screen.Line("serial port " + path +
+              " was disconnected; waiting for it to come back (ESC: exit program)");
+  for (;;) {
+    keys.WaitForKey(kReopenInterval);
+    if (keys.KeyPressed() && keys.ReadKey() == kEsc) return false;
+    try {
+      InitSerial(p);
+    } catch (const platform::DeviceError&) {
+      continue;  // not there yet, or not ready to be opened
+    }
+    screen.Line("serial port " + path + " is back: " + LineSettings(p));
+    return true;
+  }
+}
+
+// What a person at a terminal is told after the banner: the port and the
+// line, the mode, and the options that change a download.
+std::string StatusLine(const Peltix& p) {
+  std::string text = "port " + SerialDevicePath(p) + ", " + LineSettings(p) + ", " +
+                     (p.IntelFormat ? "Intel mode" : "plain mode") +
+                     (p.NoDialog ? ", one download" : ", dialog");
+  if (p.LineDelay > std::chrono::milliseconds::zero()) {
+    text += ", delay " + std::to_string(p.LineDelay.count()) + " ms";
+  }
+  if (!p.LogName.empty()) text += ", log " + p.LogName;
+  return text;
+}
+
+// The run after the options: the port, then the dialog or the single
+// download. A port that cannot be used, or that fails where nobody waits
+// for it to come back, ends the program.
+void RunSession(Peltix& p) {
+  Screen& screen = *p.devices.screen;
+  try {
+    InitSerial(p);
+    screen.NormalIntensity();
+    if (screen.IsTerminal()) screen.Line(StatusLine(p));
+    if (p.NoDialog) {
+      DownloadFile(p);
+    } else {
+      TerminalLoop(p);
+    }
+  } catch (const platform::DeviceError& error) {
+    SerialLineStop(error.what());
+  }
+}
+
+}  // namespace
+
 void TerminalLoop(Peltix& p) {
-  Devices& d = *p.devices;
   std::uint8_t key = 0;
   do {
-    ShowReceived(p);
-    for (int shown = 1; shown < kMaxShownPerTurn && d.ByteWaiting(); ++shown) ShowReceived(p);
-    if (d.KeyPressed()) {
-      key = d.ReadKey();
-      switch (key) {
-        case kEsc:
-          break;
-        case kCtrlF: {
-          std::string name;
-          platform::Answer answer = d.ReadLine("ENTER FILENAME:", name);
-          if (answer == platform::Answer::kEnded) {
-            d.Screen().Line();  // the input has ended; ESC comes next
-            break;
-          }
-          // A cancelled prompt leaves the name as it was, and the next
-          // Ctrl-D asks for it.
-          if (answer == platform::Answer::kCancelled) {
-            p.AskDownloadName = true;
-            break;
-          }
-          p.DownloadName = name;
-          p.AskDownloadName = false;
-          d.Screen().Line("start DOWNLOAD with CTRL D...");
-          break;
-        }
-        case kCtrlD:
-          DownloadFile(p);
-          break;
-        default:
-          d.SerialSend(key);
-          break;
-      }
-    } else if (!d.ByteWaiting()) {
-      d.WaitForKeyOrByte();
+    try {
+      key = TerminalTurn(p, key);
+    } catch (const platform::PortVanished&) {
+      if (!AwaitPortReturn(p)) return;
     }
   } while (key != kEsc);
 }
 
 int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
-  Devices& d = *p.devices;
-  d.HighIntensity();
-  d.Screen().Line();
-  d.Screen().Line("PELTIX                     ESC    : exit program   ");
-  d.Screen().Line("CTRL F: enter filename ;   CTRL D : start download ");
-  // Every run starts from the defaults; only the devices and the files are
-  // kept.
-  common::FileSystem* files = p.files;
+  const Devices devices = p.devices;
+  Screen& screen = *devices.screen;
+  screen.HighIntensity();
+  screen.Line();
+  screen.Line("PELTIX                     ESC    : exit program   ");
+  screen.Line("CTRL F: enter filename ;   CTRL D : start download ");
+  // Every run starts from the defaults; only the devices are kept.
   p = Peltix{};
-  p.devices = &d;
-  p.files = files;
+  p.devices = devices;
   for (const std::string& word : words) ParseArgument(p, word);
-  if (p.IntelFormat) d.Screen().Line("INTEL HEXFILE operation");
-  InitSerial(p);
-  d.NormalIntensity();
-  if (p.NoDialog) {
-    DownloadFile(p);
-  } else {
-    TerminalLoop(p);
+  // An option that cannot be used ends the program before the port is
+  // touched, as a port that cannot be used does.
+  if (!p.OptionError.empty()) SerialLineStop(p.OptionError);
+  if (p.IntelFormat) screen.Line("INTEL HEXFILE operation");
+  SessionLog log;
+  LoggedLine logged(*devices.line, log);
+  if (!p.LogName.empty()) {
+    log.Open(*devices.files, p.LogName);
+    p.devices.line = &logged;
   }
+  try {
+    RunSession(p);
+  } catch (...) {
+    p.devices = devices;
+    throw;
+  }
+  p.devices = devices;
+  log.Close();
   return p.ExitCode;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The driver of peltix: start-up, the serial line's set-up and the dialog
-// mode, in which every byte from the board is shown and every key but ESC,
-// Ctrl-F and Ctrl-D is sent to it.
+// The driver of peltix: start-up and the dialog mode, in which every byte
+// from the board is shown and every key but ESC, Ctrl-F and Ctrl-D is sent
+// to it, and a port that disappears is waited for until it comes back.
 
 #include <string>
 #include <vector>
@@ -10,12 +10,16 @@
 
 namespace terminal {
 
-void InitSerial(Peltix& p);
-// Shows (or, for BEL, sounds) at most one waiting byte.
-void ShowReceived(Peltix& p);
+// The exit code of a run that ends because the serial line cannot be used
+// or went away (or an option cannot set it up).
+inline constexpr int kSerialLineStopCode = 3;
+
 void TerminalLoop(Peltix& p);
-// The whole run: banner, options, port, terminal loop or single download.
-// Gives the exit code.
+// The whole run: banner, options, session log, port, terminal loop or
+// single download. Gives the exit code. A serial line that cannot be used
+// ends the run with a ProgramStop of exit code kSerialLineStopCode whose
+// message is the one line that tells why. (-LIST is answered before, by
+// main.)
 int RunPeltix(Peltix& p, const std::vector<std::string>& words);
 
 }  // namespace terminal

@@ -1,12 +1,19 @@
 #include "terminal/terminal_driver.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/test_dir.h"
-#include "terminal/fake_devices.h"
+#include "common/file_names.h"
+#include "platform/serial_port.h"
+
+#include "testing/fake_devices.h"
+#include "testing/program_stops.h"
+#include "testing/test_dir.h"
 
 namespace terminal {
 namespace {
@@ -19,11 +26,9 @@ const std::string kBanner =
 class TerminalDriverTest : public ::testing::Test {
  protected:
   int Run(const std::vector<std::string>& words) {
-    p_.devices = &d_;
-    p_.files = &disk_;
+    p_.devices = d_.All();
     return RunPeltix(p_, words);
   }
-  common::PosixFileSystem disk_;
   Peltix p_;
   FakeDevices d_;
 };
@@ -31,8 +36,8 @@ class TerminalDriverTest : public ::testing::Test {
 TEST_F(TerminalDriverTest, BannerInHighIntensityThenTheTerminal) {
   EXPECT_EQ(Run({"-com2", "-9600"}), 0);
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>");
-  EXPECT_EQ(d_.device, "/dev/ttyS1");
-  EXPECT_EQ(d_.rate, 9600);
+  EXPECT_EQ(d_.line.device, "/dev/ttyS1");
+  EXPECT_EQ(d_.line.rate, 9600);
 }
 
 TEST_F(TerminalDriverTest, IntelLineFollowsTheBanner) {
@@ -41,21 +46,21 @@ TEST_F(TerminalDriverTest, IntelLineFollowsTheBanner) {
 }
 
 TEST_F(TerminalDriverTest, ReceivedBytesAreShownAndKeysSent) {
-  d_.incoming = std::string("hello\a\r\n\0\xff", 10);
-  d_.keys = std::string("ab\x03\0\x3b\r", 6);
+  d_.line.incoming = std::string("hello\a\r\n\0\xff", 10);
+  d_.keys.typed = std::string("ab\x03\0\x3b\r", 6);
   EXPECT_EQ(Run({}), 0);
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>" + std::string("hello<BEL>\r\n\0\xff", 14));
-  EXPECT_EQ(d_.sent, std::string("ab\x03\0\x3b\r", 6));
+  EXPECT_EQ(d_.line.sent, std::string("ab\x03\0\x3b\r", 6));
 }
 
 TEST_F(TerminalDriverTest, WaitingBytesAreShownBeforeTheNextKey) {
   // Each key makes the board answer; the answer is on the screen before the
   // next key is sent.
-  d_.board = [](std::uint8_t b, FakeDevices& d) {
-    d.incoming.push_back(static_cast<char>(b + 1));
-    d.screen.Write("[sent " + std::string(1, static_cast<char>(b)) + "]");
+  d_.line.board = [this](std::uint8_t b, FakeLine& line) {
+    line.incoming.push_back(static_cast<char>(b + 1));
+    d_.screen.Write("[sent " + std::string(1, static_cast<char>(b)) + "]");
   };
-  d_.keys = "ace";
+  d_.keys.typed = "ace";
   Run({});
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>[sent a]b[sent c]d[sent e]f");
 }
@@ -63,18 +68,18 @@ TEST_F(TerminalDriverTest, WaitingBytesAreShownBeforeTheNextKey) {
 TEST_F(TerminalDriverTest, CtrlFAsksForTheNameAndCtrlDSendsIt) {
   common::TestDir dir;
   dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
-  d_.board = BoardOf(BoardKind::kMonitor);
-  d_.keys = "\x06" + dir / "prog.hex" + "\n\x04\x04";
+  d_.line.board = BoardOf(BoardKind::kMonitor);
+  d_.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04\x04";
   EXPECT_EQ(Run({}), 0);
   const std::string download = "DOWNLOAD OF :" + dir / "prog.hex" +
                                "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:" + dir / "prog.hex" +
                                   "\nstart DOWNLOAD with CTRL D...\n" + download + download);
-  EXPECT_EQ(d_.sent, "h01 0000:FF 00FF \rh01 0000:FF 00FF \r");
+  EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF \rh01 0000:FF 00FF \r");
 }
 
 TEST_F(TerminalDriverTest, EmptyNameAtCtrlFIsAskedForAgainAtCtrlD) {
-  d_.keys = "\x06\n\x04\n\nnone.hex\n";
+  d_.keys.typed = "\x06\n\x04\n\nnone.hex\n";
   EXPECT_EQ(Run({}), 2);
   EXPECT_EQ(d_.screen.Text(), kBanner +
                                   "<lo>ENTER FILENAME:\nstart DOWNLOAD with CTRL D...\n"
@@ -83,7 +88,7 @@ TEST_F(TerminalDriverTest, EmptyNameAtCtrlFIsAskedForAgainAtCtrlD) {
 }
 
 TEST_F(TerminalDriverTest, InputThatEndsAtAPromptEndsTheProgram) {
-  d_.keys = "\x06";
+  d_.keys.typed = "\x06";
   EXPECT_EQ(Run({}), 0);
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:\n");
 }
@@ -91,12 +96,12 @@ TEST_F(TerminalDriverTest, InputThatEndsAtAPromptEndsTheProgram) {
 TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   common::TestDir dir;
   dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
-  d_.board = BoardOf(BoardKind::kMonitor);
+  d_.line.board = BoardOf(BoardKind::kMonitor);
   // Cancelled Ctrl-F without a name: Ctrl-D asks; cancelled there: nothing
   // is sent, and the next key goes to the board. A cancelled Ctrl-F after a
   // name was given keeps it, but the next Ctrl-D asks again: an empty answer
   // sends the file of the name kept, and the Ctrl-D after that asks no more.
-  d_.keys = "\x06\x1b\n\x04\x1b\nx\x06" + dir / "prog.hex" + "\n\x06\x1b\n\x04\n\x04";
+  d_.keys.typed = "\x06\x1b\n\x04\x1b\nx\x06" + dir / "prog.hex" + "\n\x06\x1b\n\x04\n\x04";
   EXPECT_EQ(Run({}), 0);
   const std::string download = "DOWNLOAD OF :" + dir / "prog.hex" +
                                "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
@@ -104,67 +109,206 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
                                   dir / "prog.hex" +
                                   "\nstart DOWNLOAD with CTRL D...\nENTER FILENAME:\n"
                                   "ENTER FILENAME :\n" + download + download);
-  EXPECT_EQ(d_.sent, "xh01 0000:FF 00FF \rh01 0000:FF 00FF \r");
+  EXPECT_EQ(d_.line.sent, "xh01 0000:FF 00FF \rh01 0000:FF 00FF \r");
 
   // A single download whose prompt is cancelled has sent no file.
   FakeDevices second;
-  second.keys = "\x1b\n";
+  second.keys.typed = "\x1b\n";
   Peltix q;
-  q.devices = &second;
-  q.files = &disk_;
+  q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {"-nodialog"}), 2);
-  EXPECT_EQ(second.sent, "");
+  EXPECT_EQ(second.line.sent, "");
 }
 
 // A line that never goes quiet: every byte taken is followed by another.
-class EndlessLine : public FakeDevices {
+class EndlessLine : public FakeLine {
  public:
   std::uint8_t SerialReceive() override {
     // Without a cap the loop would show them all before it looked at a key.
     if (++shown < 100000) incoming.push_back('x');
-    return FakeDevices::SerialReceive();
+    return FakeLine::SerialReceive();
   }
   long shown = 0;
 };
 
 TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
-  EndlessLine d;
-  d.incoming = "x";
-  d.keys = "a\x1b";
+  FakeDevices d;
+  EndlessLine line;
+  line.incoming = "x";
+  d.keys.typed = "a\x1b";
   Peltix p;
-  p.devices = &d;
+  p.devices = d.All();
+  p.devices.line = &line;
   TerminalLoop(p);
-  EXPECT_EQ(d.sent, "a") << "the keys were read between the bytes";
-  EXPECT_GT(d.shown, 4000);
-  EXPECT_LT(d.shown, 3 * 4096) << "a cap of bytes per turn";
+  EXPECT_EQ(line.sent, "a") << "the keys were read between the bytes";
+  EXPECT_GT(line.shown, 4000);
+  EXPECT_LT(line.shown, 3 * 4096) << "a cap of bytes per turn";
 }
 
 TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
   common::TestDir dir;
   dir.WriteFile("good.hex", "01 0000:FF 00FF\r\n");
-  d_.board = BoardOf(BoardKind::kMonitor);
+  d_.line.board = BoardOf(BoardKind::kMonitor);
   // A missing file (2), then a good download: the code stays 2.
-  d_.keys = "\x06" + dir / "missing.hex" + "\n\x04\x06" + dir / "good.hex" + "\n\x04";
+  d_.keys.typed = "\x06" + dir / "missing.hex" + "\n\x04\x06" + dir / "good.hex" + "\n\x04";
   EXPECT_EQ(Run({}), 2);
 
   // A transfer that the board does not acknowledge: 1.
   FakeDevices second;
-  second.board = BoardOf(BoardKind::kSilent);
-  second.keys = "\x06" + dir / "good.hex" + "\n\x04";
+  second.line.board = BoardOf(BoardKind::kSilent);
+  second.keys.typed = "\x06" + dir / "good.hex" + "\n\x04";
   Peltix q;
-  q.devices = &second;
-  q.files = &disk_;
+  q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {}), 1);
+}
+
+// A board that takes the port away: a byte "p" pulls it out, and it takes
+// `failed_opens` more tries to come back.
+std::function<void(std::uint8_t, FakeLine&)> PullingBoard(int failed_opens) {
+  return [failed_opens](std::uint8_t b, FakeLine& line) {
+    if (b == 'p') line.Pull(failed_opens);
+  };
+}
+
+// The monitor, whose port is pulled out as the second line is announced.
+std::function<void(std::uint8_t, FakeLine&)> MonitorPulledAtTheSecondLine() {
+  auto monitor = BoardOf(BoardKind::kMonitor);
+  auto commands = std::make_shared<int>(0);
+  return [monitor, commands](std::uint8_t b, FakeLine& line) {
+    if (b == 'h' && ++*commands == 2) {
+      line.Pull();
+      return;
+    }
+    monitor(b, line);
+  };
+}
+
+const std::string kPortGone =
+    "serial port /dev/ttyS0 was disconnected; waiting for it to come back (ESC: exit program)\n";
+
+TEST_F(TerminalDriverTest, PortThatComesBackIsOpenedAgainWithTheSameSettings) {
+  d_.line.board = PullingBoard(2);
+  d_.line.incoming = "> ";
+  // One key is read each time the port is looked for, and none is sent.
+  d_.keys.typed = "pxyzq";
+  EXPECT_EQ(Run({"-19200"}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>> \n" + kPortGone +
+                                  "serial port /dev/ttyS0 is back: 19200 baud, 8N1\n");
+  EXPECT_EQ(d_.line.sent, "pq");
+  EXPECT_EQ(d_.line.opens, 4);
+  EXPECT_EQ(d_.line.device, "/dev/ttyS0");
+  EXPECT_EQ(d_.line.rate, 19200);
+  EXPECT_EQ(d_.keys.key_waits, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
+}
+
+TEST_F(TerminalDriverTest, EscWhileThePortIsAwayEndsTheProgram) {
+  d_.line.board = PullingBoard(1000);
+  d_.keys.typed = "p\x1b";
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>" + kPortGone);
+  EXPECT_EQ(d_.line.opens, 1) << "not looked for after ESC";
+}
+
+// A download that the port's going cuts short has failed; in the dialog the
+// session waits for the port, with -NODIALOG the program ends as before.
+TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
+  common::TestDir dir;
+  dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n01 0001:FF 00FF\r\n");
+  d_.line.board = MonitorPulledAtTheSecondLine();
+  d_.keys.typed = "\x06" + dir / "PROG.HEX" + "\n\x04x";
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:" + dir / "PROG.HEX" +
+                                  "\nstart DOWNLOAD with CTRL D...\nDOWNLOAD OF :" + dir / "PROG.HEX" +
+                                  "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n"
+                                  "ERROR IN FILE DOWNLOAD !\n" + kPortGone +
+                                  "serial port /dev/ttyS0 is back: 4800 baud, 8N1\n");
+  EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF h");
+
+  FakeDevices second;
+  second.line.board = MonitorPulledAtTheSecondLine();
+  Peltix q;
+  q.devices = second.All();
+  common::ProgramStop stop =
+      testing_support::StopOf([&] { RunPeltix(q, {"-nodialog", dir / "prog.hex"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS0 was disconnected");
+  EXPECT_EQ(second.screen.Text(), kBanner + "<lo>DOWNLOAD OF :" + common::UpperCaseWord(dir / "prog.hex") +
+                                      "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n");
+}
+
+// At a terminal a line after the banner tells the port, the line and the
+// mode; a transcript has none (BannerInHighIntensityThenTheTerminal).
+TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
+  common::TestDir dir;
+  d_.screen.terminal = true;
+  EXPECT_EQ(Run({"-com2", "-115200"}), 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>port /dev/ttyS1, 115200 baud, 8N1, plain mode, dialog\n");
+
+  FakeDevices second;
+  second.screen.terminal = true;
+  Peltix q;
+  q.devices = second.All();
+  EXPECT_EQ(RunPeltix(q, {"-dev=/dev/ttyUSB0", "-intel", "-nodialog", "-delay=5",
+                          "-log=" + dir / "s.log", "none.hex"}),
+            2);
+  EXPECT_EQ(second.screen.Text(),
+            kBanner + "INTEL HEXFILE operation\n<lo>port /dev/ttyUSB0, 4800 baud, 8N1, Intel mode, "
+                      "one download, delay 5 ms, log " + dir / "s.log" +
+                "\nINTEL-\nDOWNLOAD OF :NONE.HEX\nERROR: FILE NONE.HEX NOT FOUND\n");
+}
+
+// A port that cannot be opened at the start ends the program with the line
+// that tells why, before anything is shown in normal intensity.
+TEST_F(TerminalDriverTest, APortThatCannotBeOpenedEndsTheProgram) {
+  d_.line.Pull(1);
+  common::ProgramStop stop = testing_support::StopOf([&] { Run({"-com2"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: cannot open serial port /dev/ttyS1");
+  EXPECT_EQ(d_.screen.Text(), kBanner);
+  EXPECT_EQ(p_.devices.line, &d_.line) << "the devices are given back";
+}
+
+TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
+  common::ProgramStop stop = testing_support::StopOf([&] { Run({"-delay=10", "-delay=10s"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: -delay=10s: the delay is a number of milliseconds from 0 to 5000");
+  EXPECT_EQ(d_.line.opens, 0);
+  EXPECT_EQ(d_.screen.Text(), kBanner);
+}
+
+// -LOG: what the program took from the line, in the order it came: shown
+// bytes and the handshake's answers; a wait that gave nothing adds nothing.
+TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
+  common::TestDir dir;
+  dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
+  dir.WriteFile("s.log", "before\n");
+  d_.line.incoming = std::string("hi\a\0\xff", 5);
+  auto monitor = BoardOf(BoardKind::kMonitor);
+  d_.line.board = [monitor](std::uint8_t b, FakeLine& line) {
+    monitor(b, line);
+    if (b == 'z') line.incoming += "\r\nZ";
+  };
+  d_.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04z";
+  EXPECT_EQ(Run({"-log=" + dir / "s.log"}), 0);
+  EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
+
+  // A board that does not answer: nothing more.
+  FakeDevices second;
+  second.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04";
+  Peltix q;
+  q.devices = second.All();
+  EXPECT_EQ(RunPeltix(q, {"-log=" + dir / "s.log"}), 1);
+  EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
 }
 
 TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {
   common::TestDir dir;
   dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
-  d_.board = BoardOf(BoardKind::kMonitor);
-  d_.keys = "\x1b";
+  d_.line.board = BoardOf(BoardKind::kMonitor);
+  d_.keys.typed = "\x1b";
   EXPECT_EQ(Run({"-nodialog", dir / "prog.hex"}), 0);
-  EXPECT_EQ(d_.sent, "h01 0000:FF 00FF \r");
-  EXPECT_EQ(d_.keys, "\x1b") << "no key is read";
+  EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF \r");
+  EXPECT_EQ(d_.keys.typed, "\x1b") << "no key is read";
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ class MemorySource : public common::ByteSource {
 // for writing is written; the map keeps its entries where they are.
 class MemorySink : public common::ByteSink {
  public:
-  MemorySink(Entry& entry, std::shared_ptr<int> open) : entry_(entry), open_(std::move(open)) {}
+  MemorySink(Entry& entry, std::shared_ptr<int> open, std::size_t pos = 0)
+      : entry_(entry), pos_(pos), open_(std::move(open)) {}
 
   bool Write(std::string_view data, int& error) override {
     const MemoryFileSystem::Failures& f = entry_.failures;
@@ -254,6 +255,13 @@ std::unique_ptr<common::ByteSink> MemoryFileSystem::OpenForWriting(const std::st
   Entry* entry = FileToWrite(path, error);
   if (entry == nullptr) return nullptr;
   return std::make_unique<MemorySink>(*entry, open_);
+}
+
+std::unique_ptr<common::ByteSink> MemoryFileSystem::OpenForAppending(const std::string& path,
+                                                                     int& error) {
+  Entry* entry = FileToWrite(path, error);
+  if (entry == nullptr) return nullptr;
+  return std::make_unique<MemorySink>(*entry, open_, entry->contents.size());
 }
 
 }  // namespace testing_support

@@ -50,6 +50,7 @@ class MemoryFileSystem : public common::FileSystem {
   std::unique_ptr<common::ByteSource> OpenStandardInput() override;
   std::unique_ptr<common::ByteSink> Create(const std::string& path, int& error) override;
   std::unique_ptr<common::ByteSink> OpenForWriting(const std::string& path, int& error) override;
+  std::unique_ptr<common::ByteSink> OpenForAppending(const std::string& path, int& error) override;
 
   struct Failures {
     int create = 0;

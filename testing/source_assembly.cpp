@@ -6,6 +6,7 @@
 #include "assembler/driver.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
 
@@ -19,37 +20,38 @@ AssembledImage AssembleSource(std::string_view source) {
 
   common::StringConsole console;
   auto as = std::make_unique<assembler::Assembler>();
-  as->console = &console;
-  as->HexFileEnabled = false;
-  assembler::InitMnemonics(*as);
-  assembler::InitDirectives(*as);
-  as->Symbols.Clear();
-  as->ErrorCount = 0;
+  as->outputs.console = &console;
+  as->options.HexFileEnabled = false;
+  assembler::InitMnemonics(as->dictionary);
+  assembler::InitDirectives(as->dictionary);
+  as->labels.Symbols.Clear();
+  as->diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    as->Pass = pass;
-    as->LocationCounter = assembler::ExprValue{0, true};
-    as->LineNumber = 0;
-    as->EndOfSource = false;
-    as->SourceFile.Open(files, "SOURCE.A51");
+    as->run.Pass = pass;
+    as->code.LocationCounter = assembler::ExprValue{0, true};
+    as->run.LineNumber = 0;
+    as->run.EndOfSource = false;
+    as->source.SourceFile.Open(files, "SOURCE.A51");
     while (assembler::ReadSourceLine(*as)) {
       assembler::AssembleLine(*as);
       if (pass == 2) {
         // The line's bytes end where the location counter now stands, less
         // what DS reserved after them.
-        const std::uint32_t count = assembler::StoredObjectCount(*as);
-        auto address = static_cast<std::uint16_t>(as->LocationCounter.value - as->ReserveCount -
-                                                  as->ObjectCount);
+        const assembler::ObjectCode& code = as->code;
+        const std::uint32_t count = assembler::StoredObjectCount(code);
+        auto address = static_cast<std::uint16_t>(code.LocationCounter.value - code.ReserveCount -
+                                                  code.ObjectCount);
         for (std::uint32_t i = 0; i < count; ++i, ++address) {
           if (result.present[address]) ++result.overwritten;
           result.present.set(address);
-          result.bytes[address] = as->ObjectBuffer[i];
+          result.bytes[address] = as->code.ObjectBuffer[i];
         }
       }
-      if (as->EndOfSource) break;
+      if (as->run.EndOfSource) break;
     }
-    as->SourceFile.Close();
+    as->source.SourceFile.Close();
   }
-  result.error_count = as->ErrorCount;
+  result.error_count = as->diagnostics.ErrorCount;
   result.console = console.Text();
   return result;
 }

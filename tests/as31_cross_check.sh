@@ -4,15 +4,17 @@
 # as31's syntax for the second) and the two memory images must agree byte for
 # byte.
 #
-#   as31_cross_check.sh QUARBO SOURCE.A51...
+#   as31_cross_check.sh QUARBO [-SFR] SOURCE.A51...
 #
-# The rewrite is as31_syntax.awk.
+# The rewrite is as31_syntax.awk. With -SFR quarbo assembles with its
+# predefined register and bit names, for sources that use them undefined.
 #
 # The sources hold only what both assemblers accept alike. Known differences,
 # where quarbo keeps its own rules and which these sources therefore avoid:
 #   - as31 also accepts lower-case mnemonics and register names, "!bit" for
 #     "/bit" and MOVC A,@DPTR+A; quarbo only the upper-case, usual forms.
-#   - as31 has the SFR and bit names built in; quarbo has none (EQU them).
+#   - as31 has the SFR and bit names built in; quarbo has them only with -SFR
+#     (otherwise EQU them).
 #   - Byte ranges: as31 warns "Expression greater than 8-bits" and stops for
 #     any byte outside -127..255 (so also for #-128, #-256 and direct
 #     addresses above 255). quarbo takes -256..255 as the low 8 bits, gives
@@ -23,6 +25,11 @@
 set -u
 quarbo="$(realpath "$1")"
 shift
+options=(-INTEL -NOSYMTAB)
+if [[ "${1:-}" == -SFR ]]; then
+  options+=(-SFR)
+  shift
+fi
 if ! command -v as31 >/dev/null; then
   echo "as31 is not installed; cross-check skipped"
   exit 77
@@ -55,7 +62,7 @@ for source in "$@"; do
   mkdir -p "$dir"
   cp "$source" "$dir/$base.A51"
   awk -f "$here/as31_syntax.awk" "$source" >"$dir/$base.asm"
-  (cd "$dir" && "$quarbo" -INTEL -NOSYMTAB "$base" >quarbo.out)
+  (cd "$dir" && "$quarbo" "${options[@]}" "$base" >quarbo.out)
   if [[ $? -ne 0 ]]; then
     echo "FAIL $base: quarbo reported errors"
     cat "$dir/quarbo.out"

@@ -3,8 +3,10 @@
 #
 # A case is a folder with:
 #   cmd      one shell line, run in a fresh directory that holds a copy of in/;
-#            the programs are $QUARBO, $BIN, $SIMLOAD, $PELTIX and $QDIS, and
-#            $SOURCE_DIR is the project's folder (for the shipped examples)
+#            the programs are $QUARBO, $BIN, $SIMLOAD, $PELTIX and $QDIS,
+#            $PELTIX_BOARD is the fake board that peltix runs against
+#            (testing/fake_board_main.cpp), and $SOURCE_DIR is the project's
+#            folder (for the shipped examples)
 #   stdin    optional: the command's standard input (else /dev/null)
 #   in/      optional: the input files
 #   out/     every expected file, compared byte for byte: "stdout", "stderr"

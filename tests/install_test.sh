@@ -5,6 +5,7 @@
 # options, the files and the exit codes.
 #
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# (with the fake board that peltix runs against in $PELTIX_BOARD)
 set -uo pipefail
 build="$1"
 source_dir="$2"
@@ -79,12 +80,12 @@ perl "$source_dir/tests/decode_port_trace.pl" trace >decoded.out || fail "trace 
 cmp -s received.0 BLINK.BIN && cmp -s received.1 BLINK.BIN || fail "simload sent another image"
 
 # peltix, on a board's serial line, cannot download a file that is not there.
-board="$build/terminal/peltix_board"
-if [[ -x "$board" ]]; then
+board="${PELTIX_BOARD:-}"
+if [[ -n "$board" && -x "$board" ]]; then
   run peltix 2 "$board" monitor RECEIVED "$prefix/bin/peltix" -DEV=@PORT@ -NODIALOG none.hex
   grep -qx "ERROR: FILE NONE.HEX NOT FOUND" peltix.out || fail "peltix said: $(tail -1 peltix.out)"
 else
-  fail "no fake board in $build to run peltix against"
+  fail "no fake board (\$PELTIX_BOARD) to run peltix against"
 fi
 
 exit "$status"

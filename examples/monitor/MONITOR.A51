@@ -3,7 +3,8 @@
 ; Board: 8051 with an 11.0592 MHz crystal and external RAM for the
 ; downloaded program. The UART runs in mode 1 (8 data bits, 1 stop bit,
 ; no parity), clocked by timer 1 in mode 2; set BAUD below to 1200,
-; 2400, 4800 or 9600. Everything is polled: no interrupt is enabled.
+; 2400, 4800, 9600 or 19200. Everything is polled: no interrupt is
+; enabled.
 ;
 ; Commands (one character each, from the terminal):
 ;   h           plain record: the monitor answers ACK (06H), takes one
@@ -62,9 +63,15 @@ TR1     EQU     TCON.6
 RI      EQU     SCON.0
 TI      EQU     SCON.1
 
-; Line speed. Timer 1 reloads 256 - 11059200 / (384 * BAUD) with SMOD 0.
+; Line speed. Timer 1 reloads 256 - 2^SMOD * 11059200 / (384 * BAUD):
+; SMOD 0 up to 9600 baud, SMOD 1 (the rate doubled) for 19200. Reckoned
+; in hundreds of baud, so that no value reaches 8000H (the assembler
+; divides signed).
 BAUD    EQU     9600
-RELOAD  EQU     256-28800/BAUD
+SMOD    EQU     BAUD/19200      ; 1 at 19200 baud, else 0
+SCALE   EQU     288*SMOD+288    ; 2^SMOD * 11059200 / 38400
+RATE    EQU     BAUD/100
+RELOAD  EQU     256-SCALE/RATE
 
 ACK     EQU     06H
 NAK     EQU     15H
@@ -106,7 +113,7 @@ RESET:  MOV     IE,#0           ; no interrupts: everything is polled
         MOV     TMOD,#21H       ; timer 1 mode 2, timer 0 mode 1
         MOV     TH1,#RELOAD
         MOV     TL1,#RELOAD
-        MOV     PCON,#0         ; SMOD 0
+        MOV     PCON,#SMOD*80H  ; SMOD, bit 7
         MOV     SCON,#50H       ; UART mode 1, receiver on
         SETB    TI              ; the transmitter is free
         SETB    TR1

@@ -6,18 +6,48 @@ MONITOR_BANNER=$'\r\n8051 MONITOR\r\n'"$MONITOR_HELP"
 ACK=6
 NAK=21
 
-# Assembles the monitor from $1 (its folder) with -INTEL in $SIM_DIR,
-# starts it on the simulator with external RAM filled with FF (as bin's
-# image is) and waits for its banner.
+# Assembles the monitor from $1 (its folder) with -INTEL in $SIM_DIR, set
+# to the line speed $2 (default: as shipped, 9600), starts it on the
+# simulator with external RAM filled with FF (as bin's image is) and waits
+# for its banner.
 monitor_start() {
   mkdir -p "$SIM_DIR/monitor"
-  cp "$1/MONITOR.A51" "$SIM_DIR/monitor/"
+  if [[ -n "${2:-}" ]]; then
+    sed "s/^BAUD    EQU     9600\r\$/BAUD    EQU     $2\r/" "$1/MONITOR.A51" >"$SIM_DIR/monitor/MONITOR.A51"
+    grep -q "^BAUD    EQU     $2"$'\r'"\$" "$SIM_DIR/monitor/MONITOR.A51" ||
+      die "the monitor's BAUD line was not set to $2"
+  else
+    cp "$1/MONITOR.A51" "$SIM_DIR/monitor/"
+  fi
   (cd "$SIM_DIR/monitor" && "$QUARBO" monitor -INTEL >quarbo.out) ||
     die "quarbo failed on the monitor: $(cat "$SIM_DIR/monitor/quarbo.out")"
   start_sim "$SIM_DIR/monitor/MONITOR.HEX"
   sim_cmd "fill xram 0 0xffff 0xff"
   sim_run
   uart_expect "$MONITOR_BANNER" 10 || die "no banner from the monitor: $(printf '%q' "$UART_TEXT")"
+}
+
+# Passes when the running monitor has set its UART to $1 baud: the rate
+# that timer 1's reload (TH1) and SMOD (bit 7 of PCON) give at 11.0592 MHz
+# in UART mode 1.
+check_uart_speed() {
+  local want="$1" pcon th1 baud
+  sim_stop
+  sim_cmd "expr sfr[0x87]"
+  pcon="$(printf '%s\n' "$SIM_ANSWER" | grep -m 1 -E '^[0-9]+$')"
+  sim_cmd "expr sfr[0x8d]"
+  th1="$(printf '%s\n' "$SIM_ANSWER" | grep -m 1 -E '^[0-9]+$')"
+  sim_run
+  if [[ -z "$pcon" || -z "$th1" ]] || ((th1 == 256)); then
+    fail "UART speed: PCON ${pcon:-?}, TH1 ${th1:-?}"
+    return
+  fi
+  baud=$(((1 + (pcon >> 7)) * 11059200 / (384 * (256 - th1))))
+  if ((baud == want)); then
+    pass "the monitor's UART runs at $want baud (PCON $pcon, TH1 $th1)"
+  else
+    fail "the monitor's UART runs at $baud baud, not $want (PCON $pcon, TH1 $th1)"
+  fi
 }
 
 # Fills external RAM with FF again, between two downloads.

@@ -5,7 +5,8 @@
 # RAM read back through the monitor's dump and from the simulator's memory
 # must be the image that bin writes for the same program. A record the
 # monitor rejects, and a board that stops answering (the simulator
-# stopped), make peltix end with exit code 1.
+# stopped), make peltix end with exit code 1. Last, both modes again with
+# the monitor and the line at 19200 baud.
 #
 # Usage: monitor_peltix_test.sh QUARBO BIN PELTIX SOURCE_DIR
 source "$(dirname "$0")/sim_lib.sh"
@@ -15,16 +16,16 @@ BIN="$(realpath "$2")"
 PELTIX="$(realpath "$3")"
 SOURCE="$4"
 
-# Runs peltix -NODIALOG -DEV=the UART with the further words "$@" in the
-# folder $PELTIX_DIR, at most 60 seconds; its output in PELTIX_OUT, its exit
-# code in PELTIX_CODE. The test keeps its own end of the line open (so
+# Runs peltix -NODIALOG -DEV=the UART at $PELTIX_SPEED with the further
+# words "$@" in the folder $PELTIX_DIR, at most 60 seconds; its output in
+# PELTIX_OUT, its exit code in PELTIX_CODE. The test keeps its own end of the line open (so
 # nothing the board sends is lost when peltix closes it) but reads nothing
 # meanwhile.
 run_peltix() {
   uart_drain 0.3
   [[ -z "$UART_TEXT" ]] || fail "the board sent $(printf '%q' "$UART_TEXT") before peltix ran"
   uart_unlisten
-  PELTIX_OUT="$(cd "$PELTIX_DIR" && timeout 60 "$PELTIX" -NODIALOG -9600 "-DEV=$SIM_UART" "$@" </dev/null 2>&1)"
+  PELTIX_OUT="$(cd "$PELTIX_DIR" && timeout 60 "$PELTIX" -NODIALOG "$PELTIX_SPEED" "-DEV=$SIM_UART" "$@" </dev/null 2>&1)"
   PELTIX_CODE=$?
   uart_listen
 }
@@ -42,9 +43,11 @@ check_peltix() {
 
 build_program "$SOURCE/examples/programs" MUL16
 build_program "$SOURCE/examples/programs" LOOKUP
+PELTIX_SPEED=-9600
 
 # Plain mode.
 monitor_start "$SOURCE/examples/monitor"
+check_uart_speed 9600
 PELTIX_DIR="$SIM_DIR/MUL16"
 run_peltix mul16.hex
 check_peltix "plain download" 0 "FILE TRANSFER COMPLETE"
@@ -66,18 +69,37 @@ run_peltix mul16.hex
 check_peltix "stopped board" 1 "ERROR IN FILE DOWNLOAD !"
 sim_quit
 
+# An Intel download of LOOKUP, named $1; the monitor's report and its dump
+# are checked.
+intel_download() {
+  local name="$1" data_records report
+  PELTIX_DIR="$SIM_DIR/LOOKUP/intel"
+  run_peltix -INTEL lookup.hex
+  check_peltix "$name" 0 "FILE TRANSFER COMPLETE"
+  data_records=$(($(grep -c '^:' "$PELTIX_DIR/LOOKUP.HEX") - 1))
+  printf -v report 'OK: %04X RECORDS LOADED\r\n' "$data_records"
+  uart_expect "$report" 10 && [[ "$UART_TEXT" == "$report" ]] &&
+    pass "$name: the monitor reports $(printf '%q' "$report")" ||
+    fail "$name: the monitor sent $(printf '%q' "$UART_TEXT")"
+  check_dump "$SIM_DIR/LOOKUP/LOOKUP.BIN" "$name"
+}
+
 # Intel mode, on a fresh board.
 monitor_start "$SOURCE/examples/monitor"
-PELTIX_DIR="$SIM_DIR/LOOKUP/intel"
-run_peltix -INTEL lookup.hex
-check_peltix "Intel download" 0 "FILE TRANSFER COMPLETE"
-data_records=$(($(grep -c '^:' "$PELTIX_DIR/LOOKUP.HEX") - 1))
-printf -v report 'OK: %04X RECORDS LOADED\r\n' "$data_records"
-uart_expect "$report" 10 && [[ "$UART_TEXT" == "$report" ]] &&
-  pass "Intel download: the monitor reports $(printf '%q' "$report")" ||
-  fail "Intel download: the monitor sent $(printf '%q' "$UART_TEXT")"
-check_dump "$SIM_DIR/LOOKUP/LOOKUP.BIN" "Intel download"
+intel_download "Intel download"
 check_memory "$SIM_DIR/LOOKUP/LOOKUP.BIN" "Intel download"
 sim_quit
 
-finish 10
+# 19200 baud: the monitor set to it (SMOD 1), peltix at that speed.
+monitor_start "$SOURCE/examples/monitor" 19200
+check_uart_speed 19200
+PELTIX_SPEED=-19200
+PELTIX_DIR="$SIM_DIR/MUL16"
+run_peltix mul16.hex
+check_peltix "plain download at 19200 baud" 0 "FILE TRANSFER COMPLETE"
+check_dump "$SIM_DIR/MUL16/MUL16.BIN" "plain download at 19200 baud"
+monitor_clear
+intel_download "Intel download at 19200 baud"
+sim_quit
+
+finish 17

@@ -1,4 +1,4 @@
-#include "terminal/fake_board.h"
+#include "testing/fake_board.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -130,31 +130,36 @@ std::string BoardMonitor::ReceiveByte(char c) {
   return "";
 }
 
-BoardSession::BoardSession(const SessionOptions& options, std::vector<std::string> argv)
-    : monitor_(options.board), port_link_(options.port_link) {
+bool BoardSession::OpenPort(const std::function<void(termios&)>& preset) {
   char name[256] = {};
-  if (::openpty(&master_, &port_slave_, name, nullptr, nullptr) != 0) return;
+  if (::openpty(&master_, &port_slave_, name, nullptr, nullptr) != 0) return false;
   port_name_ = name;
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(port_slave_, F_SETFD, FD_CLOEXEC);
   SetNonBlocking(master_);
-  if (options.preset_port) {
+  if (preset) {
     termios t{};
     ::tcgetattr(port_slave_, &t);
-    options.preset_port(t);
+    preset(t);
     ::tcsetattr(port_slave_, TCSANOW, &t);
   }
   ::tcgetattr(port_slave_, &port_before_);
-  if (options.watch_port) {
-    port_watch_ = ::open(port_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (watch_port_) port_watch_ = ::open(port_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (port_link_.empty()) return true;
+  // The link is replaced in one step, so that it never points nowhere.
+  std::string new_link = port_link_ + ".new";
+  ::unlink(new_link.c_str());
+  return ::symlink(port_name_.c_str(), new_link.c_str()) == 0 &&
+         ::rename(new_link.c_str(), port_link_.c_str()) == 0;
+}
+
+BoardSession::BoardSession(const SessionOptions& options, std::vector<std::string> argv)
+    : monitor_(options.board), port_link_(options.port_link), watch_port_(options.watch_port) {
+  if (!port_link_.empty() && !options.directory.empty()) {
+    port_link_ = options.directory + "/" + port_link_;
   }
-  std::string port_word = port_name_;
-  if (!port_link_.empty()) {
-    if (!options.directory.empty()) port_link_ = options.directory + "/" + port_link_;
-    ::unlink(port_link_.c_str());
-    if (::symlink(port_name_.c_str(), port_link_.c_str()) != 0) return;
-    port_word = options.port_link;
-  }
+  if (!OpenPort(options.preset_port)) return;
+  std::string port_word = port_link_.empty() ? port_name_ : options.port_link;
   for (std::string& word : argv) word = Substituted(word, port_word);
 
   int key_read = -1, out_write = -1, err_write = -1;
@@ -285,8 +290,9 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
     // An answer that the program does not take in is lost, as on a line
     // without flow control. Once the program has ended nobody answers: the
     // port, back in its first settings, would echo it.
+    received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
     std::string answer = monitor_.Receive(bytes);
-    if (!answer.empty() && master_ >= 0 && !ended_) common::WriteAll(master_, answer);
+    if (!answer.empty() && master_ >= 0 && !ended_) SendToProgram(answer);
   } else if (fds[0].revents & (POLLHUP | POLLERR)) {
     CloseFd(master_);  // the program has closed the port
   }
@@ -313,6 +319,7 @@ void BoardSession::DrainOutput() {
     if (fds[2].revents != 0) {
       std::string bytes;
       ReadInto(master_, bytes);
+      received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
       monitor_.Receive(bytes);
     }
     if (out_read_ < 0 && err_read_ < 0 && master_ < 0) break;
@@ -354,7 +361,11 @@ void BoardSession::BoardSends(std::string_view bytes) {
   while (port_slave_ >= 0 && !ended_ && std::chrono::steady_clock::now() < deadline) {
     Step(std::chrono::milliseconds(10));
   }
-  if (master_ >= 0) common::WriteAll(master_, bytes);
+  if (master_ >= 0) SendToProgram(bytes);
+}
+
+void BoardSession::SendToProgram(std::string_view bytes) {
+  if (common::WriteAll(master_, bytes)) sent_.append(bytes);
 }
 
 void BoardSession::Signal(int sig) {
@@ -365,6 +376,12 @@ void BoardSession::PullPort() {
   CloseFd(port_slave_);
   CloseFd(port_watch_);
   CloseFd(master_);
+  if (!port_link_.empty()) ::unlink(port_link_.c_str());
+}
+
+bool BoardSession::PlugPortIn() {
+  PullPort();
+  return OpenPort(nullptr);
 }
 
 int BoardSession::Finish(std::chrono::milliseconds limit) {

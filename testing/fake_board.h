@@ -88,8 +88,12 @@ class BoardSession {
   void CloseKeyboard();
   // The board sends bytes of its own.
   void BoardSends(std::string_view bytes);
-  // The port disappears, as a USB adapter that is pulled out.
+  // The port disappears, as a USB adapter that is pulled out (the link to
+  // it goes as well).
   void PullPort();
+  // The port is pulled out and plugged in again: a new pseudo-terminal, on
+  // the same link (port_link); true when it is there.
+  bool PlugPortIn();
   void Signal(int sig);
   // Serves until the program ends (it is killed after `limit`), and gives
   // its exit code (128 + the signal when a signal ended it).
@@ -98,6 +102,12 @@ class BoardSession {
   const std::string& Output() const { return output_; }
   const std::string& Errors() const { return errors_; }
   const std::string& Received() const { return monitor_.Received(); }
+  // When each byte of Received() came.
+  const std::vector<std::chrono::steady_clock::time_point>& ReceivedTimes() const {
+    return received_times_;
+  }
+  // Every byte the board sent: its answers and BoardSends.
+  const std::string& Sent() const { return sent_; }
   // Processor time the program used, known after Finish.
   std::chrono::microseconds CpuTime() const;
   // The settings of the keyboard's terminal (kTerminal), for checks that
@@ -110,6 +120,9 @@ class BoardSession {
   const termios& PortBefore() const { return port_before_; }
 
  private:
+  // Makes the pseudo-terminal of the port (and the link to it).
+  bool OpenPort(const std::function<void(termios&)>& preset);
+  void SendToProgram(std::string_view bytes);
   // One round of serving: waits up to `wait` for something to happen.
   void Step(std::chrono::milliseconds wait);
   void ReadInto(int& fd, std::string& text);
@@ -121,6 +134,7 @@ class BoardSession {
   int port_slave_ = -1;  // held until the program has set the line up
   std::string port_name_;
   std::string port_link_;
+  bool watch_port_ = false;
   int port_watch_ = -1;
   termios port_before_{};
   int key_master_ = -1;
@@ -135,6 +149,8 @@ class BoardSession {
   rusage usage_{};
   std::string output_;
   std::string errors_;
+  std::vector<std::chrono::steady_clock::time_point> received_times_;
+  std::string sent_;
 };
 
 }  // namespace terminal

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/fake_board.h"
+#include "testing/fake_board.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);

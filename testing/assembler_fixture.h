@@ -1,7 +1,7 @@
 #pragma once
-// A fresh assembler for unit tests, with its console captured and both
-// keyword tries built, and helpers that assemble single lines or whole
-// sources in memory (no files).
+// A fresh assembler for the assembler's unit tests, with its console
+// captured and both keyword tries built, and helpers that assemble single
+// lines or whole sources in memory (no files).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "assembler/assembler_state.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 #include "common/hex_text.h"
 #include "testing/console_doubles.h"
@@ -21,24 +22,25 @@ namespace assembler {
 class AssemblerTest : public testing::Test {
  protected:
   AssemblerTest() : as_ptr(std::make_unique<Assembler>()), as(*as_ptr) {
-    as.console = &console;
-    as.HexFileEnabled = false;
-    InitMnemonics(as);
-    InitDirectives(as);
+    as.outputs.console = &console;
+    as.outputs.errors = &errors;
+    as.options.HexFileEnabled = false;
+    InitMnemonics(as.dictionary);
+    InitDirectives(as.dictionary);
   }
 
   // Puts a line into the scanner, as the driver does for each line read.
   void Load(std::string_view text) {
-    LoadSourceLine(as, text);
-    as.LineErrorCount = 0;
-    ++as.LineNumber;
+    LoadSourceLine(as.scanner, text);
+    as.diagnostics.LineErrorCount = 0;
+    ++as.run.LineNumber;
   }
 
   // Assembles one line in the given pass at the given address and returns
   // its object bytes as hexadecimal text ("75 30 FF").
   std::string Line(std::string_view text, int pass = 2, std::uint16_t address = 0) {
-    as.Pass = pass;
-    as.LocationCounter = ExprValue{address, true};
+    as.run.Pass = pass;
+    as.code.LocationCounter = ExprValue{address, true};
     Load(text);
     AssembleLine(as);
     return Bytes();
@@ -48,18 +50,18 @@ class AssemblerTest : public testing::Test {
   // returns the object bytes of every line of pass 2.
   std::vector<std::string> Source(const std::vector<std::string>& lines) {
     std::vector<std::string> bytes;
-    as.Symbols.Clear();
-    as.ErrorCount = 0;
+    as.labels.Symbols.Clear();
+    as.diagnostics.ErrorCount = 0;
     for (int pass = 1; pass <= 2; ++pass) {
-      as.Pass = pass;
-      as.LocationCounter = ExprValue{0, true};
-      as.LineNumber = 0;
-      as.EndOfSource = false;
+      as.run.Pass = pass;
+      as.code.LocationCounter = ExprValue{0, true};
+      as.run.LineNumber = 0;
+      as.run.EndOfSource = false;
       for (const std::string& line : lines) {
         Load(line);
         AssembleLine(as);
         if (pass == 2) bytes.push_back(Bytes());
-        if (as.EndOfSource) break;
+        if (as.run.EndOfSource) break;
       }
     }
     return bytes;
@@ -67,18 +69,21 @@ class AssemblerTest : public testing::Test {
 
   std::string Bytes() const {
     std::string s;
-    std::uint32_t n = StoredObjectCount(as);
+    std::uint32_t n = StoredObjectCount(as.code);
     for (std::uint32_t i = 0; i < n; ++i) {
       if (i) s.push_back(' ');
-      common::AppendHexByte(s, as.ObjectBuffer[i]);
+      common::AppendHexByte(s, as.code.ObjectBuffer[i]);
     }
     return s;
   }
 
   // The message of the current line's first error, or "" when it has none.
-  std::string Error() const { return as.LineErrorCount ? as.LineErrorMessage : ""; }
+  std::string Error() const {
+    return as.diagnostics.LineErrorCount ? as.diagnostics.LineErrorMessage : "";
+  }
 
   common::StringConsole console;
+  common::StringConsole errors;  // standard error, written with -GNU
   std::unique_ptr<Assembler> as_ptr;
   Assembler& as;
 };

@@ -1,0 +1,67 @@
+#include "assembler/text.h"
+
+#include <charconv>
+
+namespace assembler {
+
+void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  std::size_t n = static_cast<std::size_t>(end - digits);
+  if (n < width) out.append(width - n, ' ');
+  out.append(digits, n);
+}
+
+char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  auto n = static_cast<std::size_t>(end - digits);
+  for (; width > n; --width) *out++ = ' ';
+  for (const char* d = digits; d < end; ++d) *out++ = *d;
+  return out;
+}
+
+void AppendShownLine(std::string& out, std::string_view line) {
+  if (line.empty()) return;
+  out.append(line.substr(0, line.size() - 1));
+  out.push_back(' ');
+}
+
+namespace {
+
+// The length of the UTF-8 character that begins at `at`, or 0 when no
+// well-formed one begins there.
+std::size_t Utf8Length(std::string_view line, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(line[at]);
+  std::size_t length = 0;
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  if (length == 0 || at + length > line.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(line[at + i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::size_t CharacterColumn(std::string_view line, std::size_t index) {
+  std::size_t column = 0;
+  std::size_t at = 0;
+  for (; at <= index && at < line.size(); ++column) {
+    const std::size_t length = Utf8Length(line, at);
+    if (length == 0) return index + 1;
+    at += length;
+  }
+  // Places past the end of the line count one each.
+  return at <= index ? column + (index - at + 1) : column;
+}
+
+}  // namespace assembler

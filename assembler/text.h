@@ -1,0 +1,23 @@
+#pragma once
+// Text pieces that the listing and the console's error report share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace assembler {
+
+// A number right-aligned in `width` columns (wider when it has more digits).
+void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width = 0);
+// The same, written at `out`; returns the end of what was written.
+char* WriteDecimal(char* out, std::uint32_t number, std::size_t width = 0);
+// A line held with its end mark, written with the end mark as a blank.
+void AppendShownLine(std::string& out, std::string_view line);
+
+// The 1-based column, counted in characters as editors count them, of the
+// character at `index` (0-based) of a line: a TAB is one character, and so
+// is each UTF-8 character of a line that is UTF-8 up to there; in any other
+// line each byte is one (an 8-bit character set).
+std::size_t CharacterColumn(std::string_view line, std::size_t index);
+
+}  // namespace assembler

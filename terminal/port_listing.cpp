@@ -1,0 +1,27 @@
+#include "terminal/port_listing.h"
+
+#include "terminal/options.h"
+
+namespace terminal {
+
+bool AsksForPortList(const std::vector<std::string>& words) {
+  Peltix p;
+  for (const std::string& word : words) ParseArgument(p, word);
+  return p.ListPorts;
+}
+
+std::string PortListing(const platform::SerialPorts& ports) {
+  if (ports.aliases.empty() && ports.devices.empty()) return "no serial port found\n";
+  std::string text;
+  for (const platform::PortAlias& alias : ports.aliases) {
+    text += alias.path + " -> " + alias.device + "\n";
+  }
+  for (const std::string& device : ports.devices) {
+    text += device;
+    if (std::string_view com = ComPortOf(device); !com.empty()) text += " (" + std::string(com) + ")";
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace terminal

@@ -1,0 +1,23 @@
+#pragma once
+// The serial operations that the terminal loop and the download share: the
+// line's set-up and the showing of what the board sends.
+
+#include <chrono>
+#include <string>
+
+#include "terminal/peltix.h"
+
+namespace terminal {
+
+// Opens and programs the selected port at BaudRate.
+void InitSerial(Peltix& p);
+// The speed and format of the line, as the program tells them to the user
+// ("9600 baud, 8N1").
+std::string LineSettings(const Peltix& p);
+// Shows (or, for BEL, sounds) at most one waiting byte.
+void ShowReceived(Peltix& p);
+// Shows what the board sends for `how_long`, waiting on the line between the
+// bytes.
+void ShowReceivedFor(Peltix& p, std::chrono::milliseconds how_long);
+
+}  // namespace terminal
