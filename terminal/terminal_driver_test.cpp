@@ -1,5 +1,6 @@
 #include "terminal/terminal_driver.h"
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/serial_port.h"
 
 #include "testing/fake_devices.h"
+#include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
 #include "testing/test_dir.h"
 
@@ -299,6 +301,39 @@ TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
   q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {"-log=" + dir / "s.log"}), 1);
   EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
+}
+
+// A session log that cannot be made or that fills the disk is the
+// input/output error stop; what fitted is in it, every byte as it came.
+TEST_F(TerminalDriverTest, SessionLogThatFailsIsTheInputOutputErrorStop) {
+  struct Case {
+    const char* what;
+    void (*fail)(testing_support::MemoryFileSystem&);
+    int exit_code;
+    const char* message;
+    std::string logged;
+  } cases[] = {
+      {"cannot be made", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("S.LOG", EACCES); },
+       EACCES, "\nI/O error: S.LOG: Permission denied", ""},
+      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("S.LOG", ENOSPC, 9); },
+       ENOSPC, "\nI/O error: S.LOG: No space left on device", "hi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::MemoryFileSystem files;
+    files.WriteFile("S.LOG", "before\n");
+    c.fail(files);
+    FakeDevices devices;
+    devices.files = &files;
+    devices.line.incoming = "hi!";
+    Peltix q;
+    q.devices = devices.All();
+    common::ProgramStop stop = testing_support::StopOf([&] { RunPeltix(q, {"-log=S.LOG"}); });
+    EXPECT_EQ(stop.ExitCode(), c.exit_code);
+    EXPECT_EQ(stop.Message(), c.message);
+    EXPECT_EQ(files.ReadFile("S.LOG"), "before\n" + c.logged);
+    EXPECT_EQ(files.OpenFiles(), 0);
+  }
 }
 
 TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {
