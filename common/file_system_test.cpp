@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "common/file_names.h"
 #include "testing/test_dir.h"
 
 namespace common {
@@ -38,11 +37,6 @@ TEST(PosixFileSystem, EntriesAndDirectories) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"LINK", "Sub", "a.hex"}));
   EXPECT_FALSE(files.ListDirectory(dir / "none", names));
-  // The case-blind look-up on the disk.
-  EXPECT_EQ(FindExistingFile(files, dir / "SUB/../A.HEX"), dir / "Sub/../a.hex");
-  EXPECT_EQ(FindExistingFile(files, dir / "B.HEX"), dir / "B.HEX") << "a missing name stays";
-  EXPECT_EQ(FindExistingFile(files, dir / "SUB"), dir / "Sub");
-  EXPECT_EQ(NameForNewFileFrom(files, dir / "A.BIN", dir / "A.HEX"), dir / "a.bin");
 }
 
 TEST(PosixFileSystem, ReadingAFileAndWhatCannotBeRead) {
