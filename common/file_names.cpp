@@ -93,7 +93,9 @@ std::string UpperCaseWord(std::string_view word) {
   return s;
 }
 
-std::string FindExistingFile(FileSystem& files, const std::string& name) {
+// The look-ups run once per file opened: cold, so that the optimiser leaves
+// them out of the programs' line loops.
+[[gnu::cold]] std::string FindExistingFile(FileSystem& files, const std::string& name) {
   if (name.empty() || files.Exists(name)) return name;
   std::optional<std::string> path = Resolve(files, name, false, nullptr);
   return path ? *path : name;
@@ -129,7 +131,7 @@ std::string ExtensionInCaseOf(std::string_view extension, std::string_view model
   return result;
 }
 
-std::string NameForNewFileFrom(FileSystem& files, const std::string& name,
+[[gnu::cold]] std::string NameForNewFileFrom(FileSystem& files, const std::string& name,
                                const std::string& input) {
   const std::string found = FindExistingFile(files, input);
   const std::size_t found_dot = ExtensionDot(found);

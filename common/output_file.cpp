@@ -4,7 +4,9 @@
 
 namespace common {
 
-void OutputFile::Create(FileSystem& files, const std::string& path) {
+// Files are created once per run: cold, so that the optimiser leaves this
+// out of the line loops that write them.
+[[gnu::cold]] void OutputFile::Create(FileSystem& files, const std::string& path) {
   if (sink_) Close();
   int error = 0;
   std::unique_ptr<ByteSink> sink = files.Create(path, error);
@@ -12,7 +14,7 @@ void OutputFile::Create(FileSystem& files, const std::string& path) {
   Adopt(std::move(sink), path);
 }
 
-void OutputFile::Adopt(std::unique_ptr<ByteSink> sink, std::string name) {
+[[gnu::cold]] void OutputFile::Adopt(std::unique_ptr<ByteSink> sink, std::string name) {
   if (sink_) Close();
   sink_ = std::move(sink);
   path_ = std::move(name);

@@ -8,7 +8,9 @@
 
 namespace common {
 
-bool TextReader::Open(FileSystem& files, const std::string& path, int* error) {
+// A file is opened once per pass: cold, so that the optimiser leaves it out
+// of the line loops of the programs, which it inlines around it.
+[[gnu::cold]] bool TextReader::Open(FileSystem& files, const std::string& path, int* error) {
   Close();
   int failure = 0;
   std::unique_ptr<ByteSource> source = files.OpenForReading(path, failure);
