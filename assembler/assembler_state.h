@@ -11,6 +11,7 @@
 #include "assembler/scanner.h"
 #include "assembler/symbol_table.h"
 #include "common/console.h"
+#include "common/file_system.h"
 #include "common/output_file.h"
 #include "common/text_line.h"
 
@@ -46,8 +47,11 @@ struct RunState {
   int ExitCode = 0;
 };
 
-// The source file, opened afresh in each pass.
+// The source file, opened afresh in each pass, and the files the run works
+// with: the source is read from them, the listing and the hex file are
+// created in them.
 struct Source {
+  common::FileSystem* files = nullptr;
   common::TextReader SourceFile;
   bool SourceOpened = false;  // in the current pass
   std::string SourceName;     // the path it was opened under (or looked for)

@@ -1,7 +1,5 @@
 #include "assembler/driver.h"
 
-#include <cerrno>
-
 #include "assembler/diagnostics.h"
 #include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
@@ -10,7 +8,6 @@
 #include "assembler/scanner.h"
 #include "common/command_line.h"
 #include "common/file_names.h"
-#include "common/io_error.h"
 
 namespace assembler {
 namespace {
@@ -65,21 +62,24 @@ std::string FileName(const Assembler& as, std::string_view extension) {
 
 // A file the assembler writes: spelled like the source as it was found.
 std::string OutputFileName(const Assembler& as, std::string_view extension) {
-  return common::NameForNewFileFrom(FileName(as, extension), FileName(as, ".A51"));
+  return common::NameForNewFileFrom(*as.source.files, FileName(as, extension),
+                                    FileName(as, ".A51"));
 }
 
 void WriteNumber(Assembler& as, std::uint32_t n) { as.outputs.console->Write(std::to_string(n)); }
 
 bool OpenSource(Assembler& as) {
-  as.source.SourceName = common::FindExistingFile(FileName(as, ".A51"));
-  return as.source.SourceFile.Open(as.source.SourceName);
+  as.source.SourceName = common::FindExistingFile(*as.source.files, FileName(as, ".A51"));
+  return as.source.SourceFile.Open(*as.source.files, as.source.SourceName);
 }
 
 void RunPass(Assembler& as) {
   as.outputs.console->Write(as.run.Pass == 1 ? " pass 1" : " pass 2\n");
   if (as.run.Pass == 2) {
     ResetHexWriter(as);
-    if (as.options.HexFileEnabled) as.outputs.HexFile.Create(OutputFileName(as, ".HEX"));
+    if (as.options.HexFileEnabled) {
+      as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
+    }
   }
   as.run.ByteTotal = 0;
   as.code.LocationCounter = ExprValue{0, true};
@@ -163,7 +163,7 @@ bool ReadSourceLine(Assembler& as) {
 
 void Assemble(Assembler& as) {
   if (as.options.ListFileEnabled) {
-    as.outputs.ListFile.Create(OutputFileName(as, ".LST"));
+    as.outputs.ListFile.Create(*as.source.files, OutputFileName(as, ".LST"));
     WriteListingHeader(as);
   }
   as.outputs.console->Write("\nQUARBO 2.7.1992 of file (" + as.options.BaseName + ") start ");

@@ -18,7 +18,8 @@ bool ReadSourceLine(Assembler& as);
 void Assemble(Assembler& as);
 
 // The whole run over a fresh Assembler: start-up, command line, both passes
-// and the closing line. Returns the exit code.
+// and the closing line. Returns the exit code; a listing or hex file that
+// cannot be written ends the run with the input/output error stop.
 int RunQuarbo(Assembler& as, const std::vector<std::string>& words);
 
 }  // namespace assembler

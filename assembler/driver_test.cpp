@@ -1,33 +1,31 @@
 #include "assembler/driver.h"
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <cerrno>
 
 #include "testing/assembler_fixture.h"
-#include "testing/test_dir.h"
+#include "testing/console_doubles.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 
 namespace assembler {
 namespace {
 
 class DriverTest : public testing::Test {
  protected:
-  // Runs quarbo with the words in the test directory and returns the exit code.
+  // Runs quarbo with the words over the test's files and returns the exit
+  // code.
   int Run(std::vector<std::string> words) {
     as = std::make_unique<Assembler>();
     as->outputs.console = &console;
     as->outputs.errors = &errors;
+    as->source.files = &dir;
     console.Clear();
     errors.Clear();
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    int code = RunQuarbo(*as, words);
-    std::filesystem::current_path(old);
-    return code;
+    return RunQuarbo(*as, words);
   }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+  bool Exists(const std::string& name) const { return dir.HasFile(name); }
 
-  common::TestDir dir;
+  testing_support::MemoryFileSystem dir;
   common::StringConsole console;
   common::StringConsole errors;  // standard error
   std::unique_ptr<Assembler> as;
@@ -162,7 +160,7 @@ TEST_F(DriverTest, BaseNames) {
   EXPECT_EQ(as->options.BaseName, "B");
   Run({"abcdefghijklmnopqrst"});
   EXPECT_EQ(as->options.BaseName, "ABCDEFGHIJKLMN");
-  std::filesystem::create_directory(dir / "SUB");
+  dir.MakeDirectory("SUB");
   Run({"sub/abcdefghijklmnopqrst"});
   EXPECT_EQ(as->options.BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
   Run({"-intelx"});
@@ -194,7 +192,6 @@ TEST_F(DriverTest, ArgumentWords) {
 }
 
 TEST_F(DriverTest, FilesAreFoundInAnyCase) {
-  std::filesystem::create_directory(dir / "src");
   dir.WriteFile("src/Prog.a51", " DB 7\r\n");
   EXPECT_EQ(Run({"SRC/prog"}), 0);
   EXPECT_TRUE(Exists("src/Prog.lst")) << "new files are spelled like the source";
@@ -204,7 +201,6 @@ TEST_F(DriverTest, FilesAreFoundInAnyCase) {
 // With -GNU each error names the source by the path it was opened under:
 // the user's path with the directories and the name as they were found.
 TEST_F(DriverTest, GnuDiagnosticsNameTheSourceAsItWasFound) {
-  std::filesystem::create_directory(dir / "src");
   dir.WriteFile("src/Prog.a51", " DB 7\r\n  NOP X\r\n");
   EXPECT_EQ(Run({"-gnu", "SRC/prog"}), 1);
   EXPECT_EQ(errors.Text(), "src/Prog.a51:2:7: error: invalid line\n");
@@ -250,10 +246,42 @@ TEST_F(DriverTest, OverlongLinesAreReportedAndSkippedToTheirEnd) {
   EXPECT_EQ(dir.ReadFile("LONG.HEX"), "02 0000:01 02 0003\r\n");
 }
 
-TEST_F(DriverTest, FullDiskIsTheInputOutputErrorStop) {
-  dir.WriteFile("DEMO.A51", kDemo);
-  std::filesystem::create_symlink("/dev/full", dir / "DEMO.LST");
-  EXPECT_EXIT(Run({"demo"}), testing::ExitedWithCode(28), "I/O error: .*DEMO.LST: No space left");
+// A listing or hex file that cannot be written stops the run at once, with
+// the error's number as exit code and what the console showed before it.
+TEST_F(DriverTest, FilesThatCannotBeWrittenAreTheInputOutputErrorStop) {
+  struct Case {
+    const char* what;
+    void (*fail)(testing_support::MemoryFileSystem&);
+    int exit_code;
+    const char* message;
+    const char* console;
+  } cases[] = {
+      {"full disk at the listing", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("DEMO.LST", ENOSPC); },
+       ENOSPC, "\nI/O error: DEMO.LST: No space left on device",
+       "\nQUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"
+       "    7   NOP X \n      ....... \nERROR:invalid line\n"},
+      {"listing not created", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("DEMO.LST", EACCES); },
+       EACCES, "\nI/O error: DEMO.LST: Permission denied", ""},
+      {"hex file not created", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("DEMO.HEX", EROFS); },
+       EROFS, "\nI/O error: DEMO.HEX: Read-only file system",
+       "\nQUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"},
+      {"hex file lost at its close", [](testing_support::MemoryFileSystem& fs) { fs.FailClose("DEMO.HEX", EIO); },
+       EIO, "\nI/O error: DEMO.HEX: Input/output error",
+       "\nQUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"
+       "    7   NOP X \n      ....... \nERROR:invalid line\nLISTFILE written..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir = {};
+    dir.WriteFile("DEMO.A51", kDemo);
+    c.fail(dir);
+    common::ProgramStop stop = testing_support::StopOf([&] { Run({"demo"}); });
+    EXPECT_EQ(stop.ExitCode(), c.exit_code);
+    EXPECT_EQ(stop.Message(), c.message);
+    EXPECT_EQ(console.Text(), c.console);
+    as.reset();
+    EXPECT_EQ(dir.OpenFiles(), 0) << "every file is released on the way out";
+  }
 }
 
 }  // namespace

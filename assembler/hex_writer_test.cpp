@@ -5,7 +5,7 @@
 #include "common/intel_record.h"
 #include "common/plain_record.h"
 #include "testing/assembler_fixture.h"
-#include "testing/test_dir.h"
+#include "testing/memory_file_system.h"
 
 namespace assembler {
 namespace {
@@ -17,7 +17,7 @@ class HexWriterTest : public AssemblerTest {
                     bool intel) {
     as.options.HexFileEnabled = true;
     as.options.IntelFormat = intel;
-    as.outputs.HexFile.Create(dir / "OUT.HEX");
+    as.outputs.HexFile.Create(files, "OUT.HEX");
     ResetHexWriter(as);
     for (const auto& [address, bytes] : runs) {
       for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -25,9 +25,9 @@ class HexWriterTest : public AssemblerTest {
       }
     }
     FinishHexFile(as);
-    return dir.ReadFile("OUT.HEX");
+    return files.ReadFile("OUT.HEX");
   }
-  common::TestDir dir;
+  testing_support::MemoryFileSystem files;
 };
 
 std::vector<std::uint8_t> Range(std::uint8_t first, int n) {

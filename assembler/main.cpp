@@ -5,14 +5,22 @@
 #include "assembler/driver.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/file_system.h"
+#include "common/program_stop.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;
-  common::FdConsole console;
-  common::FdConsole errors(2, "standard error");
-  auto as = std::make_unique<assembler::Assembler>();
-  as->outputs.console = &console;
-  as->outputs.errors = &errors;
-  return assembler::RunQuarbo(*as, words);
+  try {
+    if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;
+    common::FdConsole console;
+    common::FdConsole errors(2, "standard error");
+    common::PosixFileSystem files;
+    auto as = std::make_unique<assembler::Assembler>();
+    as->outputs.console = &console;
+    as->outputs.errors = &errors;
+    as->source.files = &files;
+    return assembler::RunQuarbo(*as, words);
+  } catch (const common::ProgramStop& stop) {
+    return common::ReportStop(stop);
+  }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Console output of the programs. Text is handed on at once, whole lines or
 // pieces without a line break, so that nothing is held back while a program
-// waits for a key or ends. Tests give a program a StringConsole instead of the
-// real one.
+// waits for a key or ends. Tests give a program one that collects the text
+// (testing/console_doubles.h).
 
 #include <string>
 #include <string_view>
@@ -44,17 +44,6 @@ class FdConsole : public Console {
   int fd_;
   std::string name_;
   std::string held_;
-};
-
-// Collects everything written, for tests.
-class StringConsole : public Console {
- public:
-  void Write(std::string_view text) override { text_.append(text); }
-  const std::string& Text() const { return text_; }
-  void Clear() { text_.clear(); }
-
- private:
-  std::string text_;
 };
 
 // Writes all of `data` to `fd`, retrying short writes and interrupted calls.

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "common/io_error.h"
+#include "common/program_stop.h"
 
 namespace common {
 
@@ -26,15 +26,6 @@ bool FdLineSource::ReadLine(std::string& line) {
   }
 }
 
-bool ScriptedLineSource::ReadLine(std::string& line) {
-  if (pos_ >= input_.size()) return false;
-  std::size_t end = input_.find('\n', pos_);
-  if (end == std::string::npos) end = input_.size();
-  line = input_.substr(pos_, end - pos_);
-  pos_ = end + 1;
-  return true;
-}
-
 void ShowError(Console& console, LineSource& input, std::string_view message) {
   console.Line();
   console.Write("ERROR: ");
@@ -46,7 +37,8 @@ void ShowError(Console& console, LineSource& input, std::string_view message) {
 
 void FatalError(Console& console, LineSource& input, std::string_view message) {
   ShowError(console, input, message);
-  std::exit(1);
+  // Everything is on the console already.
+  throw ProgramStop(1);
 }
 
 }  // namespace common

@@ -1,7 +1,7 @@
 #pragma once
 // The console error stop of the loader and the converter: the message, a
 // request to press Enter, and a wait for one typed line. FatalError then ends
-// the program with exit code 1.
+// the program with exit code 1 (a ProgramStop, common/program_stop.h).
 
 #include <string>
 #include <string_view>
@@ -30,15 +30,11 @@ class FdLineSource : public LineSource {
   int fd_;
 };
 
-// Typed lines given in advance, for tests.
-class ScriptedLineSource : public LineSource {
+// No input at all: nobody is there to type, so every read finds the end and
+// an error message goes on at once.
+class EndedLineSource : public LineSource {
  public:
-  explicit ScriptedLineSource(std::string input) : input_(std::move(input)) {}
-  bool ReadLine(std::string& line) override;
-
- private:
-  std::string input_;
-  std::size_t pos_ = 0;
+  bool ReadLine(std::string&) override { return false; }
 };
 
 void ShowError(Console& console, LineSource& input, std::string_view message);

@@ -1,19 +1,11 @@
 #include "common/file_names.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace common {
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 // The letters "a" to "z" in upper case; every other character as it is.
 char UpperCaseLetter(char c) {
@@ -28,16 +20,15 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // The entry of `dir` whose name equals `part` without regard to case; of
 // several, the first in byte order, so the choice does not depend on the
 // order in which the directory lists them.
-std::optional<std::string> FindInDirectory(const std::string& dir, std::string_view part) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::vector<std::string> matches;
-  while (struct dirent* e = ::readdir(d)) {
-    if (SameIgnoringCase(e->d_name, part)) matches.emplace_back(e->d_name);
+std::optional<std::string> FindInDirectory(FileSystem& files, const std::string& dir,
+                                           std::string_view part) {
+  std::vector<std::string> names;
+  if (!files.ListDirectory(dir, names)) return std::nullopt;
+  std::optional<std::string> first;
+  for (const std::string& name : names) {
+    if (SameIgnoringCase(name, part) && (!first || name < *first)) first = name;
   }
-  ::closedir(d);
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
+  return first;
 }
 
 std::string Join(const std::string& dir, std::string_view part) {
@@ -50,7 +41,7 @@ std::string Join(const std::string& dir, std::string_view part) {
 // Resolves every part of `name` but (when `keep_last` is set) the last one.
 // Returns the resolved prefix and the remaining last part, or nullopt when a
 // directory on the way is missing in every spelling.
-std::optional<std::string> Resolve(const std::string& name, bool keep_last,
+std::optional<std::string> Resolve(FileSystem& files, const std::string& name, bool keep_last,
                                    std::string* last_part) {
   std::string path = (!name.empty() && name[0] == '/') ? "/" : "";
   std::vector<std::string_view> parts;
@@ -69,11 +60,11 @@ std::optional<std::string> Resolve(const std::string& name, bool keep_last,
       break;
     }
     std::string exact = Join(path, part);
-    if (part == "." || part == ".." || Exists(exact)) {
+    if (part == "." || part == ".." || files.Exists(exact)) {
       path = exact;
       continue;
     }
-    std::optional<std::string> found = FindInDirectory(path, part);
+    std::optional<std::string> found = FindInDirectory(files, path, part);
     if (!found) return std::nullopt;
     path = Join(path, *found);
   }
@@ -102,20 +93,22 @@ std::string UpperCaseWord(std::string_view word) {
   return s;
 }
 
-std::string FindExistingFile(const std::string& name) {
-  if (name.empty() || Exists(name)) return name;
-  std::optional<std::string> path = Resolve(name, false, nullptr);
+// The look-ups run once per file opened: cold, so that the optimiser leaves
+// them out of the programs' line loops.
+[[gnu::cold]] std::string FindExistingFile(FileSystem& files, const std::string& name) {
+  if (name.empty() || files.Exists(name)) return name;
+  std::optional<std::string> path = Resolve(files, name, false, nullptr);
   return path ? *path : name;
 }
 
-std::string NameForNewFile(const std::string& name) {
-  if (name.empty() || Exists(name)) return name;
+std::string NameForNewFile(FileSystem& files, const std::string& name) {
+  if (name.empty() || files.Exists(name)) return name;
   std::string last;
-  std::optional<std::string> dir = Resolve(name, true, &last);
+  std::optional<std::string> dir = Resolve(files, name, true, &last);
   if (!dir || last.empty()) return name;
   std::string exact = Join(*dir, last);
-  if (Exists(exact)) return exact;
-  std::optional<std::string> found = FindInDirectory(*dir, last);
+  if (files.Exists(exact)) return exact;
+  std::optional<std::string> found = FindInDirectory(files, *dir, last);
   return found ? Join(*dir, *found) : exact;
 }
 
@@ -138,18 +131,19 @@ std::string ExtensionInCaseOf(std::string_view extension, std::string_view model
   return result;
 }
 
-std::string NameForNewFileFrom(const std::string& name, const std::string& input) {
-  const std::string found = FindExistingFile(input);
+[[gnu::cold]] std::string NameForNewFileFrom(FileSystem& files, const std::string& name,
+                               const std::string& input) {
+  const std::string found = FindExistingFile(files, input);
   const std::size_t found_dot = ExtensionDot(found);
   const std::size_t input_dot = ExtensionDot(input);
   const std::size_t name_dot = ExtensionDot(name);
-  if (found.empty() || !Exists(found) || found_dot == std::string::npos ||
+  if (found.empty() || !files.Exists(found) || found_dot == std::string::npos ||
       input_dot == std::string::npos || name_dot == std::string::npos ||
       !SameIgnoringCase(std::string_view(input).substr(0, input_dot),
                         std::string_view(name).substr(0, name_dot))) {
-    return NameForNewFile(name);
+    return NameForNewFile(files, name);
   }
-  return NameForNewFile(found.substr(0, found_dot + 1) +
+  return NameForNewFile(files, found.substr(0, found_dot + 1) +
                         ExtensionInCaseOf(std::string_view(name).substr(name_dot + 1),
                                           std::string_view(found).substr(found_dot + 1)));
 }

@@ -7,21 +7,25 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_system.h"
+
 namespace common {
 
 // The word with the letters "a" to "z" changed to upper case; every other
 // character stays as it is.
 std::string UpperCaseWord(std::string_view word);
 
+// The names are looked up in `files`.
+
 // The path of an existing file to open for reading: `name` itself when it
 // exists, else the first path whose parts match those of `name` without
 // regard to case, else `name` unchanged (opening it then fails as usual).
-std::string FindExistingFile(const std::string& name);
+std::string FindExistingFile(FileSystem& files, const std::string& name);
 
 // The path of a file to create: the directories are found as for an existing
 // file; the file itself keeps the spelling of `name` unless a file whose name
 // differs from it only in case is already there, which is then replaced.
-std::string NameForNewFile(const std::string& name);
+std::string NameForNewFile(FileSystem& files, const std::string& name);
 
 // The path of a file to create from the input file `input`; both are given
 // as the programs spell them (upper-cased, BLINK.LST from BLINK.A51) and
@@ -31,7 +35,8 @@ std::string NameForNewFile(const std::string& name);
 // Blink.A51 Blink.LST. When it does not, `name` keeps its upper case. Either
 // way an existing file of that name in another case is the one replaced, as
 // with NameForNewFile.
-std::string NameForNewFileFrom(const std::string& name, const std::string& input);
+std::string NameForNewFileFrom(FileSystem& files, const std::string& name,
+                               const std::string& input);
 
 // `extension` with each letter in the case of the letter at the same place
 // in `model`; where `model` has no letter at that place (a digit, or it is

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "testing/memory_file_system.h"
 #include "testing/test_dir.h"
 
 namespace common {
 namespace {
+
+using testing_support::MemoryFileSystem;
 
 TEST(FileNames, UpperCaseChangesOnlyLetters) {
   EXPECT_EQ(UpperCaseWord("demo.a51"), "DEMO.A51");
@@ -17,33 +20,50 @@ TEST(FileNames, UpperCaseChangesOnlyLetters) {
 }
 
 TEST(FileNames, ExistingFilesAreFoundInAnyCase) {
-  TestDir dir;
-  std::filesystem::create_directory(dir / "Sub");
-  dir.WriteFile("demo.a51", "");
-  dir.WriteFile("Sub/Prog.Hex", "");
-  dir.WriteFile("EXACT.A51", "");
-  EXPECT_EQ(FindExistingFile(UpperCaseWord(dir / "demo.a51")), dir / "demo.a51");
-  EXPECT_EQ(FindExistingFile(UpperCaseWord(dir / "sub/prog.hex")), dir / "Sub/Prog.Hex");
-  EXPECT_EQ(FindExistingFile(dir / "EXACT.A51"), dir / "EXACT.A51");
+  MemoryFileSystem files;
+  files.WriteFile("dir/demo.a51", "");
+  files.WriteFile("dir/Sub/Prog.Hex", "");
+  files.WriteFile("dir/EXACT.A51", "");
+  files.WriteFile("top.hex", "");
+  EXPECT_EQ(FindExistingFile(files, UpperCaseWord("dir/demo.a51")), "dir/demo.a51");
+  EXPECT_EQ(FindExistingFile(files, UpperCaseWord("dir/sub/prog.hex")), "dir/Sub/Prog.Hex");
+  EXPECT_EQ(FindExistingFile(files, "dir/EXACT.A51"), "dir/EXACT.A51");
+  EXPECT_EQ(FindExistingFile(files, "TOP.HEX"), "top.hex") << "in the current directory";
+  EXPECT_EQ(FindExistingFile(files, "./TOP.HEX"), "./top.hex");
   // Not there in any case: the name comes back as it was.
-  EXPECT_EQ(FindExistingFile(dir / "NONE.A51"), dir / "NONE.A51");
+  EXPECT_EQ(FindExistingFile(files, "dir/NONE.A51"), "dir/NONE.A51");
+  EXPECT_EQ(FindExistingFile(files, "NODIR/DEMO.A51"), "NODIR/DEMO.A51");
+}
+
+// The same look-up on the disk, through the real file system.
+TEST(FileNames, TheLookUpOnTheDisk) {
+  TestDir dir;
+  PosixFileSystem files;
+  dir.WriteFile("a.hex", "");
+  std::filesystem::create_directory(dir / "Sub");
+  EXPECT_EQ(FindExistingFile(files, dir / "SUB/../A.HEX"), dir / "Sub/../a.hex");
+  EXPECT_EQ(FindExistingFile(files, dir / "B.HEX"), dir / "B.HEX") << "a missing name stays";
+  EXPECT_EQ(FindExistingFile(files, dir / "SUB"), dir / "Sub");
+  EXPECT_EQ(NameForNewFileFrom(files, dir / "A.BIN", dir / "A.HEX"), dir / "a.bin");
+  EXPECT_EQ(NameForNewFile(files, dir / "SUB/NEW.LST"), dir / "Sub/NEW.LST");
 }
 
 TEST(FileNames, ExactSpellingWinsOverOtherCases) {
-  TestDir dir;
-  dir.WriteFile("X.HEX", "upper");
-  dir.WriteFile("x.hex", "lower");
-  EXPECT_EQ(FindExistingFile(dir / "X.HEX"), dir / "X.HEX");
-  EXPECT_EQ(FindExistingFile(dir / "x.HEX"), dir / "X.HEX");
+  MemoryFileSystem files;
+  files.WriteFile("X.HEX", "upper");
+  files.WriteFile("x.hex", "lower");
+  files.WriteFile("y.HEX", "");
+  files.WriteFile("Y.hex", "");
+  EXPECT_EQ(FindExistingFile(files, "X.HEX"), "X.HEX");
+  EXPECT_EQ(FindExistingFile(files, "x.HEX"), "X.HEX");
+  EXPECT_EQ(FindExistingFile(files, "Y.HEX"), "Y.hex") << "of several, the first in byte order";
 }
 
 TEST(FileNames, NewFilesTakeTheUpperCaseNameUnlessAnotherCaseExists) {
-  TestDir dir;
-  std::filesystem::create_directory(dir / "out");
-  dir.WriteFile("out/demo.lst", "old");
-  EXPECT_EQ(NameForNewFile(UpperCaseWord(dir / "out/demo.lst")), dir / "out/demo.lst");
-  EXPECT_EQ(NameForNewFile(UpperCaseWord(dir / "out/demo.hex")),
-            dir / "out/DEMO.HEX");
+  MemoryFileSystem files;
+  files.WriteFile("out/demo.lst", "old");
+  EXPECT_EQ(NameForNewFile(files, UpperCaseWord("out/demo.lst")), "out/demo.lst");
+  EXPECT_EQ(NameForNewFile(files, UpperCaseWord("out/demo.hex")), "out/DEMO.HEX");
 }
 
 TEST(FileNames, ExtensionsTakeTheCaseOfTheFoundExtension) {
@@ -82,13 +102,13 @@ TEST(FileNames, NewFilesFollowTheCaseOfTheirInputAsFound) {
       {{"blink.a51x"}, "BLINK.LST", "BLINK.A51", "BLINK.LST"},
   };
   for (const Case& c : cases) {
-    TestDir dir;
-    for (const std::string& f : c.files) {
-      std::filesystem::create_directories(std::filesystem::path(dir / f).parent_path());
-      dir.WriteFile(f, "");
+    for (std::string dir : {"", "top/", "/abs/"}) {
+      MemoryFileSystem files;
+      for (const std::string& f : c.files) files.WriteFile(dir + f, "");
+      files.MakeDirectory(dir);
+      EXPECT_EQ(NameForNewFileFrom(files, dir + c.name, dir + c.input), dir + c.expected)
+          << dir << c.input << " with " << testing::PrintToString(c.files);
     }
-    EXPECT_EQ(NameForNewFileFrom(dir / c.name, dir / c.input), dir / c.expected)
-        << c.input << " with " << testing::PrintToString(c.files);
   }
 }
 

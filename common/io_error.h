@@ -6,13 +6,10 @@
 
 namespace common {
 
-// Writes "I/O error: WHAT: REASON" to the standard error stream and ends the
-// process with the error's number as exit code (1 when that is out of range).
+// Ends the run with a ProgramStop (common/program_stop.h) whose message is
+// "I/O error: WHAT: REASON" on a line of its own and whose exit code is the
+// error's number (1 when that is out of range). Nothing is written or closed
+// on the way beyond what the destructors do.
 [[noreturn]] void IoErrorStop(std::string_view what, int error_number);
-
-// Work that must be done even on this way out, before the process ends: a
-// program that put the user's terminal into raw mode gives it its settings
-// back. One hook; a later call replaces it.
-void SetIoErrorCleanup(void (*cleanup)());
 
 }  // namespace common

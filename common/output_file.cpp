@@ -1,26 +1,23 @@
 #include "common/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "common/console.h"
 #include "common/io_error.h"
 
 namespace common {
 
-OutputFile::~OutputFile() {
-  // A file still open here was abandoned by an error path; its descriptor is
-  // released without claiming anything about its contents.
-  if (fd_ >= 0) ::close(fd_);
+// Files are created once per run: cold, so that the optimiser leaves this
+// out of the line loops that write them.
+[[gnu::cold]] void OutputFile::Create(FileSystem& files, const std::string& path) {
+  if (sink_) Close();
+  int error = 0;
+  std::unique_ptr<ByteSink> sink = files.Create(path, error);
+  if (!sink) IoErrorStop(path, error);
+  Adopt(std::move(sink), path);
 }
 
-void OutputFile::Create(const std::string& path) {
-  if (fd_ >= 0) Close();
-  path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) IoErrorStop(path_, errno);
+[[gnu::cold]] void OutputFile::Adopt(std::unique_ptr<ByteSink> sink, std::string name) {
+  if (sink_) Close();
+  sink_ = std::move(sink);
+  path_ = std::move(name);
   buffer_.clear();
   buffer_.reserve(kFlushSize + 512);
 }
@@ -31,16 +28,18 @@ void OutputFile::Write(std::string_view data) {
 }
 
 void OutputFile::Flush() {
-  if (!WriteAll(fd_, buffer_)) IoErrorStop(path_, errno);
+  if (buffer_.empty()) return;
+  int error = 0;
+  if (!sink_->Write(buffer_, error)) IoErrorStop(path_, error);
   buffer_.clear();
 }
 
 void OutputFile::Close() {
-  if (fd_ < 0) return;
+  if (!sink_) return;
   Flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) IoErrorStop(path_, errno);
+  std::unique_ptr<ByteSink> sink = std::move(sink_);
+  int error = 0;
+  if (!sink->Close(error)) IoErrorStop(path_, error);
 }
 
 }  // namespace common

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 
 namespace common {
 namespace {
 
+using testing_support::MemoryFileSystem;
+using testing_support::StopOf;
+
 TEST(OutputFile, WritesEverythingAndReplacesAnOldFile) {
   TestDir dir;
   dir.WriteFile("OUT.HEX", "old contents that are longer");
+  PosixFileSystem files;
   OutputFile f;
-  f.Create(dir / "OUT.HEX");
+  f.Create(files, dir / "OUT.HEX");
   std::string big(200000, 'x');
   f.Write("AB\r\n");
   f.Write(big);
@@ -20,24 +28,62 @@ TEST(OutputFile, WritesEverythingAndReplacesAnOldFile) {
   EXPECT_EQ(dir.ReadFile("OUT.HEX"), "AB\r\n" + big + "!");
 }
 
-TEST(OutputFileDeathTest, FullDiskIsTheInputOutputErrorStop) {
-  EXPECT_EXIT(
-      {
-        OutputFile f;
-        f.Create("/dev/full");
-        f.Write("data");
-        f.Close();
-      },
-      testing::ExitedWithCode(28), "I/O error: /dev/full: No space left on device");
+TEST(OutputFile, FullDiskIsTheInputOutputErrorStop) {
+  PosixFileSystem files;
+  OutputFile f;
+  f.Create(files, "/dev/full");
+  f.Write("data");
+  ProgramStop stop = StopOf([&] { f.Close(); });
+  EXPECT_EQ(stop.ExitCode(), 28);
+  EXPECT_EQ(stop.Message(), "\nI/O error: /dev/full: No space left on device");
 }
 
-TEST(OutputFileDeathTest, UncreatableFileIsTheInputOutputErrorStop) {
-  EXPECT_EXIT(
-      {
-        OutputFile f;
-        f.Create("/nonexistent-dir/X.LST");
-      },
-      testing::ExitedWithCode(2), "I/O error: /nonexistent-dir/X.LST: No such file");
+TEST(OutputFile, UncreatableFileIsTheInputOutputErrorStop) {
+  PosixFileSystem files;
+  OutputFile f;
+  ProgramStop stop = StopOf([&] { f.Create(files, "/nonexistent-dir/X.LST"); });
+  EXPECT_EQ(stop.ExitCode(), 2);
+  EXPECT_EQ(stop.Message(), "\nI/O error: /nonexistent-dir/X.LST: No such file or directory");
+  EXPECT_FALSE(f.IsOpen());
+}
+
+// Each failure stops the run where it happens, naming the file: the bytes
+// that fitted before are in the file, and nothing after them.
+TEST(OutputFile, EveryFailureOfTheFileIsTheStopAtThatPoint) {
+  struct Case {
+    const char* what;
+    void (*fail)(MemoryFileSystem&);
+    int exit_code;
+    const char* message;
+    std::size_t written;  // bytes in the file at the stop
+  } cases[] = {
+      {"cannot create", [](MemoryFileSystem& fs) { fs.FailCreate("OUT.BIN", EACCES); }, EACCES,
+       "\nI/O error: OUT.BIN: Permission denied", 0},
+      {"disk full at once", [](MemoryFileSystem& fs) { fs.FailWrites("OUT.BIN", ENOSPC); }, ENOSPC,
+       "\nI/O error: OUT.BIN: No space left on device", 0},
+      {"disk full in the middle of the second write",
+       [](MemoryFileSystem& fs) { fs.FailWrites("OUT.BIN", ENOSPC, 80000); }, ENOSPC,
+       "\nI/O error: OUT.BIN: No space left on device", 80000},
+      {"lost at the close", [](MemoryFileSystem& fs) { fs.FailClose("OUT.BIN", EIO); }, EIO,
+       "\nI/O error: OUT.BIN: Input/output error", 100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    c.fail(files);
+    {
+      OutputFile f;
+      ProgramStop stop = StopOf([&] {
+        f.Create(files, "OUT.BIN");
+        for (int i = 0; i < 10; ++i) f.Write(std::string(10000, 'b'));
+        f.Close();
+      });
+      EXPECT_EQ(stop.ExitCode(), c.exit_code);
+      EXPECT_EQ(stop.Message(), c.message);
+    }
+    EXPECT_EQ(files.ReadFile("OUT.BIN").size(), c.written);
+    EXPECT_EQ(files.OpenFiles(), 0) << "the file is released after the stop";
+  }
 }
 
 }  // namespace

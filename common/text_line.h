@@ -7,27 +7,34 @@
 // character of its line.
 
 #include <cstddef>
+#include <memory>
 #include <string>
+
+#include "common/file_system.h"
 
 namespace common {
 
 inline constexpr std::size_t kMaxLineLength = 255;
 inline constexpr char kCtrlZ = 26;
 
+// The file is read in blocks of kBufferSize into a buffer on the heap, made
+// when the reader first opens a file and kept for the next one.
 class TextReader {
  public:
+  static constexpr std::size_t kBufferSize = 65536;
+
   TextReader() = default;
-  ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens a file for reading; false (with errno set) when it cannot be opened.
-  bool Open(const std::string& path);
-  // Reads from an already open descriptor that the reader does not own, such
-  // as the standard input.
-  void Attach(int fd, std::string name);
+  // Opens the file `path` of `files` for reading; false when it cannot be
+  // opened, with the error's number in `error` when that is given.
+  bool Open(FileSystem& files, const std::string& path, int* error = nullptr);
+  // Reads from a source opened elsewhere, such as the standard input; `name`
+  // names it in the message of a read error.
+  void Attach(std::unique_ptr<ByteSource> source, std::string name);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return source_ != nullptr; }
 
   // Reads the next line into `line` (without its line end). Returns false,
   // leaving `line` untouched, when the file has ended. A read error is the
@@ -41,8 +48,8 @@ class TextReader {
   bool LastLineCut() const { return last_cut_; }
 
  private:
-  // Takes `fd` as the file to read, with nothing of it read so far.
-  void Start(int fd, bool owned, std::string name);
+  // Takes `source` as the file to read, with nothing of it read so far.
+  void Start(std::unique_ptr<ByteSource> source, std::string name);
   // The next character, or -1 at the physical end.
   int Peek() { return pos_ < size_ ? static_cast<unsigned char>(buffer_[pos_]) : Fill(); }
   // Reads the next part of the file into the buffer; gives its first
@@ -62,8 +69,7 @@ class TextReader {
 
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
 
-  int fd_ = -1;
-  bool owned_ = false;
+  std::unique_ptr<ByteSource> source_;
   bool ended_ = false;
   bool at_physical_end_ = false;
   bool last_cut_ = false;
@@ -71,7 +77,7 @@ class TextReader {
   // that follows belongs to its line end.
   bool after_cr_ = false;
   std::string name_;
-  char buffer_[65536];
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
   std::size_t next_cr_ = kNotSearched;

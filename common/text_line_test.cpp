@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 
 namespace common {
@@ -18,10 +21,10 @@ struct Read {
 };
 
 Read ReadAll(const std::string& bytes) {
-  TestDir dir;
-  dir.WriteFile("f", bytes);
+  testing_support::MemoryFileSystem files;
+  files.WriteFile("f", bytes);
   TextReader reader;
-  EXPECT_TRUE(reader.Open(dir / "f"));
+  EXPECT_TRUE(reader.Open(files, "f"));
   Read r;
   std::string line;
   while (reader.ReadLine(line)) {
@@ -107,9 +110,38 @@ TEST(TextReader, ALineEndAtTheEndOfARead) {
 
 TEST(TextReader, MissingFileCannotBeOpened) {
   TestDir dir;
+  PosixFileSystem files;
   TextReader reader;
-  EXPECT_FALSE(reader.Open(dir / "missing"));
-  EXPECT_FALSE(reader.Open(dir.Path())) << "a directory is no text file";
+  int error = 0;
+  EXPECT_FALSE(reader.Open(files, dir / "missing", &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(reader.Open(files, dir.Path(), &error)) << "a directory is no text file";
+  EXPECT_EQ(error, EISDIR);
+  dir.WriteFile("there", "A\r\n");
+  ASSERT_TRUE(reader.Open(files, dir / "there"));
+  std::string line;
+  EXPECT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "A");
+}
+
+// A read error is the input/output error stop, naming the file; the lines
+// before it have been read.
+TEST(TextReader, AReadErrorIsTheInputOutputErrorStop) {
+  testing_support::MemoryFileSystem files;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "LINE\r\n";
+  files.WriteFile("IN.A51", bytes);
+  files.FailReads("IN.A51", EIO, 70000);
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(files, "IN.A51"));
+  std::string line;
+  int lines = 0;
+  ProgramStop stop = testing_support::StopOf([&] {
+    while (reader.ReadLine(line)) ++lines;
+  });
+  EXPECT_EQ(stop.ExitCode(), EIO);
+  EXPECT_EQ(stop.Message(), "\nI/O error: IN.A51: Input/output error");
+  EXPECT_EQ(lines, 70000 / 6);
 }
 
 }  // namespace
@@ -126,7 +158,7 @@ TEST(TextReader, TheEndOfInputIsNotReadTwice) {
   ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
   ::close(fds[1]);
   TextReader reader;
-  reader.Attach(fds[0], "pipe");
+  reader.Attach(std::make_unique<DescriptorSource>(fds[0]), "pipe");
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, "A");
@@ -146,7 +178,7 @@ TEST(TextReader, ALineEndedByCrIsDeliveredWithoutWaitingForMore) {
   ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
   ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
   TextReader reader;
-  reader.Attach(fds[0], "pipe");
+  reader.Attach(std::make_unique<DescriptorSource>(fds[0]), "pipe");
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, "A");

@@ -56,7 +56,7 @@ void ParseCommandLine(Converter& cv, const std::vector<std::string>& words) {
 void LoadHexFile(Converter& cv) {
   const std::string hex_name = cv.BaseName + ".HEX";
   cv.console->Line("reading HEX data from file:" + hex_name);
-  if (!cv.HexFile.Open(common::FindExistingFile(hex_name))) {
+  if (!cv.HexFile.Open(*cv.files, common::FindExistingFile(*cv.files, hex_name))) {
     cv.console->Line("ERROR: FILE " + hex_name + " NOT FOUND");
     cv.HexFileMissing = true;
     return;
@@ -74,7 +74,7 @@ void WriteBinaryFile(Converter& cv) {
   const std::size_t size = cv.Image.UsedSize();
   cv.console->Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
                     " BYTES)");
-  cv.BinFile.Create(common::NameForNewFileFrom(bin_name, cv.BaseName + ".HEX"));
+  cv.BinFile.Create(*cv.files, common::NameForNewFileFrom(*cv.files, bin_name, cv.BaseName + ".HEX"));
   cv.BinFile.Write(std::string_view(reinterpret_cast<const char*>(cv.Image.Bytes.data()), size));
   cv.BinFile.Close();
   cv.console->Line(" written");

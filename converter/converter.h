@@ -9,6 +9,7 @@
 
 #include "common/console.h"
 #include "common/error_stop.h"
+#include "common/file_system.h"
 #include "common/memory_image.h"
 #include "common/output_file.h"
 #include "common/text_line.h"
@@ -18,9 +19,10 @@ namespace converter {
 // The whole state of one run; tests make a fresh one for each case.
 struct Converter {
   // Messages go to `console`; the line typed after an error comes from
-  // `input`.
+  // `input`; the hex file and the binary file are in `files`.
   common::Console* console = nullptr;
   common::LineSource* input = nullptr;
+  common::FileSystem* files = nullptr;
 
   std::string BaseName;
   common::MemoryImage Image;
@@ -42,8 +44,9 @@ void ParseCommandLine(Converter& cv, const std::vector<std::string>& words);
 void LoadHexFile(Converter& cv);
 void WriteBinaryFile(Converter& cv);
 
-// The whole run over a fresh Converter; returns the exit code. Ends the
-// process with exit code 1 on a fatal error in the hex file.
+// The whole run over a fresh Converter; returns the exit code. A fatal error
+// in the hex file ends the run with a ProgramStop of exit code 1, a file that
+// cannot be read or written with the input/output error stop.
 int RunBin(Converter& cv, const std::vector<std::string>& words);
 
 }  // namespace converter

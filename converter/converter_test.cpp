@@ -1,13 +1,14 @@
 #include "converter/converter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <memory>
 
 #include "common/hex_text.h"
-#include "testing/test_dir.h"
+#include "testing/console_doubles.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 
 namespace converter {
 namespace {
@@ -32,21 +33,25 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
   }
 }
 
-// Runs the converter in a fresh directory that holds the given hex file as
-// prog.hex; the binary file follows it as prog.bin.
+// Runs the converter over files that hold the given hex file as prog.hex;
+// the binary file follows it as prog.bin.
 class RunBinTest : public testing::Test {
  protected:
   int Run(const std::string& hex, const std::string& typed = "") {
-    dir_.WriteFile("prog.hex", hex);
+    files_.WriteFile("prog.hex", hex);
+    console_.Clear();
     input_ = std::make_unique<common::ScriptedLineSource>(typed);
     cv_ = std::make_unique<Converter>();
     cv_->console = &console_;
     cv_->input = input_.get();
+    cv_->files = &files_;
     return RunBin(*cv_, {"prog"});
   }
+  common::ProgramStop StopOfRun(const std::string& hex) {
+    return testing_support::StopOf([&] { Run(hex); });
+  }
 
-  common::TestDir dir_;
-  common::CurrentDir in_dir_{dir_.Path()};
+  testing_support::MemoryFileSystem files_;
   common::StringConsole console_;
   std::unique_ptr<common::ScriptedLineSource> input_;
   std::unique_ptr<Converter> cv_;
@@ -54,7 +59,7 @@ class RunBinTest : public testing::Test {
 
 TEST_F(RunBinTest, GapsStayFFAndTheFileEndsAtTheHighestAddress) {
   EXPECT_EQ(Run("02 0004:01 02 0003\r\n01 0000:07 0007\r\n"), 0);
-  EXPECT_EQ(dir_.ReadFile("prog.bin"), std::string("\x07\xFF\xFF\xFF\x01\x02", 6));
+  EXPECT_EQ(files_.ReadFile("prog.bin"), std::string("\x07\xFF\xFF\xFF\x01\x02", 6));
   EXPECT_EQ(console_.Text(),
             "conversion of [[PROG]]\n"
             "reading HEX data from file:PROG.HEX\n"
@@ -67,7 +72,7 @@ TEST_F(RunBinTest, GapsStayFFAndTheFileEndsAtTheHighestAddress) {
 
 TEST_F(RunBinTest, ChecksumErrorWaitsForOneLineGoesOnAndFailsTheRun) {
   EXPECT_EQ(Run("01 0000:05 0006\r\n01 0001:06 0006\r\n", "\n"), 1);
-  EXPECT_EQ(dir_.ReadFile("prog.bin"), "\x05\x06");
+  EXPECT_EQ(files_.ReadFile("prog.bin"), "\x05\x06");
   EXPECT_EQ(console_.Text(),
             "conversion of [[PROG]]\n"
             "reading HEX data from file:PROG.HEX\n"
@@ -89,20 +94,60 @@ TEST_F(RunBinTest, AFullImageIs32KiB) {
     hex += "0000\r\n";
   }
   EXPECT_EQ(Run(hex), 0);
-  EXPECT_EQ(dir_.ReadFile("prog.bin"), std::string(0x8000, '\0'));
+  EXPECT_EQ(files_.ReadFile("prog.bin"), std::string(0x8000, '\0'));
   EXPECT_NE(console_.Text().find("max address used is :7FFF\n"
                                  "putting BINARY data to file:PROG.BIN ...(32768 BYTES) written\n"),
             std::string::npos);
 }
 
 TEST_F(RunBinTest, FatalErrorsWriteNoBinaryFile) {
-  EXPECT_EXIT(Run("01 0000:05 0005\r\n01 8000:01 0001\r\n"), testing::ExitedWithCode(1),
-              "");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "prog.bin"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "PROG.BIN"));
-  EXPECT_EXIT(Run("01 0000:05 0005\r\n02 0001:01"), testing::ExitedWithCode(1), "");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "prog.bin"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "PROG.BIN"));
+  EXPECT_EQ(StopOfRun("01 0000:05 0005\r\n01 8000:01 0001\r\n").ExitCode(), 1);
+  EXPECT_EQ(console_.Text().substr(console_.Text().find("<<01 8000")),
+            "<<01 8000:01 0001 >>EPROM @8000\n"
+            "ERROR: address overflow\n"
+            "ERROR: input format\n"
+            "enter RETURN\n");
+  EXPECT_FALSE(files_.HasFile("prog.bin"));
+  EXPECT_FALSE(files_.HasFile("PROG.BIN"));
+  EXPECT_EQ(StopOfRun("01 0000:05 0005\r\n02 0001:01").ExitCode(), 1);
+  EXPECT_FALSE(files_.HasFile("prog.bin"));
+  EXPECT_FALSE(files_.HasFile("PROG.BIN"));
+  EXPECT_EQ(files_.OpenFiles(), 0) << "the hex file is closed";
+}
+
+// A binary file that cannot be written is the input/output error stop, with
+// the console line of the conversion on screen before it; a hex file that
+// cannot be read ends the run before anything is written.
+TEST_F(RunBinTest, FilesThatFailAreTheInputOutputErrorStop) {
+  struct Case {
+    const char* what;
+    void (*fail)(testing_support::MemoryFileSystem&);
+    int exit_code;
+    const char* message;
+    const char* console_end;
+  } cases[] = {
+      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("prog.bin", ENOSPC, 3); },
+       ENOSPC, "\nI/O error: prog.bin: No space left on device",
+       "max address used is :0005\nputting BINARY data to file:PROG.BIN ...(6 BYTES)"},
+      {"cannot create", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("prog.bin", EACCES); },
+       EACCES, "\nI/O error: prog.bin: Permission denied",
+       "max address used is :0005\nputting BINARY data to file:PROG.BIN ...(6 BYTES)"},
+      {"read error", [](testing_support::MemoryFileSystem& fs) { fs.FailReads("prog.hex", EIO, 20); },
+       EIO, "\nI/O error: prog.hex: Input/output error",
+       "reading HEX data from file:PROG.HEX\n<<02 0004:01 02 0003 >>EPROM @0004\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files_ = {};
+    c.fail(files_);
+    common::ProgramStop stop = StopOfRun("02 0004:01 02 0003\r\n01 0000:07 0007\r\n");
+    EXPECT_EQ(stop.ExitCode(), c.exit_code);
+    EXPECT_EQ(stop.Message(), c.message);
+    EXPECT_TRUE(console_.Text().ends_with(c.console_end)) << console_.Text();
+    cv_.reset();
+    EXPECT_EQ(files_.OpenFiles(), 0) << "the files are released on the way out";
+  }
+  EXPECT_EQ(files_.ReadFile("prog.bin"), "") << "nothing was written after the read error";
 }
 
 }  // namespace

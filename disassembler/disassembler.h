@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/file_system.h"
 #include "disassembler/image.h"
 #include "disassembler/image_reader.h"
 #include "disassembler/layout.h"
@@ -27,9 +28,10 @@ struct Analysis {
 
 struct Disassembler {
   // The source goes to `output` (standard output), messages to `errors`
-  // (standard error).
+  // (standard error); the input is read from `files`.
   common::Console* output = nullptr;
   common::Console* errors = nullptr;
+  common::FileSystem* files = nullptr;
 
   Options options;
   Input input;

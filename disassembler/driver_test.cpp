@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "testing/console_doubles.h"
 
 namespace disassembler {
 namespace {

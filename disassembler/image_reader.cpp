@@ -1,9 +1,5 @@
 #include "disassembler/image_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -67,17 +63,16 @@ bool Fail(std::string& error, std::string message) {
 }
 
 // A binary image: every byte of the file, from address 0000 on.
-bool ReadBinary(int fd, const std::string& name, Image& image, std::string& error) {
+bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image, std::string& error) {
   std::size_t size = 0;
   for (;;) {
     char extra;
-    ssize_t n = size < kAddressSpace
-                    ? ::read(fd, image.bytes.data() + size, kAddressSpace - size)
-                    : ::read(fd, &extra, 1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      common::IoErrorStop(name, errno);
-    }
+    int failure = 0;
+    std::ptrdiff_t n = size < kAddressSpace
+                           ? file.Read(reinterpret_cast<char*>(image.bytes.data()) + size,
+                                       kAddressSpace - size, failure)
+                           : file.Read(&extra, 1, failure);
+    if (n < 0) common::IoErrorStop(name, failure);
     if (n == 0) break;
     if (size >= kAddressSpace) return Fail(error, name + ": larger than 64 KiB");
     size += static_cast<std::size_t>(n);
@@ -105,34 +100,34 @@ bool ReadHex(common::TextReader& reader, const std::string& name, Input& input,
   return true;
 }
 
-// Opens a binary image; false when there is no such file.
-bool OpenBinary(const std::string& name, Input& input, std::string& error, bool& found) {
-  int fd = ::open(common::FindExistingFile(name).c_str(), O_RDONLY | O_CLOEXEC);
-  found = fd >= 0;
-  if (!found) return false;
-  struct stat st;
-  bool ok = false;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = "cannot open " + name + ": " + std::strerror(EISDIR);
-  } else {
-    input.FileName = name;
-    input.Format = InputFormat::kBinary;
-    ok = ReadBinary(fd, name, input.Bytes, error);
-  }
-  ::close(fd);
-  return ok;
+// Where a file could not be opened, `failure` holds the error's number; a
+// directory of that name is there but holds no file to read, which is an
+// error of its own.
+bool Missing(int failure) { return failure != 0 && failure != EISDIR; }
+
+bool CannotOpen(const std::string& name, int failure, std::string& error) {
+  return Fail(error, "cannot open " + name + ": " + std::strerror(failure));
 }
 
-bool OpenHex(const std::string& name, Input& input, std::string& error, bool& found) {
+// Opens a binary image and reads it.
+bool OpenBinary(common::FileSystem& files, const std::string& name, Input& input,
+                std::string& error, int& failure) {
+  failure = 0;
+  std::unique_ptr<common::ByteSource> file =
+      files.OpenForReading(common::FindExistingFile(files, name), failure);
+  if (!file) return CannotOpen(name, failure, error);
+  input.FileName = name;
+  input.Format = InputFormat::kBinary;
+  return ReadBinary(*file, name, input.Bytes, error);
+}
+
+// Opens a hex file and reads it.
+bool OpenHex(common::FileSystem& files, const std::string& name, Input& input, std::string& error,
+             int& failure) {
   auto reader = std::make_unique<common::TextReader>();
-  found = reader->Open(common::FindExistingFile(name));
-  if (!found) {
-    // A directory of that name is there but no file to read.
-    if (errno == EISDIR) {
-      found = true;
-      error = "cannot open " + name + ": " + std::strerror(EISDIR);
-    }
-    return false;
+  failure = 0;
+  if (!reader->Open(files, common::FindExistingFile(files, name), &failure)) {
+    return CannotOpen(name, failure, error);
   }
   input.FileName = name;
   return ReadHex(*reader, name, input, error);
@@ -208,21 +203,14 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   }
 }
 
-bool ReadInput(const std::string& name, Input& input, std::string& error) {
-  bool found = false;
-  bool ok = false;
-  if (EndsWith(name, ".BIN")) {
-    ok = OpenBinary(name, input, error, found);
-  } else if (EndsWith(name, ".HEX")) {
-    ok = OpenHex(name, input, error, found);
-  } else {
-    ok = OpenHex(name + ".HEX", input, error, found);
-    if (!found) ok = OpenBinary(name + ".BIN", input, error, found);
-    if (!found) ok = OpenHex(name, input, error, found);
-    if (!found) error = "no file " + name + ".HEX, " + name + ".BIN or " + name;
-    return ok;
-  }
-  if (!found) error = "cannot open " + name + ": " + std::strerror(errno);
+bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error) {
+  int failure = 0;
+  if (EndsWith(name, ".BIN")) return OpenBinary(files, name, input, error, failure);
+  if (EndsWith(name, ".HEX")) return OpenHex(files, name, input, error, failure);
+  bool ok = OpenHex(files, name + ".HEX", input, error, failure);
+  if (Missing(failure)) ok = OpenBinary(files, name + ".BIN", input, error, failure);
+  if (Missing(failure)) ok = OpenHex(files, name, input, error, failure);
+  if (Missing(failure)) error = "no file " + name + ".HEX, " + name + ".BIN or " + name;
   return ok;
 }
 

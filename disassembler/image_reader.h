@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_system.h"
 #include "disassembler/image.h"
 
 namespace disassembler {
@@ -23,11 +24,11 @@ struct Input {
 // What the first comment line of the source calls the format.
 const char* FormatName(InputFormat format);
 
-// Reads the file that the (upper-cased) command-line word names. On failure
-// the result is false and `error` holds the message: the file's name and,
-// for a record that cannot be used, the line number. A read error on an
-// open file is the I/O error stop.
-bool ReadInput(const std::string& name, Input& input, std::string& error);
+// Reads the file of `files` that the (upper-cased) command-line word names.
+// On failure the result is false and `error` holds the message: the file's
+// name and, for a record that cannot be used, the line number. A read error
+// on an open file is the I/O error stop.
+bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error);
 
 // The records of a hex file's lines: the reader keeps the address base of
 // Intel HEX's extended address records between lines.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "testing/test_dir.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 
 namespace disassembler {
 namespace {
@@ -82,20 +84,19 @@ class ReadInputTest : public testing::Test {
   bool Read(const std::string& name) {
     input_ = std::make_unique<Input>();
     error_.clear();
-    return ReadInput(name, *input_, error_);
+    return ReadInput(files_, name, *input_, error_);
   }
 
-  common::TestDir dir_;
-  common::CurrentDir in_dir_{dir_.Path()};
+  testing_support::MemoryFileSystem files_;
   std::unique_ptr<Input> input_;
   std::string error_;
 };
 
 TEST_F(ReadInputTest, TheFileAndItsFormat) {
-  dir_.WriteFile("prog.hex", ":0100000011EE\r\n:00000001FF\r\n");
-  dir_.WriteFile("PROG.BIN", std::string("\x22\x00", 2));
-  dir_.WriteFile("other.bin", "\x33");
-  dir_.WriteFile("RAW", "01 0000:44 0044\r\n");
+  files_.WriteFile("prog.hex", ":0100000011EE\r\n:00000001FF\r\n");
+  files_.WriteFile("PROG.BIN", std::string("\x22\x00", 2));
+  files_.WriteFile("other.bin", "\x33");
+  files_.WriteFile("RAW", "01 0000:44 0044\r\n");
   struct Case {
     const char* word;
     std::string file;
@@ -118,9 +119,9 @@ TEST_F(ReadInputTest, TheFileAndItsFormat) {
 }
 
 TEST_F(ReadInputTest, WhatCannotBeRead) {
-  dir_.WriteFile("BAD.HEX", ":0100000011EE\r\n\r\n:0100000011EF\r\n");
-  dir_.WriteFile("LONG.HEX", std::string(300, '0') + "\r\n");
-  std::filesystem::create_directory(dir_ / "DIR.HEX");
+  files_.WriteFile("BAD.HEX", ":0100000011EE\r\n\r\n:0100000011EF\r\n");
+  files_.WriteFile("LONG.HEX", std::string(300, '0') + "\r\n");
+  files_.MakeDirectory("DIR.HEX");
   struct Case {
     const char* word;
     const char* error;
@@ -139,9 +140,9 @@ TEST_F(ReadInputTest, WhatCannotBeRead) {
 }
 
 TEST_F(ReadInputTest, ABinaryImageHoldsUpTo64KiB) {
-  dir_.WriteFile("EMPTY.BIN", "");
-  dir_.WriteFile("FULL.BIN", std::string(0x10000, '\x5A'));
-  dir_.WriteFile("MORE.BIN", std::string(0x10001, '\x5A'));
+  files_.WriteFile("EMPTY.BIN", "");
+  files_.WriteFile("FULL.BIN", std::string(0x10000, '\x5A'));
+  files_.WriteFile("MORE.BIN", std::string(0x10001, '\x5A'));
   ASSERT_TRUE(Read("EMPTY.BIN"));
   EXPECT_TRUE(input_->Bytes.present.none());
   ASSERT_TRUE(Read("FULL.BIN"));
@@ -149,6 +150,25 @@ TEST_F(ReadInputTest, ABinaryImageHoldsUpTo64KiB) {
   EXPECT_EQ(input_->Bytes.bytes[0xFFFF], 0x5A);
   EXPECT_FALSE(Read("MORE.BIN"));
   EXPECT_EQ(error_, "MORE.BIN: larger than 64 KiB");
+}
+
+// A read error on an open input is the input/output error stop, naming the
+// file: a binary image as the word names it, a hex file as it was found.
+TEST_F(ReadInputTest, AReadErrorIsTheInputOutputErrorStop) {
+  files_.WriteFile("prog.bin", std::string(0x9000, '\x22'));
+  files_.WriteFile("prog.hex", ":0100000011EE\r\n:00000001FF\r\n");
+  files_.FailReads("prog.bin", EIO, 0x8000);
+  files_.FailReads("prog.hex", EIO, 10);
+  struct Case {
+    const char* word;
+    const char* named;
+  } cases[] = {{"PROG.BIN", "PROG.BIN"}, {"PROG.HEX", "prog.hex"}, {"PROG", "prog.hex"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    common::ProgramStop stop = testing_support::StopOf([&] { Read(c.word); });
+    EXPECT_EQ(stop.ExitCode(), EIO);
+    EXPECT_EQ(stop.Message(), std::string("\nI/O error: ") + c.named + ": Input/output error");
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/console.h"
 #include "common/opcode_map.h"
 #include "disassembler/driver.h"
+#include "testing/console_doubles.h"
 #include "testing/round_trip.h"
 
 namespace disassembler {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "testing/console_doubles.h"
 
 namespace disassembler {
 namespace {

@@ -7,15 +7,8 @@
 // same addresses, and read back without complaint by the loader's and the
 // converter's record readers.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +20,7 @@
 #include "common/memory_image.h"
 #include "common/plain_record.h"
 #include "common/intel_record.h"
+#include "testing/memory_file_system.h"
 
 namespace {
 
@@ -35,33 +29,8 @@ class NullConsole : public common::Console {
   void Write(std::string_view) override {}
 };
 
-// A directory of its own for each input, spelt in upper case, so the
-// upper-cased command word names it directly. It goes when the input is
-// done, so that no run of the fuzzer, however it ends, leaves much behind.
-class WorkDir {
- public:
-  WorkDir() : path_("/tmp/QUARBOFUZZ" + std::to_string(::getpid())) {
-    ::mkdir(path_.c_str(), 0700);
-  }
-  ~WorkDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Upper-case hexadecimal digits at `pos`, exactly `n` of them.
@@ -162,32 +131,30 @@ struct Outcome {
   std::string hex;
 };
 
-Outcome Run(const std::string& base, std::vector<std::string> words) {
+// Runs quarbo over the source IN.A51 of `files`.
+Outcome Run(testing_support::MemoryFileSystem& files, std::vector<std::string> words) {
   NullConsole console;
   auto as = std::make_unique<assembler::Assembler>();
   as->outputs.console = &console;
   as->outputs.errors = &console;
-  words.insert(words.begin(), base);
+  as->source.files = &files;
+  words.insert(words.begin(), "IN");
   Outcome o;
   o.exit_code = assembler::RunQuarbo(*as, words);
-  o.listing = ReadWhole(base + ".LST");
-  o.hex = ReadWhole(base + ".HEX");
+  o.listing = files.ReadFile("IN.LST");
+  o.hex = files.ReadFile("IN.HEX");
   return o;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  WorkDir dir;
-  const std::string base = dir.Path() + "/IN";
-  if (FILE* f = std::fopen((base + ".A51").c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
-  Outcome plain = Run(base, {});
-  Outcome intel = Run(base, {"-INTEL", "-NOSYMTAB", "-GNU"});
+  // The files in memory: no run of the fuzzer, however it ends, leaves
+  // anything on the disk.
+  testing_support::MemoryFileSystem files;
+  files.WriteFile("IN.A51", std::string(reinterpret_cast<const char*>(data), size));
+  Outcome plain = Run(files, {});
+  Outcome intel = Run(files, {"-INTEL", "-NOSYMTAB", "-GNU"});
   Check(plain.exit_code == intel.exit_code);
   Check(plain.listing.compare(0, intel.listing.size(), intel.listing) == 0);
   Check(ReadRecords(plain.hex, false) == ReadRecords(intel.hex, true));

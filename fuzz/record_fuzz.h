@@ -5,18 +5,16 @@
 // offsets, with a fresh image for each offset. What must hold for any file
 // is checked after every line; a violation aborts, which the fuzzer reports.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "common/console.h"
 #include "common/memory_image.h"
 #include "common/plain_record.h"
 #include "common/text_line.h"
+#include "testing/console_doubles.h"
+#include "testing/memory_file_system.h"
 
 namespace fuzz {
 
@@ -45,17 +43,15 @@ inline void CheckRecord(std::string_view record, const common::RecordResult& r,
 
 // Runs `parse` over every line of the file `data`.
 inline int RunRecordFile(const std::uint8_t* data, std::size_t size, RecordParser parse) {
-  // An anonymous file, so that the line reader takes the input exactly as
-  // it would take a file on disk, buffer refills included.
-  int fd = ::memfd_create("hexfile", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  const bool written = common::WriteAll(fd, {reinterpret_cast<const char*>(data), size});
+  // A file in memory, which the line reader takes in blocks exactly as it
+  // takes a file on disk, buffer refills included.
+  testing_support::MemoryFileSystem files;
+  files.WriteFile("HEXFILE", std::string(reinterpret_cast<const char*>(data), size));
   auto reader = std::make_unique<common::TextReader>();
   auto image = std::make_unique<common::MemoryImage>();
   std::string line;
   for (std::uint16_t offset : {0x0000, 0x8000, 0x7FF0}) {
-    if (!written || ::lseek(fd, 0, SEEK_SET) != 0) break;
-    reader->Attach(fd, "hexfile");
+    if (!reader->Open(files, "HEXFILE")) break;
     image->Clear();
     while (reader->ReadLine(line)) {
       Check(line.size() <= common::kMaxLineLength);
@@ -67,7 +63,6 @@ inline int RunRecordFile(const std::uint8_t* data, std::size_t size, RecordParse
     }
     reader->Close();
   }
-  ::close(fd);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "loader/driver.h"
 
 #include "common/hex_text.h"
+#include "common/program_stop.h"
 #include "loader/hex_reader.h"
 #include "loader/options.h"
 #include "loader/transfer.h"
@@ -49,16 +50,18 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
   WriteStatusLines(ld);
   env.SetUpKeyboard(ld);
   ld.Image.Clear();
-  if (!LoadHexFile(ld)) return 1;
+  LoadHexFile(ld);
   ld.console->Line("max address used is :" + common::HexWord(ld.Image.HighestAddress) + "H ");
   ApplySizeLimit(ld);
   std::string error;
   if (!env.OpenPort(ld, error)) {
     ld.console->Line(error);
-    return 1;
+    throw common::ProgramStop(1);
   }
   SendImage(ld);
   CommandLoop(ld);
+  // A trace file is complete only once it is closed.
+  ld.port->Close();
   return 0;
 }
 

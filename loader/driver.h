@@ -17,8 +17,9 @@ void ApplySizeLimit(Loader& ld);
 // keyboard also gives once nobody is left to type) ends the loop.
 void CommandLoop(Loader& ld);
 
-// The whole run over a fresh Loader; returns the exit code. Fatal errors end
-// the process with exit code 1.
+// The whole run over a fresh Loader, up to ESC in the command loop; returns
+// the exit code, 0. Every other end is a ProgramStop: FatalError, a hex file
+// or a port that cannot be opened (exit code 1), the input/output error stop.
 int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& env);
 
 }  // namespace loader

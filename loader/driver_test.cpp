@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cerrno>
 
+#include "testing/console_doubles.h"
+#include "testing/memory_file_system.h"
 #include "testing/port_double.h"
-#include "testing/test_dir.h"
+#include "testing/program_stops.h"
 
 namespace loader {
 namespace {
@@ -51,18 +53,23 @@ class TestEnvironment : public Environment {
   ScriptedKeys keys_;
 };
 
-// Runs the loader in a fresh directory that holds PROG.HEX.
+// Runs the loader over files that hold prog.hex.
 class RunSimloadTest : public testing::Test {
  protected:
   int Run(const std::vector<std::string>& words, const std::string& hex, TestEnvironment& env) {
-    dir_.WriteFile("prog.hex", hex);
+    files_.WriteFile("prog.hex", hex);
+    console_.Clear();
     ld_ = std::make_unique<Loader>();
     ld_->console = &console_;
+    ld_->files = &files_;
     return RunSimload(*ld_, words, env);
   }
+  common::ProgramStop StopOfRun(const std::vector<std::string>& words, const std::string& hex,
+                                TestEnvironment& env) {
+    return testing_support::StopOf([&] { Run(words, hex, env); });
+  }
 
-  common::TestDir dir_;
-  common::CurrentDir in_dir_{dir_.Path()};
+  testing_support::MemoryFileSystem files_;
   common::StringConsole console_;
   std::unique_ptr<Loader> ld_;
 };
@@ -140,17 +147,11 @@ TEST_F(RunSimloadTest, ASizeLimitWidensEveryTransfer) {
 
 TEST_F(RunSimloadTest, DataAboveTheSizeLimitEndsTheRunBeforeAnythingIsSent) {
   TestEnvironment env("", "");
-  EXPECT_EXIT(
-      {
-        common::FdConsole console(2);
-        Loader ld;
-        ld.console = &console;
-        dir_.WriteFile("prog.hex", "03 0000:02 00 30 0032\r\n");
-        RunSimload(ld, {"-S1", "prog.hex"}, env);
-        std::exit(0);
-      },
-      testing::ExitedWithCode(1),
-      "max address used is :0002H \n\nERROR: DATA FITS NOT INTO SIZE\nenter RETURN\n$");
+  EXPECT_EQ(StopOfRun({"-S1", "prog.hex"}, "03 0000:02 00 30 0032\r\n", env).ExitCode(), 1);
+  EXPECT_TRUE(console_.Text().ends_with(
+      "max address used is :0002H \n\nERROR: DATA FITS NOT INTO SIZE\nenter RETURN\n"))
+      << console_.Text();
+  EXPECT_EQ(env.port_openings, 0);
   // The same limit and data that fit it exactly.
   EXPECT_EQ(Run({"-S2", "prog.hex"}, "03 0000:02 00 30 0032\r\n", env), 0);
   EXPECT_EQ(env.port.Log(), kThreeBytes);
@@ -159,7 +160,7 @@ TEST_F(RunSimloadTest, DataAboveTheSizeLimitEndsTheRunBeforeAnythingIsSent) {
 TEST_F(RunSimloadTest, APortThatCannotBeOpenedEndsTheRunWithItsReason) {
   TestEnvironment env("", "L");
   env.port_error = "cant open parallel port /dev/parport0: Permission denied";
-  EXPECT_EQ(Run({"prog.hex"}, "03 0000:02 00 30 0032\r\n", env), 1);
+  EXPECT_EQ(StopOfRun({"prog.hex"}, "03 0000:02 00 30 0032\r\n", env).ExitCode(), 1);
   EXPECT_NE(console_.Text().find("max address used is :0002H \n"
                                  "cant open parallel port /dev/parport0: Permission denied\n"),
             std::string::npos);
@@ -168,13 +169,41 @@ TEST_F(RunSimloadTest, APortThatCannotBeOpenedEndsTheRunWithItsReason) {
 
 TEST_F(RunSimloadTest, AMissingHexFileEndsTheRunAtOnce) {
   TestEnvironment env("", "");
-  EXPECT_EQ(Run({"none.hex"}, "", env), 1);
+  EXPECT_EQ(StopOfRun({"none.hex"}, "", env).ExitCode(), 1);
   EXPECT_EQ(console_.Text(),
             "\n"
             "OFFSET=0000H FILE=NONE.HEX\n"
             "WAIT=20 PORT: 0278H (LPT2) INTEL:FALSE\n"
             "reading HEX data from file:NONE.HEX\n"
             "cant open file :NONE.HEX\n");
+  EXPECT_EQ(env.port_openings, 0);
+}
+
+// Without a file name the records come from the standard input.
+TEST_F(RunSimloadTest, RecordsFromTheStandardInput) {
+  TestEnvironment env("", "");
+  files_.standard_input = "01 0000:A5 00A5\n";
+  EXPECT_EQ(Run({"-lpt1"}, "", env), 0);
+  EXPECT_NE(console_.Text().find("OFFSET=0000H FILE=\n"
+                                 "WAIT=20 PORT: 0378H (LPT1) INTEL:FALSE\n"
+                                 "reading HEX data from file:\n"
+                                 "<<01 0000:A5 00A5 >>EPROM @0000\n"
+                                 "file  loaded.\n"),
+            std::string::npos)
+      << console_.Text();
+  EXPECT_EQ(env.port.Log(), "DATA A5\nCONTROL 05\nCONTROL 04\n");
+}
+
+// A hex file that cannot be read is the input/output error stop, with the
+// records read before it on the console and nothing sent.
+TEST_F(RunSimloadTest, AReadErrorIsTheInputOutputErrorStop) {
+  TestEnvironment env("", "");
+  files_.FailReads("prog.hex", EIO, 23);
+  common::ProgramStop stop =
+      StopOfRun({"prog.hex"}, "03 0000:02 00 30 0032\r\n03 0003:02 00 30 0032\r\n", env);
+  EXPECT_EQ(stop.ExitCode(), EIO);
+  EXPECT_EQ(stop.Message(), "\nI/O error: prog.hex: Input/output error");
+  EXPECT_TRUE(console_.Text().ends_with("<<03 0000:02 00 30 0032 >>EPROM @0000\n")) << console_.Text();
   EXPECT_EQ(env.port_openings, 0);
 }
 

@@ -21,7 +21,7 @@ void SystemEnvironment::SetUpKeyboard(Loader& ld) {
     fd = terminal_fd_;
   }
   if (fd < 0) {
-    lines_ = std::make_unique<common::ScriptedLineSource>("");
+    lines_ = std::make_unique<common::EndedLineSource>();
   } else {
     lines_ = std::make_unique<common::FdLineSource>(fd);
   }
@@ -38,6 +38,7 @@ bool SystemEnvironment::OpenPort(Loader& ld, std::string& error) {
   platform::PortSurroundings around;
   around.clock = ld.clock;
   around.console = &console_;
+  around.files = ld.files;
   platform::PortOpening opening = ld.DevicePath.empty() ? platform::OpenPortAt(ld.PortBase, around)
                                                         : platform::OpenPortPath(ld.DevicePath, around);
   if (!opening.port) {

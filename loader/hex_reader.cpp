@@ -1,11 +1,10 @@
 #include "loader/hex_reader.h"
 
-#include <unistd.h>
-
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/intel_record.h"
 #include "common/plain_record.h"
+#include "common/program_stop.h"
 
 namespace loader {
 namespace {
@@ -33,19 +32,18 @@ void LoadRecord(Loader& ld, const std::string& line) {
 
 }  // namespace
 
-bool LoadHexFile(Loader& ld) {
+void LoadHexFile(Loader& ld) {
   ld.console->Line("reading HEX data from file:" + ld.HexFileName);
   if (ld.HexFileName.empty()) {
-    ld.HexFile.Attach(STDIN_FILENO, "standard input");
-  } else if (!ld.HexFile.Open(common::FindExistingFile(ld.HexFileName))) {
+    ld.HexFile.Attach(ld.files->OpenStandardInput(), "standard input");
+  } else if (!ld.HexFile.Open(*ld.files, common::FindExistingFile(*ld.files, ld.HexFileName))) {
     ld.console->Line("cant open file :" + ld.HexFileName);
-    return false;
+    throw common::ProgramStop(1);
   }
   std::string line;
   while (ld.HexFile.ReadLine(line)) LoadRecord(ld, common::AppendBlank(line));
   ld.HexFile.Close();
   ld.console->Line("file " + ld.HexFileName + " loaded.");
-  return true;
 }
 
 }  // namespace loader

@@ -8,8 +8,9 @@ namespace loader {
 // Reads every line of the hex file (the standard input when HexFileName is
 // empty) into the image, with the console echo of each record. A broken
 // record or a byte outside the image ends the program with FatalError; a
-// checksum error is shown and the reading goes on. False when the file
-// cannot be opened (then the run ends with exit code 1).
-bool LoadHexFile(Loader& ld);
+// checksum error is shown and the reading goes on. A file that cannot be
+// opened ends the program at once with exit code 1 (a ProgramStop), after
+// its console line.
+void LoadHexFile(Loader& ld);
 
 }  // namespace loader

@@ -8,6 +8,7 @@
 
 #include "common/console.h"
 #include "common/error_stop.h"
+#include "common/file_system.h"
 #include "common/memory_image.h"
 #include "common/text_line.h"
 #include "platform/clock.h"
@@ -29,6 +30,8 @@ struct Loader {
   platform::ParallelPort* port = nullptr;
   // The waits of the strobe pulse.
   platform::Clock* clock = &platform::SystemClock();
+  // The hex file, the standard input and a port trace.
+  common::FileSystem* files = nullptr;
 
   // Command line.
   std::uint16_t PortBase = kLpt2Base;
@@ -55,7 +58,8 @@ class Environment {
   // whether the hex file is the standard input (an empty HexFileName).
   virtual void SetUpKeyboard(Loader& ld) = 0;
   // Opens the port that the loader's settings name and sets ld.port; false,
-  // with a one-line reason in `error`, when it cannot be used.
+  // with a one-line reason in `error`, when it cannot be used. The port is
+  // the environment's until the environment ends.
   virtual bool OpenPort(Loader& ld, std::string& error) = 0;
 };
 

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "testing/console_doubles.h"
+#include "testing/program_stops.h"
+
 namespace loader {
 namespace {
 
@@ -69,7 +72,7 @@ TEST(ParseArgument, OptionsAndFileNames) {
   }
 }
 
-TEST(ParseArgumentDeathTest, WrongOptionsAndNumbersEndTheRun) {
+TEST(ParseArgument, WrongOptionsAndNumbersEndTheRun) {
   struct Case {
     std::string word;
     std::string message;
@@ -86,18 +89,14 @@ TEST(ParseArgumentDeathTest, WrongOptionsAndNumbersEndTheRun) {
       {"-SIZE", "illegal hex_number -SIZE"},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          common::FdConsole console(2);
-          common::ScriptedLineSource input("");
-          Loader ld;
-          ld.console = &console;
-          ld.input = &input;
-          ParseArgument(ld, c.word);
-          std::exit(0);
-        },
-        testing::ExitedWithCode(1), "\nERROR: " + c.message + "\nenter RETURN\n")
-        << c.word;
+    common::StringConsole console;
+    common::ScriptedLineSource input("");
+    Loader ld;
+    ld.console = &console;
+    ld.input = &input;
+    common::ProgramStop stop = testing_support::StopOf([&] { ParseArgument(ld, c.word); });
+    EXPECT_EQ(stop.ExitCode(), 1) << c.word;
+    EXPECT_EQ(console.Text(), "\nERROR: " + c.message + "\nenter RETURN\n") << c.word;
   }
 }
 

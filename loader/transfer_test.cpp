@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/console_doubles.h"
 #include "testing/port_double.h"
 
 namespace loader {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/io_error.h"
+#include "testing/console_doubles.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
 
@@ -255,6 +258,27 @@ TEST_F(KeyboardTest, ACharacterThatCodePage437LacksRingsTheBell) {
   Type(pty.Master(), "\xe2\x82\xac\xc3\xa9");
   EXPECT_EQ(keyboard.ReadKey(), 0x82);
   EXPECT_EQ(echo.Text(), "\a");
+}
+
+// A screen that cannot be written stops the program from inside the line
+// editor: the stop comes out of ReadLine at once, with no key typed, and the
+// terminal gets its settings back.
+TEST_F(KeyboardTest, AScreenThatFailsWhileALineIsEditedStopsTheProgram) {
+  class FailingScreen : public common::Console {
+   public:
+    void Write(std::string_view) override { common::IoErrorStop("console output", EIO); }
+  } screen;
+  termios before = SettingsOf(pty.Slave());
+  {
+    Keyboard keyboard(pty.Slave(), screen);
+    EXPECT_FALSE(keyboard.KeyPressed());
+    std::string line = "kept";
+    common::ProgramStop stop = testing_support::StopOf([&] { keyboard.ReadLine("NAME:", line); });
+    EXPECT_EQ(stop.ExitCode(), EIO);
+    EXPECT_EQ(stop.Message(), "\nI/O error: console output: Input/output error");
+    EXPECT_EQ(line, "kept");
+  }
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
 }
 
 TEST_F(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "common/text_line.h"
@@ -94,15 +95,23 @@ void UseUtf8Characters() {
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// The editor's output goes to the screen, so that the screen knows where its
-// cursor is.
-FILE* ScreenStream(common::Console& screen) {
+// A stream whose writes go to `output`'s screen; what stops the program on
+// the way is kept in `output`.
+template <typename Output>
+FILE* ScreenStream(Output& output) {
   cookie_io_functions_t functions{};
   functions.write = [](void* cookie, const char* data, size_t size) -> ssize_t {
-    static_cast<common::Console*>(cookie)->Write(std::string_view(data, size));
+    auto& out = *static_cast<Output*>(cookie);
+    if (out.stop) return -1;
+    try {
+      out.screen.Write(std::string_view(data, size));
+    } catch (...) {
+      out.stop = std::current_exception();
+      return -1;
+    }
     return static_cast<ssize_t>(size);
   };
-  return ::fopencookie(&screen, "w", functions);
+  return ::fopencookie(&output, "w", functions);
 }
 
 int CloseStream(FILE* f) { return f != nullptr ? std::fclose(f) : 0; }
@@ -144,7 +153,10 @@ std::string CommonBeginning(const std::vector<std::string>& names) {
 }  // namespace
 
 LineEditor::LineEditor(int fd, common::Console& screen)
-    : fd_(fd), screen_(screen), out_(ScreenStream(screen), CloseStream) {
+    : fd_(fd),
+      screen_(screen),
+      screen_output_{.screen = screen, .stop = nullptr},
+      out_(ScreenStream(screen_output_), CloseStream) {
   UseUtf8Characters();
   el_ = el_init_fd("mcs51tools", stdin, out_.get(), out_.get(), fd, fd, fd);
   if (el_ == nullptr) return;
@@ -246,7 +258,7 @@ int LineEditor::NextCharacter(wchar_t* c) {
       last_ = *c;
       return 1;
     }
-    if (cancelled_ || ended_) return 0;
+    if (cancelled_ || ended_ || screen_output_.stop) return 0;
     int wait = -1;
     if (decoder_.Pending()) wait = static_cast<int>(KeyDecoder::kEscapeWait.count());
     pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
@@ -296,6 +308,7 @@ Answer LineEditor::Read(std::string_view prompt, std::string_view typed_ahead, s
   Translate(ahead);
   int count = 0;
   const char* typed = el_gets(el_, &count);
+  if (screen_output_.stop) std::rethrow_exception(std::exchange(screen_output_.stop, nullptr));
   if (cancelled_) {
     screen_.Write("\n");
     return Answer::kCancelled;

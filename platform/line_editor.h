@@ -9,6 +9,7 @@
 // gives it the terminal in its saved settings.
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,8 +55,19 @@ class LineEditor {
   void Translate(std::string_view keys);
   void TranslateCharacterByte(unsigned char byte);
 
+  // Where the editor's output goes: the screen, so that the screen knows
+  // where its cursor is. A screen that fails stops the program, and that
+  // stop must not pass through the editor's C code: it is kept here, the
+  // editor is told of a failed write and gets no more keys, and Read throws
+  // the stop again once the editor has returned.
+  struct ScreenOutput {
+    common::Console& screen;
+    std::exception_ptr stop;
+  };
+
   int fd_;
   common::Console& screen_;
+  ScreenOutput screen_output_;
   std::unique_ptr<FILE, int (*)(FILE*)> out_;
   editline* el_ = nullptr;
   history* history_ = nullptr;

@@ -80,15 +80,15 @@ bool SameRegularFile(int fd, int other) {
 }
 
 PortOpening OpenTrace(const std::string& path, const PortSurroundings& around) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return Failure("cant open port trace " + path + ": " + std::strerror(errno));
-  }
+  int error = 0;
+  std::unique_ptr<common::ByteSink> sink = around.files->OpenForWriting(path, error);
+  if (!sink) return Failure("cant open port trace " + path + ": " + std::strerror(error));
   PortOpening result;
+  const int fd = sink->Descriptor();
   // A trace into the file that the console writes (/dev/stdout, or the
   // terminal itself) is one stream with the console's text.
-  if (around.console != nullptr && SameOutput(fd, around.console->Fd())) {
-    ::close(fd);
+  if (around.console != nullptr && fd >= 0 && SameOutput(fd, around.console->Fd())) {
+    sink.reset();
     result.port = std::make_unique<TracePort>(*around.console, *around.clock);
     return result;
   }
@@ -98,21 +98,19 @@ PortOpening OpenTrace(const std::string& path, const PortSurroundings& around) {
   // any other file is replaced by the new trace.
   bool shared = false;
   for (int standard : {STDOUT_FILENO, STDERR_FILENO}) {
-    if (!SameRegularFile(fd, standard)) continue;
+    if (fd < 0 || !SameRegularFile(fd, standard)) continue;
     int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) break;
-    ::close(fd);
-    fd = copy;
+    sink = std::make_unique<common::DescriptorSink>(copy);
     shared = true;
     break;
   }
-  struct stat st;
-  if (!shared && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    int error = errno;
-    ::close(fd);
+  if (!shared && !sink->Truncate(error)) {
     return Failure("cant open port trace " + path + ": " + std::strerror(error));
   }
-  result.port = std::make_unique<TracePort>(fd, path, *around.clock);
+  auto file = std::make_unique<common::OutputFile>();
+  file->Adopt(std::move(sink), path);
+  result.port = std::make_unique<TracePort>(std::move(file), *around.clock);
   return result;
 }
 
@@ -172,18 +170,17 @@ void AppendDelayLine(std::string& trace, unsigned milliseconds) {
   trace += "DELAY " + std::to_string(milliseconds) + "\n";
 }
 
-TracePort::TracePort(int fd, std::string path, Clock& clock)
-    : own_(std::make_unique<common::FdConsole>(fd, std::move(path))), out_(*own_), clock_(clock) {}
+TracePort::TracePort(std::unique_ptr<common::OutputFile> file, Clock& clock)
+    : own_(std::move(file)), clock_(clock) {}
 
-TracePort::TracePort(common::FdConsole& console, Clock& clock) : out_(console), clock_(clock) {}
-
-TracePort::~TracePort() {
-  Flush();
-  if (own_ && ::close(own_->Fd()) != 0) common::IoErrorStop(own_->Name(), errno);
-}
+TracePort::TracePort(common::FdConsole& console, Clock& clock) : console_(&console), clock_(clock) {}
 
 void TracePort::Hold() {
-  out_.Hold(line_);
+  if (own_) {
+    own_->Write(line_);
+  } else {
+    console_->Hold(line_);
+  }
   line_.clear();
 }
 
@@ -204,7 +201,21 @@ void TracePort::Delay(unsigned milliseconds) {
   clock_.Sleep(std::chrono::milliseconds(milliseconds));
 }
 
-void TracePort::Flush() { out_.Flush(); }
+void TracePort::Flush() {
+  if (own_) {
+    own_->Flush();
+  } else {
+    console_->Flush();
+  }
+}
+
+void TracePort::Close() {
+  if (own_) {
+    own_->Close();
+  } else {
+    console_->Flush();
+  }
+}
 
 std::string FindPortDevice(std::uint16_t base, const std::string& proc_dir) {
   DIR* dir = ::opendir(proc_dir.c_str());

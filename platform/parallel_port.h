@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/file_system.h"
+#include "common/output_file.h"
 #include "platform/clock.h"
 
 namespace platform {
@@ -21,6 +23,11 @@ class ParallelPort {
   virtual void Delay(unsigned milliseconds) = 0;
   // Hands on whatever is held back, at the end of a transfer or a reset.
   virtual void Flush() {}
+  // Ends the use of the port at the end of the run: what is held back is
+  // handed on and a trace file is closed, a failure being the run-time
+  // input/output error stop. A port that is destroyed without it (on the way
+  // out of a stop) is released without a word.
+  virtual void Close() {}
 };
 
 // The system calls behind the device port, so that a test can stand in for
@@ -46,6 +53,7 @@ class DevicePort : public ParallelPort {
   void WriteData(std::uint8_t value) override;
   void WriteControl(std::uint8_t value) override;
   void Delay(unsigned milliseconds) override;
+  void Close() override { Release(); }
   void Release();
 
  private:
@@ -66,27 +74,27 @@ void AppendDelayLine(std::string& trace, unsigned milliseconds);
 
 // Writes one trace line per register write and per pause (which it also
 // really waits, on its clock). The lines are held back in large amounts and
-// handed on at every pause and Flush. A write that fails is the run-time
-// input/output error stop.
+// handed on at every pause and Flush. A write that fails, or the close of
+// the trace's own file, is the run-time input/output error stop.
 class TracePort : public ParallelPort {
  public:
-  // The trace goes into the file `fd`, which the port closes at its end.
-  TracePort(int fd, std::string path, Clock& clock = SystemClock());
+  // The trace goes into a file of its own, which Close closes.
+  TracePort(std::unique_ptr<common::OutputFile> file, Clock& clock = SystemClock());
   // The trace goes through the program's console, whose file it shares:
   // held lines come out before the next console text, so trace lines and
   // console lines keep the order of the events.
   explicit TracePort(common::FdConsole& console, Clock& clock = SystemClock());
-  ~TracePort() override;
   void WriteData(std::uint8_t value) override;
   void WriteControl(std::uint8_t value) override;
   void Delay(unsigned milliseconds) override;
   void Flush() override;
+  void Close() override;
 
  private:
   void Hold();
 
-  std::unique_ptr<common::FdConsole> own_;  // the trace's own file, if any
-  common::FdConsole& out_;
+  std::unique_ptr<common::OutputFile> own_;  // the trace's own file, if any
+  common::FdConsole* console_ = nullptr;     // else the console's
   Clock& clock_;
   std::string line_;
 };
@@ -110,6 +118,8 @@ struct PortSurroundings {
   Clock* clock = &SystemClock();
   // The program's console: a trace into the file it writes goes through it.
   common::FdConsole* console = nullptr;
+  // Where a trace file is opened; needed for a path that is no device.
+  common::FileSystem* files = nullptr;
   // Where the kernel lists its parallel ports.
   std::string proc_dir = kParportProcDir;
   // The folder of the device files, below which a missing path is a missing

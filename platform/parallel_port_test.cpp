@@ -12,13 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
 
 #include "common/hex_text.h"
+#include "common/program_stop.h"
+#include "testing/child_process.h"
+#include "testing/memory_file_system.h"
 #include "testing/port_double.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
 
@@ -64,10 +69,13 @@ class FakeDeviceCalls : public DeviceCalls {
 };
 
 // The surroundings of a port opening with the fake driver calls, the
-// kernel's list of ports in `proc_dir` and the device files in `device_dir`.
+// kernel's list of ports in `proc_dir` and the device files in `device_dir`;
+// trace files are on the disk.
 PortSurroundings Around(FakeDeviceCalls& calls, const std::string& proc_dir = "/nonexistent",
                         const std::string& device_dir = "/dev/") {
+  static common::PosixFileSystem disk;
   PortSurroundings around;
+  around.files = &disk;
   around.calls = &calls;
   around.proc_dir = proc_dir;
   around.device_dir = device_dir;
@@ -243,14 +251,16 @@ class SnapshotClock : public Clock {
 
 TEST(TracePort, APauseIsTracedHandedOnAndSleptOnTheClock) {
   common::TestDir dir;
-  int fd = ::open((dir / "trace").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
+  common::PosixFileSystem disk;
+  auto file = std::make_unique<common::OutputFile>();
+  file->Create(disk, dir / "trace");
   SnapshotClock clock(dir, "trace");
   {
-    TracePort port(fd, dir / "trace", clock);
+    TracePort port(std::move(file), clock);
     port.WriteControl(0x00);
     port.Delay(100);
     port.WriteControl(0x04);
+    port.Close();
   }
   EXPECT_EQ(clock.sleeps, std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(100)});
   EXPECT_EQ(clock.seen, std::vector<std::string>{"CONTROL 00\nDELAY 100\n"})
@@ -288,21 +298,24 @@ TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
 
 // Runs in a new session with a pseudo-terminal as its controlling terminal
 // and the console: a trace to /dev/tty, and what the terminal shows of it.
-// Ends with 0 when that is CONTROL 00, then RESET.
-[[noreturn]] void TraceToTheControllingTerminal() {
+// Gives 0 when that is CONTROL 00, then RESET.
+int TraceToTheControllingTerminal() {
+  // The pseudo-terminal closes at the end, which hangs up the session it
+  // belongs to: that must not end the child before it reports.
+  std::signal(SIGHUP, SIG_IGN);
   TestPty pty;
   termios raw = SettingsOf(pty.Slave());
   ::cfmakeraw(&raw);
   if (!pty.Ok() || ::setsid() < 0 || ::ioctl(pty.Slave(), TIOCSCTTY, 0) != 0 ||
       ::tcsetattr(pty.Slave(), TCSANOW, &raw) != 0) {
-    std::_Exit(99);
+    return 99;
   }
   common::FdConsole console(pty.Slave());
   FakeDeviceCalls calls;
   PortSurroundings around = Around(calls);
   around.console = &console;
   PortOpening opening = OpenPortPath("/dev/tty", around);
-  if (opening.port == nullptr) std::_Exit(98);
+  if (opening.port == nullptr) return 98;
   opening.port->WriteControl(0x00);
   console.Line("RESET");
   const std::string expected = "CONTROL 00\nRESET\n";
@@ -315,24 +328,66 @@ TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
     got.append(buffer, static_cast<std::size_t>(n));
   }
   std::fputs(got.c_str(), stderr);
-  std::_Exit(got == expected ? 0 : 1);
+  return got == expected ? 0 : 1;
 }
 
 // /dev/tty and the console's /dev/pts/N are two names of one terminal.
-TEST(OpenPortPathDeathTest, ATraceToTheControllingTerminalKeepsTheOrderOfTheEvents) {
-  EXPECT_EXIT(TraceToTheControllingTerminal(), testing::ExitedWithCode(0), "");
+TEST(OpenPortPath, ATraceToTheControllingTerminalKeepsTheOrderOfTheEvents) {
+  testing_support::ChildEnd end = testing_support::RunInChild(TraceToTheControllingTerminal);
+  EXPECT_EQ(end.exit_code, 0) << end.error_output;
 }
 
-TEST(OpenPortPathDeathTest, ATraceThatCannotBeWrittenIsTheIoErrorStop) {
-  EXPECT_EXIT(
-      {
-        PortOpening opening = OpenPortPath("/dev/full");
-        if (opening.port == nullptr) std::exit(99);
-        opening.port->WriteData(0);
-        opening.port->Flush();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(ENOSPC), "I/O error: /dev/full: No space left on device");
+TEST(OpenPortPath, ATraceThatCannotBeWrittenIsTheIoErrorStop) {
+  FakeDeviceCalls calls;
+  PortOpening opening = OpenPortPath("/dev/full", Around(calls));
+  ASSERT_NE(opening.port, nullptr) << opening.error;
+  opening.port->WriteData(0);
+  common::ProgramStop stop = testing_support::StopOf([&] { opening.port->Flush(); });
+  EXPECT_EQ(stop.ExitCode(), ENOSPC);
+  EXPECT_EQ(stop.Message(), "\nI/O error: /dev/full: No space left on device");
+}
+
+// The trace's own file fails where the system says so: at a write, which a
+// pause hands on at once, or at the close, which the end of the run asks for.
+// A port given up without its close, on the way out of a stop, says nothing.
+TEST(TracePort, ItsFileFailsAtTheWriteOrAtTheCloseAndIsReleasedWithoutAWord) {
+  struct Case {
+    const char* what;
+    void (*fail)(testing_support::MemoryFileSystem&);
+    int exit_code;
+    const char* message;
+    const char* kept;  // what the file holds after the stop
+  } cases[] = {
+      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("TRACE", ENOSPC, 8); },
+       ENOSPC, "\nI/O error: TRACE: No space left on device", "DATA 3C\n"},
+      {"lost at the close", [](testing_support::MemoryFileSystem& fs) { fs.FailClose("TRACE", EIO); },
+       EIO, "\nI/O error: TRACE: Input/output error", "DATA 3C\nDELAY 1\nCONTROL 04\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::MemoryFileSystem files;
+    files.WriteFile("TRACE", "an older trace, longer than the new one");
+    c.fail(files);
+    FakeDeviceCalls calls;
+    PortSurroundings around = Around(calls);
+    around.files = &files;
+    std::string waits;
+    RecordingClock clock(waits);
+    around.clock = &clock;
+    PortOpening opening = OpenPortPath("TRACE", around);
+    ASSERT_NE(opening.port, nullptr) << opening.error;
+    common::ProgramStop stop = testing_support::StopOf([&] {
+      opening.port->WriteData(0x3C);
+      opening.port->Delay(1);
+      opening.port->WriteControl(0x04);
+      opening.port->Close();
+    });
+    EXPECT_EQ(stop.ExitCode(), c.exit_code);
+    EXPECT_EQ(stop.Message(), c.message);
+    opening.port.reset();
+    EXPECT_EQ(files.ReadFile("TRACE"), c.kept);
+    EXPECT_EQ(files.OpenFiles(), 0);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/child_process.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
 
@@ -191,18 +192,15 @@ TEST(SerialPortTest, ADeniedPortNamesItsGroupAndHowToJoinIt) {
   dir.WriteFile("ttyX", "");
   ASSERT_EQ(::chown(device.c_str(), 0, 4242), 0);
   ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
-  EXPECT_EXIT(
-      {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-          std::_Exit(99);
-        }
-        std::fputs(ErrorOf(device).c_str(), stderr);
-        std::_Exit(0);
-      },
-      testing::ExitedWithCode(0),
-      "ERROR: cannot open serial port .*/ttyX: Permission denied \\(the device belongs to the "
-      "group 4242; join it with sudo usermod -aG 4242 \\$USER, then log in again\\)");
-}
+  testing_support::ChildEnd end = testing_support::RunInChild([&] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 99;
+    std::fputs(ErrorOf(device).c_str(), stderr);
+    return 0;
+  });
+  EXPECT_EQ(end.exit_code, 0);
+  EXPECT_EQ(end.error_output,
+            "ERROR: cannot open serial port " + device + ": Permission denied (the device belongs to the "
+            "group 4242; join it with sudo usermod -aG 4242 $USER, then log in again)");}
 
 TEST(SerialPortTest, PortIsHeldExclusively) {
   TestPty pty;

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "common/io_error.h"
 
 namespace platform {
 namespace {
@@ -92,8 +91,9 @@ extern "C" void RestoreAtExit() { RestoreAllTerminals(); }
 
 // Installed once, with the first terminal: the handler for every ending
 // signal whose action is still the default (a signal that the program
-// ignores or handles itself is left alone), the exit() hook, and the hook of
-// the input/output error stop.
+// ignores or handles itself is left alone), and the exit() hook. A stop of
+// the program needs neither: on its way to main every TerminalMode is
+// destroyed, and restores.
 void InstallRestoreHooks() {
   static bool installed = false;
   if (installed) return;
@@ -108,7 +108,6 @@ void InstallRestoreHooks() {
     ::sigaction(sig, &action, nullptr);
   }
   std::atexit(RestoreAtExit);
-  common::SetIoErrorCleanup(RestoreAllTerminals);
 }
 
 }  // namespace

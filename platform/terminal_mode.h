@@ -1,11 +1,12 @@
 #pragma once
 // Raw mode for a terminal, always undone. The settings a terminal had when it
 // was first seen are saved; a raw set is staged from them and applied; the
-// saved settings come back through Restore(), the destructor, exit(), the
-// input/output error stop and every signal that ends a program (HUP, INT,
-// QUIT, ILL, ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2: the settings
-// are restored, then the signal is raised again with its default action, so
-// that a core dump is still written where the signal makes one). Programs that
+// saved settings come back through Restore(), the destructor (also on the way
+// out of a program stop), exit() and every signal that ends a program (HUP,
+// INT, QUIT, ILL, ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2: the
+// settings are restored, then the signal is raised again with its default
+// action, so that a core dump is still written where the signal makes one).
+// Programs that
 // read keys one at a time and drive serial lines use it so that neither the
 // user's terminal nor a serial line is ever left changed.
 

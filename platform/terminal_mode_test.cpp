@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/io_error.h"
+#include "common/program_stop.h"
 #include "testing/test_pty.h"
 
 namespace platform {
@@ -112,17 +113,24 @@ TEST(TerminalModeTest, ExitRestores) {
   EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
 }
 
+// The input/output error stop on its way to main passes the terminal's
+// TerminalMode, which gives the terminal its settings back.
 TEST(TerminalModeTest, InputOutputErrorStopRestores) {
   TestPty pty;
   ASSERT_TRUE(pty.Ok());
   termios before = SettingsOf(pty.Slave());
-  int status = RunRawChild(pty, [] {
-    int null_fd = ::open("/dev/null", O_WRONLY);
-    ::dup2(null_fd, STDERR_FILENO);  // keep the test's output clean
+  termios during{};
+  int code = 0;
+  try {
+    TerminalMode mode(pty.Slave());
+    ASSERT_TRUE(mode.EnterRaw());
+    during = SettingsOf(pty.Slave());
     common::IoErrorStop("test", EIO);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), EIO);
+  } catch (const common::ProgramStop& stop) {
+    code = stop.ExitCode();
+  }
+  EXPECT_EQ(code, EIO);
+  EXPECT_FALSE(SameSettings(during, before)) << "the terminal was raw";
   EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
 }
 

@@ -1,7 +1,5 @@
 #include "terminal/download.h"
 
-#include <filesystem>
-
 #include "common/file_names.h"
 #include "common/text_line.h"
 #include "platform/serial_port.h"
@@ -15,11 +13,8 @@ constexpr std::uint8_t kLineEnd = ' ';
 
 // Opens the file to download; false when it cannot be read as a file (a
 // directory counts as missing, as it did on the PC).
-bool OpenDownload(common::TextReader& reader, const std::string& name) {
-  std::string path = common::FindExistingFile(name);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  return reader.Open(path);
+bool OpenDownload(common::FileSystem& files, common::TextReader& reader, const std::string& name) {
+  return reader.Open(files, common::FindExistingFile(files, name));
 }
 
 // Sends the file's lines until one is not taken; false when one was not.
@@ -92,7 +87,7 @@ void DownloadFile(Peltix& p) {
   screen.Line("DOWNLOAD OF :" + p.DownloadName);
   ShowReceived(p);
   common::TextReader file;
-  if (!OpenDownload(file, p.DownloadName)) {
+  if (!OpenDownload(*p.devices.files, file, p.DownloadName)) {
     screen.Line("ERROR: FILE " + p.DownloadName + " NOT FOUND");
     p.ExitCode = 2;
     return;

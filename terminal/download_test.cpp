@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_devices.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 
 namespace terminal {
@@ -178,6 +180,23 @@ TEST_F(DownloadTest, MissingFileSendsNothing) {
     EXPECT_EQ(p_.ExitCode, 2);
     EXPECT_EQ(d_.line.sent, "");
   }
+}
+
+// A file that cannot be read to its end is the input/output error stop: the
+// lines before the failure have gone to the board, nothing after it has.
+TEST_F(DownloadTest, AReadErrorIsTheInputOutputErrorStop) {
+  testing_support::MemoryFileSystem files;
+  files.WriteFile("PROG.HEX", kPlainFile);
+  files.FailReads("PROG.HEX", EIO, 23);
+  d_.files = &files;
+  p_.devices = d_.All();
+  p_.DownloadName = "PROG.HEX";
+  d_.line.board = BoardOf(BoardKind::kMonitor);
+  common::ProgramStop stop = testing_support::StopOf([&] { DownloadFile(p_); });
+  EXPECT_EQ(stop.ExitCode(), EIO);
+  EXPECT_EQ(stop.Message(), "\nI/O error: PROG.HEX: Input/output error");
+  EXPECT_EQ(d_.line.sent, "h03 0000:02 00 30 0032 ");
+  EXPECT_EQ(files.OpenFiles(), 0) << "the file is closed on the way out";
 }
 
 TEST_F(DownloadTest, NameIsAskedForUntilOneIsTyped) {

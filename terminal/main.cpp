@@ -3,45 +3,66 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/file_system.h"
+#include "common/program_stop.h"
 #include "platform/port_list.h"
-#include "platform/serial_port.h"
 #include "terminal/linux_devices.h"
 #include "terminal/options.h"
 #include "terminal/port_listing.h"
 #include "terminal/terminal_driver.h"
 
 namespace {
-// A serial port that cannot be used or that went away (or an option that
-// the line cannot be set up with).
-constexpr int kDeviceFailure = 3;
+
+// peltix's machine on Linux, made once the words ask for a session.
+struct Machine {
+  terminal::LinuxScreen screen{STDOUT_FILENO};
+  terminal::LinuxSerialLine line;
+  terminal::LinuxKeyInput keys{STDIN_FILENO, screen, line};
+  common::PosixFileSystem files;
+};
+
+// A serial line that cannot be used leaves its message on a line of its own
+// in normal intensity; after an input/output error the screen may be what
+// failed, and is left alone (as it is when it fails here).
+int ReportStop(std::optional<Machine>& machine, const common::ProgramStop& stop) {
+  if (machine && stop.StopCause() != common::ProgramStop::Cause::kInputOutput) {
+    try {
+      machine->screen.NormalIntensity();
+      machine->screen.TextScreen().EndLine();
+    } catch (const common::ProgramStop& screen_failed) {
+      return common::ReportStop(screen_failed);
+    }
+  }
+  return common::ReportStop(stop);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> words = terminal::CommandWords({argv + 1, argv + argc});
-  if (common::AnswerInfoRequest(words, "peltix", terminal::UsageText())) return 0;
-  if (terminal::AsksForPortList(words)) {
-    common::FdConsole(STDOUT_FILENO).Write(terminal::PortListing(platform::FindSerialPorts()));
-    return 0;
-  }
-  terminal::LinuxScreen screen(STDOUT_FILENO);
-  terminal::LinuxSerialLine line;
-  terminal::LinuxKeyInput keys(STDIN_FILENO, screen, line);
-  terminal::Peltix peltix;
-  peltix.devices = {.line = &line, .keys = &keys, .screen = &screen};
+  std::optional<Machine> machine;
   try {
+    if (common::AnswerInfoRequest(words, "peltix", terminal::UsageText())) return 0;
+    if (terminal::AsksForPortList(words)) {
+      common::FdConsole(STDOUT_FILENO).Write(terminal::PortListing(platform::FindSerialPorts()));
+      return 0;
+    }
+    machine.emplace();
+    terminal::Peltix peltix;
+    peltix.devices = {.line = &machine->line,
+                      .keys = &machine->keys,
+                      .screen = &machine->screen,
+                      .files = &machine->files};
     int exit_code = terminal::RunPeltix(peltix, words);
-    screen.TextScreen().LeaveLine();  // the shell's prompt starts in the first column
+    machine->screen.TextScreen().LeaveLine();  // the shell's prompt starts in the first column
     return exit_code;
-  } catch (const platform::DeviceError& error) {
-    screen.NormalIntensity();
-    screen.TextScreen().EndLine();
-    std::string message = std::string(error.what()) + "\n";
-    common::WriteAll(STDERR_FILENO, message);
-    return kDeviceFailure;
+  } catch (const common::ProgramStop& stop) {
+    return ReportStop(machine, stop);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/file_system.h"
 #include "platform/key_decoder.h"
 #include "terminal/key_input.h"
 #include "terminal/screen.h"
@@ -21,11 +22,13 @@ inline constexpr std::uint8_t kCr = 13;
 using platform::kEsc;
 
 // The machine that peltix works with: the serial line to the board, the
-// user's keys and the screen.
+// user's keys, the screen, and the files (those it downloads, the session
+// log).
 struct Devices {
   SerialLine* line = nullptr;
   KeyInput* keys = nullptr;
   Screen* screen = nullptr;
+  common::FileSystem* files = nullptr;
 };
 
 struct Peltix {

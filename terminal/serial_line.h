@@ -14,9 +14,10 @@ class SerialLine {
   virtual ~SerialLine() = default;
 
   // Opens and programs the port. A port that cannot be used is reported by
-  // an exception (platform::DeviceError) that ends the program; one that
-  // disappears later by a platform::PortVanished (a DeviceError), after
-  // which InitSerial may open it again.
+  // an exception (platform::DeviceError), which ends the program where
+  // nobody waits for the port (RunPeltix); one that disappears later by a
+  // platform::PortVanished (a DeviceError), after which InitSerial may open
+  // it again.
   virtual void InitSerial(const std::string& device, int rate) = 0;
   virtual void SerialSend(std::uint8_t b) = 0;
   virtual bool ByteWaiting() = 0;

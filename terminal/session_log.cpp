@@ -1,37 +1,28 @@
 #include "terminal/session_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "common/console.h"
 #include "common/io_error.h"
 
 namespace terminal {
 
-SessionLog::~SessionLog() {
-  // Every byte is already written; only the descriptor is left.
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void SessionLog::Open(const std::string& path) {
+void SessionLog::Open(common::FileSystem& files, const std::string& path) {
   Close();
   path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd_ < 0) common::IoErrorStop(path_, errno);
+  int error = 0;
+  file_ = files.OpenForAppending(path, error);
+  if (!file_) common::IoErrorStop(path_, error);
 }
 
 void SessionLog::Put(std::uint8_t byte) {
   char c = static_cast<char>(byte);
-  if (!common::WriteAll(fd_, std::string_view(&c, 1))) common::IoErrorStop(path_, errno);
+  int error = 0;
+  if (!file_->Write(std::string_view(&c, 1), error)) common::IoErrorStop(path_, error);
 }
 
 void SessionLog::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) common::IoErrorStop(path_, errno);
+  if (!file_) return;
+  std::unique_ptr<common::ByteSink> file = std::move(file_);
+  int error = 0;
+  if (!file->Close(error)) common::IoErrorStop(path_, error);
 }
 
 std::uint8_t LoggedLine::SerialReceive() {

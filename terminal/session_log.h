@@ -7,8 +7,10 @@
 // ends. A log that cannot be opened or written is the run-time input/output
 // error stop.
 
+#include <memory>
 #include <string>
 
+#include "common/file_system.h"
 #include "terminal/serial_line.h"
 
 namespace terminal {
@@ -16,17 +18,19 @@ namespace terminal {
 class SessionLog {
  public:
   SessionLog() = default;
-  ~SessionLog();
   SessionLog(const SessionLog&) = delete;
   SessionLog& operator=(const SessionLog&) = delete;
 
-  // Opens the file for appending, creating it when it is not there.
-  void Open(const std::string& path);
+  // Opens the file `path` of `files` for appending, creating it when it is
+  // not there.
+  void Open(common::FileSystem& files, const std::string& path);
   void Put(std::uint8_t byte);
   void Close();
 
  private:
-  int fd_ = -1;
+  // Every byte is written when it comes; a log left open at the end (on the
+  // way out of a stop) is only released.
+  std::unique_ptr<common::ByteSink> file_;
   std::string path_;
 };
 

@@ -1,5 +1,6 @@
 #include "terminal/terminal_driver.h"
 
+#include "common/program_stop.h"
 #include "common/text_line.h"
 #include "platform/serial_port.h"
 #include "terminal/download.h"
@@ -16,6 +17,10 @@ constexpr int kMaxShownPerTurn = 4096;
 
 // How often a port that has gone is looked for again.
 constexpr std::chrono::milliseconds kReopenInterval{500};
+
+[[noreturn]] void SerialLineStop(const std::string& message) {
+  throw common::ProgramStop(kSerialLineStopCode, message);
+}
 
 // One turn of the dialog: what the board has sent is shown, then a key is
 // acted on, or the turn waits for one or for the board. Gives the key, or
@@ -99,16 +104,21 @@ std::string StatusLine(const Peltix& p) {
 }
 
 // The run after the options: the port, then the dialog or the single
-// download.
+// download. A port that cannot be used, or that fails where nobody waits
+// for it to come back, ends the program.
 void RunSession(Peltix& p) {
   Screen& screen = *p.devices.screen;
-  InitSerial(p);
-  screen.NormalIntensity();
-  if (screen.IsTerminal()) screen.Line(StatusLine(p));
-  if (p.NoDialog) {
-    DownloadFile(p);
-  } else {
-    TerminalLoop(p);
+  try {
+    InitSerial(p);
+    screen.NormalIntensity();
+    if (screen.IsTerminal()) screen.Line(StatusLine(p));
+    if (p.NoDialog) {
+      DownloadFile(p);
+    } else {
+      TerminalLoop(p);
+    }
+  } catch (const platform::DeviceError& error) {
+    SerialLineStop(error.what());
   }
 }
 
@@ -138,12 +148,12 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   for (const std::string& word : words) ParseArgument(p, word);
   // An option that cannot be used ends the program before the port is
   // touched, as a port that cannot be used does.
-  if (!p.OptionError.empty()) throw platform::DeviceError(p.OptionError);
+  if (!p.OptionError.empty()) SerialLineStop(p.OptionError);
   if (p.IntelFormat) screen.Line("INTEL HEXFILE operation");
   SessionLog log;
   LoggedLine logged(*devices.line, log);
   if (!p.LogName.empty()) {
-    log.Open(p.LogName);
+    log.Open(*devices.files, p.LogName);
     p.devices.line = &logged;
   }
   try {

@@ -10,9 +10,15 @@
 
 namespace terminal {
 
+// The exit code of a run that ends because the serial line cannot be used
+// or went away (or an option cannot set it up).
+inline constexpr int kSerialLineStopCode = 3;
+
 void TerminalLoop(Peltix& p);
 // The whole run: banner, options, session log, port, terminal loop or
-// single download. Gives the exit code. (-LIST is answered before, by
+// single download. Gives the exit code. A serial line that cannot be used
+// ends the run with a ProgramStop of exit code kSerialLineStopCode whose
+// message is the one line that tells why. (-LIST is answered before, by
 // main.)
 int RunPeltix(Peltix& p, const std::vector<std::string>& words);
 

@@ -1,5 +1,6 @@
 #include "terminal/terminal_driver.h"
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "platform/serial_port.h"
 
 #include "testing/fake_devices.h"
+#include "testing/memory_file_system.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 
 namespace terminal {
@@ -227,7 +230,10 @@ TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
   second.line.board = MonitorPulledAtTheSecondLine();
   Peltix q;
   q.devices = second.All();
-  EXPECT_THROW(RunPeltix(q, {"-nodialog", dir / "prog.hex"}), platform::PortVanished);
+  common::ProgramStop stop =
+      testing_support::StopOf([&] { RunPeltix(q, {"-nodialog", dir / "prog.hex"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS0 was disconnected");
   EXPECT_EQ(second.screen.Text(), kBanner + "<lo>DOWNLOAD OF :" + common::UpperCaseWord(dir / "prog.hex") +
                                       "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n");
 }
@@ -253,14 +259,21 @@ TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
                 "\nINTEL-\nDOWNLOAD OF :NONE.HEX\nERROR: FILE NONE.HEX NOT FOUND\n");
 }
 
+// A port that cannot be opened at the start ends the program with the line
+// that tells why, before anything is shown in normal intensity.
+TEST_F(TerminalDriverTest, APortThatCannotBeOpenedEndsTheProgram) {
+  d_.line.Pull(1);
+  common::ProgramStop stop = testing_support::StopOf([&] { Run({"-com2"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: cannot open serial port /dev/ttyS1");
+  EXPECT_EQ(d_.screen.Text(), kBanner);
+  EXPECT_EQ(p_.devices.line, &d_.line) << "the devices are given back";
+}
+
 TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
-  try {
-    Run({"-delay=10", "-delay=10s"});
-    ADD_FAILURE() << "no stop";
-  } catch (const platform::DeviceError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "ERROR: -delay=10s: the delay is a number of milliseconds from 0 to 5000");
-  }
+  common::ProgramStop stop = testing_support::StopOf([&] { Run({"-delay=10", "-delay=10s"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: -delay=10s: the delay is a number of milliseconds from 0 to 5000");
   EXPECT_EQ(d_.line.opens, 0);
   EXPECT_EQ(d_.screen.Text(), kBanner);
 }
@@ -288,6 +301,39 @@ TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
   q.devices = second.All();
   EXPECT_EQ(RunPeltix(q, {"-log=" + dir / "s.log"}), 1);
   EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
+}
+
+// A session log that cannot be made or that fills the disk is the
+// input/output error stop; what fitted is in it, every byte as it came.
+TEST_F(TerminalDriverTest, SessionLogThatFailsIsTheInputOutputErrorStop) {
+  struct Case {
+    const char* what;
+    void (*fail)(testing_support::MemoryFileSystem&);
+    int exit_code;
+    const char* message;
+    std::string logged;
+  } cases[] = {
+      {"cannot be made", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("S.LOG", EACCES); },
+       EACCES, "\nI/O error: S.LOG: Permission denied", ""},
+      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("S.LOG", ENOSPC, 9); },
+       ENOSPC, "\nI/O error: S.LOG: No space left on device", "hi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::MemoryFileSystem files;
+    files.WriteFile("S.LOG", "before\n");
+    c.fail(files);
+    FakeDevices devices;
+    devices.files = &files;
+    devices.line.incoming = "hi!";
+    Peltix q;
+    q.devices = devices.All();
+    common::ProgramStop stop = testing_support::StopOf([&] { RunPeltix(q, {"-log=S.LOG"}); });
+    EXPECT_EQ(stop.ExitCode(), c.exit_code);
+    EXPECT_EQ(stop.Message(), c.message);
+    EXPECT_EQ(files.ReadFile("S.LOG"), "before\n" + c.logged);
+    EXPECT_EQ(files.OpenFiles(), 0);
+  }
 }
 
 TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {

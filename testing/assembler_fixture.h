@@ -15,6 +15,7 @@
 #include "assembler/object_code.h"
 #include "assembler/scanner.h"
 #include "common/hex_text.h"
+#include "testing/console_doubles.h"
 
 namespace assembler {
 

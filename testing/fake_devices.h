@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/file_system.h"
 #include "platform/serial_port.h"
 #include "terminal/peltix.h"
 #include "testing/fake_board.h"
@@ -148,13 +149,16 @@ class FakeKeys : public KeyInput {
   FakeScreen& screen_;
 };
 
-// The three doubles together, for a Peltix state.
+// The three doubles together, for a Peltix state, with the files on the
+// disk (or any others the test names).
 struct FakeDevices {
   FakeScreen screen;
   FakeLine line;
   FakeKeys keys{screen};
+  common::PosixFileSystem disk;
+  common::FileSystem* files = &disk;
 
-  Devices All() { return {.line = &line, .keys = &keys, .screen = &screen}; }
+  Devices All() { return {.line = &line, .keys = &keys, .screen = &screen, .files = files}; }
 };
 
 // The fake board's monitor of the given kind, answering byte by byte.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/console.h"
+#include "testing/console_doubles.h"
 #include "common/hex_text.h"
 #include "disassembler/driver.h"
 #include "testing/source_assembly.h"

@@ -1,24 +1,22 @@
 #include "testing/source_assembly.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "assembler/driver.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
 #include "assembler/object_code.h"
-#include "common/console.h"
+#include "testing/console_doubles.h"
+#include "testing/memory_file_system.h"
 
 namespace testing_support {
 
 AssembledImage AssembleSource(std::string_view source) {
   AssembledImage result;
   // The source as a file for the assembler's own line reader.
-  int fd = ::memfd_create("source", MFD_CLOEXEC);
-  if (fd < 0 || !common::WriteAll(fd, source)) std::abort();
+  MemoryFileSystem files;
+  files.WriteFile("SOURCE.A51", std::string(source));
 
   common::StringConsole console;
   auto as = std::make_unique<assembler::Assembler>();
@@ -33,8 +31,7 @@ AssembledImage AssembleSource(std::string_view source) {
     as->code.LocationCounter = assembler::ExprValue{0, true};
     as->run.LineNumber = 0;
     as->run.EndOfSource = false;
-    if (::lseek(fd, 0, SEEK_SET) != 0) std::abort();
-    as->source.SourceFile.Attach(fd, "source");
+    as->source.SourceFile.Open(files, "SOURCE.A51");
     while (assembler::ReadSourceLine(*as)) {
       assembler::AssembleLine(*as);
       if (pass == 2) {
@@ -54,7 +51,6 @@ AssembledImage AssembleSource(std::string_view source) {
     }
     as->source.SourceFile.Close();
   }
-  ::close(fd);
   result.error_count = as->diagnostics.ErrorCount;
   result.console = console.Text();
   return result;

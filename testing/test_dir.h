@@ -38,22 +38,4 @@ class TestDir {
   std::string path_;
 };
 
-// Makes a directory the current one for as long as it lives, for tests of
-// programs that work with file names relative to it.
-class CurrentDir {
- public:
-  explicit CurrentDir(const std::string& path) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~CurrentDir() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-  }
-  CurrentDir(const CurrentDir&) = delete;
-  CurrentDir& operator=(const CurrentDir&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
-
 }  // namespace common

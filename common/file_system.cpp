@@ -1,0 +1,117 @@
+#include "common/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/console.h"
+
+namespace common {
+
+DescriptorSource::~DescriptorSource() {
+  if (owned_) ::close(fd_);
+}
+
+std::ptrdiff_t DescriptorSource::Read(char* buffer, std::size_t size, int& error) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    error = errno;
+    return -1;
+  }
+}
+
+DescriptorSink::~DescriptorSink() {
+  if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+bool DescriptorSink::Write(std::string_view data, int& error) {
+  if (WriteAll(fd_, data)) return true;
+  error = errno;
+  return false;
+}
+
+bool DescriptorSink::Close(int& error) {
+  int fd = fd_;
+  fd_ = -1;
+  if (!owned_ || fd < 0 || ::close(fd) == 0) return true;
+  error = errno;
+  return false;
+}
+
+bool DescriptorSink::Truncate(int& error) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd_, 0) == 0) return true;
+  error = errno;
+  return false;
+}
+
+bool PosixFileSystem::Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::ListDirectory(const std::string& dir, std::vector<std::string>& names) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  names.clear();
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      names.emplace_back(e->d_name);
+    }
+  }
+  ::closedir(d);
+  return true;
+}
+
+std::unique_ptr<ByteSource> PosixFileSystem::OpenForReading(const std::string& path, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  // A directory opens but cannot be read as a file.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = EISDIR;
+    return nullptr;
+  }
+  return std::make_unique<DescriptorSource>(fd, true);
+}
+
+std::unique_ptr<ByteSource> PosixFileSystem::OpenStandardInput() {
+  return std::make_unique<DescriptorSource>(STDIN_FILENO);
+}
+
+namespace {
+
+std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  return std::make_unique<DescriptorSink>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+}
+
+std::unique_ptr<ByteSink> PosixFileSystem::OpenForWriting(const std::string& path, int& error) {
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, error);
+}
+
+std::unique_ptr<ByteSink> PosixFileSystem::OpenForAppending(const std::string& path, int& error) {
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, error);
+}
+
+}  // namespace common

@@ -1,0 +1,101 @@
+#include "common/file_system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "testing/test_dir.h"
+
+namespace common {
+namespace {
+
+std::string ReadAll(ByteSource& source) {
+  std::string text;
+  char buffer[7];
+  int error = 0;
+  std::ptrdiff_t n;
+  while ((n = source.Read(buffer, sizeof buffer, error)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(n, 0) << "error " << error;
+  return text;
+}
+
+TEST(PosixFileSystem, EntriesAndDirectories) {
+  TestDir dir;
+  PosixFileSystem files;
+  dir.WriteFile("a.hex", "");
+  std::filesystem::create_directory(dir / "Sub");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "LINK");
+  EXPECT_TRUE(files.Exists(dir / "a.hex"));
+  EXPECT_TRUE(files.Exists(dir / "Sub"));
+  EXPECT_TRUE(files.Exists(dir / "LINK")) << "a link counts as itself";
+  EXPECT_FALSE(files.Exists(dir / "A.HEX"));
+  std::vector<std::string> names;
+  ASSERT_TRUE(files.ListDirectory(dir.Path(), names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LINK", "Sub", "a.hex"}));
+  EXPECT_FALSE(files.ListDirectory(dir / "none", names));
+}
+
+TEST(PosixFileSystem, ReadingAFileAndWhatCannotBeRead) {
+  TestDir dir;
+  PosixFileSystem files;
+  dir.WriteFile("in", "twenty bytes of text");
+  int error = 0;
+  std::unique_ptr<ByteSource> in = files.OpenForReading(dir / "in", error);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(ReadAll(*in), "twenty bytes of text");
+  EXPECT_EQ(files.OpenForReading(dir / "missing", error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(files.OpenForReading(dir.Path(), error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+}
+
+TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
+  TestDir dir;
+  PosixFileSystem files;
+  int error = 0;
+  dir.WriteFile("new", "old contents");
+  std::unique_ptr<ByteSink> out = files.Create(dir / "new", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write("ab", error));
+  EXPECT_TRUE(out->Close(error));
+  EXPECT_EQ(dir.ReadFile("new"), "ab");
+
+  dir.WriteFile("trace", "old contents");
+  out = files.OpenForWriting(dir / "trace", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_GE(out->Descriptor(), 0);
+  EXPECT_TRUE(out->Write("NEW", error));
+  EXPECT_TRUE(out->Close(error));
+  EXPECT_EQ(dir.ReadFile("trace"), "NEW contents") << "written from the start, not replaced";
+  out = files.OpenForWriting(dir / "trace", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Truncate(error));
+  EXPECT_TRUE(out->Write("X", error));
+  EXPECT_TRUE(out->Close(error));
+  EXPECT_EQ(dir.ReadFile("trace"), "X");
+
+  out = files.OpenForWriting(dir / "made", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Close(error));
+  EXPECT_TRUE(files.Exists(dir / "made"));
+
+  EXPECT_EQ(files.Create(dir / "no/dir", error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(PosixFileSystem, AFullDiskAndADeviceThatCannotBeEmptied) {
+  PosixFileSystem files;
+  int error = 0;
+  std::unique_ptr<ByteSink> out = files.OpenForWriting("/dev/full", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Truncate(error)) << "a device is left as it is";
+  EXPECT_FALSE(out->Write("x", error));
+  EXPECT_EQ(error, ENOSPC);
+}
+
+}  // namespace
+}  // namespace common
