@@ -3,10 +3,12 @@
 // space of the 8051's code memory, with the byte at each address and which
 // addresses the input gave a byte.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace disassembler {
 
@@ -18,6 +20,17 @@ class AddressSet {
  public:
   bool operator[](std::size_t address) const { return (words_[address / 64] >> (address % 64)) & 1; }
   void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
+  // Sets the flags of the addresses from `from` up to (not including) `to`,
+  // a word of them at a time.
+  void SetRange(std::size_t from, std::size_t to) {
+    while (from < to) {
+      const std::size_t bit = from % 64;
+      const std::size_t n = std::min<std::size_t>(64 - bit, to - from);
+      const std::uint64_t ones = n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1) << bit;
+      words_[from / 64] |= ones;
+      from += n;
+    }
+  }
   bool none() const { return NextSet(0) == kAddressSpace; }
   bool all() const {
     for (std::uint64_t w : words_) {
@@ -49,6 +62,12 @@ struct Image {
   void Store(std::uint16_t address, std::uint8_t value) {
     bytes[address] = value;
     present.set(address);
+  }
+  // Stores a run of bytes from `address` on; the run must end at FFFF or
+  // before.
+  void Store(std::size_t address, std::span<const std::uint8_t> run) {
+    std::copy(run.begin(), run.end(), bytes.begin() + static_cast<std::ptrdiff_t>(address));
+    present.SetRange(address, address + run.size());
   }
 };
 

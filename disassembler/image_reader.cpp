@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "common/file_names.h"
 #include "common/hex_text.h"
@@ -52,11 +54,16 @@ std::string_view TrimEnd(std::string_view line) {
 
 // Stores a record's data bytes from `base` + its address on; the address
 // wraps from FFFF to 0000 within the record, as quarbo writes such records.
+// The bytes are stored in runs: the whole record, or its part up to FFFF
+// and the part from 0000 on.
 bool StoreData(const common::ParsedRecord& r, std::uint32_t base, Image& image) {
-  for (std::uint16_t i = 0; i < r.count; ++i) {
-    const std::uint32_t address = base + static_cast<std::uint16_t>(r.address + i);
-    if (address >= kAddressSpace) return false;
-    image.Store(static_cast<std::uint16_t>(address), r.data[i]);
+  std::size_t done = 0;
+  while (done < r.count) {
+    const std::size_t from = static_cast<std::uint16_t>(r.address + done);
+    const std::size_t run = std::min<std::size_t>(r.count - done, kAddressSpace - from);
+    if (base + from + run > kAddressSpace) return false;
+    image.Store(base + from, std::span(r.data).subspan(done, run));
+    done += run;
   }
   return true;
 }
@@ -176,10 +183,10 @@ bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& erro
 bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
   // Digits of either case, and nothing but digits after the colon.
   record_.assign(line);
-  for (std::size_t i = 1; i < record_.size(); ++i) {
-    const char digit = kUpperDigit[static_cast<unsigned char>(record_[i])];
+  for (char& c : std::span(record_).subspan(1)) {
+    const char digit = kUpperDigit[static_cast<unsigned char>(c)];
     if (digit == 0) return Fail(error, "bad record");
-    record_[i] = digit;
+    c = digit;
   }
   const std::size_t length = record_.size();
   if (length < common::kMaxLineLength) record_.push_back(' ');
