@@ -27,19 +27,19 @@ constexpr std::uint16_t kEndRecord = 0x01;
 constexpr std::uint16_t kSegmentAddressRecord = 0x02;
 constexpr std::uint16_t kLinearAddressRecord = 0x04;
 
-// Each hexadecimal digit of either case in upper case; 0 for every other
-// character.
-constexpr std::array<char, 256> BuildUpperDigits() {
-  std::array<char, 256> digits{};
-  for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
-  for (char c = 'A'; c <= 'F'; ++c) {
-    digits[static_cast<unsigned char>(c)] = c;
-    digits[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+// Upper-cases the hexadecimal digits of `text` in place; false when it
+// holds a character that is no digit. The loop neither looks anything up
+// nor ends early, so that the compiler can take many characters at a time.
+bool UpperCaseDigits(std::span<char> text) {
+  unsigned char others = 0;  // not 0 once a character is no digit
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    const auto upper = static_cast<unsigned char>(u >= 'a' && u <= 'f' ? u - ('a' - 'A') : u);
+    others |= !((upper >= '0' && upper <= '9') || (upper >= 'A' && upper <= 'F'));
+    c = static_cast<char>(upper);
   }
-  return digits;
+  return others == 0;
 }
-
-constexpr std::array<char, 256> kUpperDigit = BuildUpperDigits();
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -183,11 +183,7 @@ bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& erro
 bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
   // Digits of either case, and nothing but digits after the colon.
   record_.assign(line);
-  for (char& c : std::span(record_).subspan(1)) {
-    const char digit = kUpperDigit[static_cast<unsigned char>(c)];
-    if (digit == 0) return Fail(error, "bad record");
-    c = digit;
-  }
+  if (!UpperCaseDigits(std::span(record_).subspan(1))) return Fail(error, "bad record");
   const std::size_t length = record_.size();
   if (length < common::kMaxLineLength) record_.push_back(' ');
   const common::ParsedRecord r = common::ReadIntelRecord(record_);
