@@ -131,7 +131,10 @@ class Writer {
     line.PadTo(kMnemonicColumn);
   }
 
-  std::size_t InstructionLine(std::size_t address) {
+  // The line of each instruction is the writer's inner loop: the decoder's
+  // and the operands' functions are folded into it (flatten), so that the
+  // decoded instruction stays in registers instead of passing through memory.
+  [[gnu::flatten]] std::size_t InstructionLine(std::size_t address) {
     Decoded d;
     Decode(image_, static_cast<std::uint16_t>(address), d);  // a code line always decodes
     Line line = out_.BeginLine();
