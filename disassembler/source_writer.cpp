@@ -190,11 +190,6 @@ class Writer {
   }
 
   void WriteOperand(Line& line, const OperandValue& v) {
-    const std::string_view fixed = common::isa::FixedText(v.kind);
-    if (!fixed.empty()) {
-      line.Text(fixed);
-      return;
-    }
     switch (v.kind) {
       case Operand::Rn:
         line.Put('R');
@@ -224,8 +219,13 @@ class Writer {
       case Operand::Bit:
         Bit(line, static_cast<std::uint8_t>(v.value));
         break;
-      default:  // the targets
+      case Operand::Relative:
+      case Operand::Absolute:
+      case Operand::Long:
         Target(line, v.value);
+        break;
+      default:  // the words that are always written the same way
+        line.Text(common::isa::FixedText(v.kind));
         break;
     }
   }
