@@ -53,6 +53,13 @@ class AddressSet {
 
  private:
   std::array<std::uint64_t, kAddressSpace / 64> words_{};
+  // Unused: it makes a set 64 bytes longer than 8 KiB, so that the sets that
+  // stand one after another (the layout's four) do not keep the flag of one
+  // address at the same place within a 4 KiB page. The processor takes a
+  // load that follows a store to such a place in another set for a load
+  // from the stored word and waits for the store, which made planning the
+  // layout a fifth slower.
+  std::array<std::uint64_t, 8> spacing_{};
 };
 
 struct Image {
