@@ -38,6 +38,17 @@ class AddressSet {
     }
     return true;
   }
+  // Calls visit(address) for each address whose flag is set, in increasing
+  // order. The next address comes from the flags alone, not from what the
+  // visit found, so the processor can go on to it before a visit is done.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (std::size_t word = 0; word < words_.size(); ++word) {
+      for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+        visit(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      }
+    }
+  }
   // The first address from `from` on whose flag is set; kAddressSpace when
   // there is none.
   std::size_t NextSet(std::size_t from) const {
