@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace disassembler {
 namespace {
@@ -24,6 +25,15 @@ TEST(AddressSet, SetRangeSetsTheSameFlagsAsEachAddressSetAlone) {
     for (std::size_t a = r.from; a < r.to; ++a) by_address->set(a);
     for (std::size_t a = 0; a < kAddressSpace; ++a) ASSERT_EQ((*by_range)[a], (*by_address)[a]) << a;
   }
+}
+
+TEST(AddressSet, ForEachVisitsTheSetAddressesInOrder) {
+  const std::vector<std::size_t> addresses = {0, 5, 63, 64, 1000, 0xFFC0, 0xFFFF};
+  auto set = std::make_unique<AddressSet>();
+  for (auto it = addresses.rbegin(); it != addresses.rend(); ++it) set->set(*it);
+  std::vector<std::size_t> visited;
+  set->ForEach([&](std::size_t a) { visited.push_back(a); });
+  EXPECT_EQ(visited, addresses);
 }
 
 TEST(Image, StoresARunOfBytes) {
