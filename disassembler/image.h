@@ -70,7 +70,7 @@ class AddressSet {
   // load that follows a store to such a place in another set for a load
   // from the stored word and waits for the store, which made planning the
   // layout a fifth slower.
-  std::array<std::uint64_t, 8> spacing_{};
+  [[maybe_unused]] std::array<std::uint64_t, 8> spacing_{};
 };
 
 struct Image {
