@@ -64,12 +64,12 @@ class AddressSet {
 
  private:
   std::array<std::uint64_t, kAddressSpace / 64> words_{};
-  // Unused: it makes a set 64 bytes longer than 8 KiB, so that the sets that
-  // stand one after another (the layout's four) do not keep the flag of one
-  // address at the same place within a 4 KiB page. The processor takes a
-  // load that follows a store to such a place in another set for a load
-  // from the stored word and waits for the store, which made planning the
-  // layout a fifth slower.
+  // Not used: it makes a set 64 bytes longer than 8 KiB, so that sets that
+  // stand one after another (the layout's four) keep the flags of an address
+  // at different places within a 4 KiB page. At the same place, the
+  // processor takes a load from one set after a store to another for a load
+  // of the stored word and waits for the store: planning the layout took a
+  // fifth longer.
   [[maybe_unused]] std::array<std::uint64_t, 8> spacing_{};
 };
 
