@@ -53,6 +53,10 @@ class AddressSet {
   // there is none.
   std::size_t NextSet(std::size_t from) const {
     if (from >= kAddressSpace) return kAddressSpace;
+    // Most often `from` itself, as when the next line of the source starts
+    // right after the last. Found by a test that the processor predicts, the
+    // answer does not wait for the word of flags to be loaded.
+    if ((*this)[from]) return from;
     std::size_t word = from / 64;
     std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (from % 64));
     while (bits == 0) {
