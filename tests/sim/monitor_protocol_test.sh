@@ -110,12 +110,12 @@ monitor_dump 0x210 0x242 && [[ "$MONITOR_BYTES" == "$want" ]] &&
   pass "Intel: only the good records stored" || fail "Intel stored: $MONITOR_BYTES"
 
 # A dump with a character that is no hex digit: the help line.
-uart_send "D02G"
-want="D02"$'\r\n'"$MONITOR_HELP"
+monitor_type "D02G"
+want=$'\r\n'"$MONITOR_HELP"
 uart_expect "$MONITOR_HELP" 5 && [[ "$UART_TEXT" == "$want" ]] &&
   pass "dump with a bad digit gives the help line" || fail "bad dump: $(printf '%q' "$UART_TEXT")"
-uart_send "D0300 02FF"
-want="D0300 02FF"$'\r\n'"$MONITOR_HELP"
+monitor_type "D0300 02FF"
+want="F"$'\r\n'"$MONITOR_HELP"
 uart_expect "$MONITOR_HELP" 5 && [[ "$UART_TEXT" == "$want" ]] &&
   pass "dump with the end below the start gives the help line" || fail "bad dump range: $(printf '%q' "$UART_TEXT")"
 monitor_dump 0xFFFE 0xFFFF && [[ "$MONITOR_BYTES" == "FF FF" ]] &&

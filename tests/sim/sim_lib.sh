@@ -210,9 +210,15 @@ file_bytes() {
   od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//' | tr 'a-f' 'A-F'
 }
 
-# Sends the text $1 to the board, as it stands.
+# Sends the text $1 to the board, as it stands, a byte at a time with a
+# short pause after each: the simulated UART can drop a byte of a burst
+# that reaches it at once, which a terminal's typing never gives it.
 uart_send() {
-  printf '%s' "$1" >&9
+  local text="$1" k
+  for ((k = 0; k < ${#text}; k++)); do
+    printf '%s' "${text:k:1}" >&9
+    if ((${#text} > 1)); then sleep 0.002; fi
+  done
 }
 
 # What the board has sent and no helper has taken yet.
