@@ -91,19 +91,64 @@ std::unique_ptr<ByteSource> PosixFileSystem::OpenStandardInput() {
 
 namespace {
 
-std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
+// A file that Create replaces. It is written over from its start instead of
+// being emptied when it is opened: the system then reuses the pages of the
+// old contents instead of freeing them all and taking new ones, which for a
+// listing of some megabytes costs more than writing it. What is left of the
+// old contents after the last byte written is cut off when the file is
+// closed, or released after a stop, so that it holds what was written and
+// nothing else, as an emptied file would.
+class ReplacingSink : public DescriptorSink {
+ public:
+  using DescriptorSink::DescriptorSink;
+  ~ReplacingSink() override {
+    int error = 0;
+    CutOldRest(error);
   }
+  ReplacingSink(const ReplacingSink&) = delete;
+  ReplacingSink& operator=(const ReplacingSink&) = delete;
+
+  bool Close(int& error) override {
+    int cut_error = 0;
+    const bool cut = CutOldRest(cut_error);
+    if (!DescriptorSink::Close(error)) return false;
+    if (cut) return true;
+    error = cut_error;
+    return false;
+  }
+
+ private:
+  // Cuts a regular file at the current position; other files (a FIFO, a
+  // terminal, a device) have no old contents to cut.
+  bool CutOldRest(int& error) {
+    const int fd = Descriptor();
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || st.st_size <= end || ::ftruncate(fd, end) == 0) return true;
+    error = errno;
+    return false;
+  }
+};
+
+int OpenDescriptor(const std::string& path, int flags, int& error) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
+std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+  int fd = OpenDescriptor(path, flags, error);
+  if (fd < 0) return nullptr;
   return std::make_unique<DescriptorSink>(fd);
 }
 
 }  // namespace
 
 std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
-  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+  int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return nullptr;
+  return std::make_unique<ReplacingSink>(fd);
 }
 
 std::unique_ptr<ByteSink> PosixFileSystem::OpenForWriting(const std::string& path, int& error) {

@@ -63,6 +63,16 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   EXPECT_TRUE(out->Write("ab", error));
   EXPECT_TRUE(out->Close(error));
   EXPECT_EQ(dir.ReadFile("new"), "ab");
+  out = files.Create(dir / "new", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write("longer than before", error));
+  EXPECT_TRUE(out->Close(error));
+  EXPECT_EQ(dir.ReadFile("new"), "longer than before");
+  out = files.Create(dir / "new", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write("cut", error));
+  out.reset();
+  EXPECT_EQ(dir.ReadFile("new"), "cut") << "a file released after a stop holds only what was written";
 
   dir.WriteFile("trace", "old contents");
   out = files.OpenForWriting(dir / "trace", error);
