@@ -1,30 +1,37 @@
 #include "assembler/text.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace assembler {
 
 void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::size_t n = static_cast<std::size_t>(end - digits);
+  char digits[10];
+  const auto n = static_cast<std::size_t>(WriteDecimal(digits, number) - digits);
   if (n < width) out.append(width - n, ' ');
   out.append(digits, n);
 }
 
 char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  auto n = static_cast<std::size_t>(end - digits);
-  for (; width > n; --width) *out++ = ' ';
-  for (const char* d = digits; d < end; ++d) *out++ = *d;
-  return out;
+  std::size_t digits = 1;
+  for (std::uint32_t rest = number; rest >= 10; rest /= 10) ++digits;
+  for (; width > digits; --width) *out++ = ' ';
+  // The digits from the last one back.
+  char* const end = out + digits;
+  for (char* d = end; d != out; number /= 10) *--d = static_cast<char>('0' + number % 10);
+  return end;
 }
 
 void AppendShownLine(std::string& out, std::string_view line) {
   if (line.empty()) return;
   out.append(line.substr(0, line.size() - 1));
   out.push_back(' ');
+}
+
+char* WriteShownLine(char* out, std::string_view line) {
+  if (line.empty()) return out;
+  out = std::copy_n(line.data(), line.size() - 1, out);
+  *out++ = ' ';
+  return out;
 }
 
 namespace {

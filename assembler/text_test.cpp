@@ -32,6 +32,9 @@ TEST(TextTest, ShownLineHasABlankForItsEndMark) {
   EXPECT_EQ(out, "|\tNOP ");
   AppendShownLine(out, "");
   EXPECT_EQ(out, "|\tNOP ") << "no line, nothing shown";
+  char written[8] = "|";
+  EXPECT_EQ(std::string(written, WriteShownLine(written + 1, "\tNOP\x11")), "|\tNOP ");
+  EXPECT_EQ(WriteShownLine(written, ""), written);
 }
 
 // Columns as editors count them: a TAB is one character, a UTF-8 character
