@@ -1,6 +1,8 @@
 #include "assembler/text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace assembler {
 
@@ -11,13 +13,36 @@ void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
   out.append(digits, n);
 }
 
+namespace {
+
+// The two digits of every number from 00 to 99.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+}  // namespace
+
 char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
   std::size_t digits = 1;
-  for (std::uint32_t rest = number; rest >= 10; rest /= 10) ++digits;
+  for (std::uint64_t power = 10; power <= number; power *= 10) ++digits;
   for (; width > digits; --width) *out++ = ' ';
-  // The digits from the last one back.
+  // The digits from the last one back, two at a time.
   char* const end = out + digits;
-  for (char* d = end; d != out; number /= 10) *--d = static_cast<char>('0' + number % 10);
+  char* d = end;
+  for (; number >= 100; number /= 100) {
+    d -= 2;
+    std::memcpy(d, &kDigitPairs[2 * (number % 100)], 2);
+  }
+  if (number >= 10) {
+    std::memcpy(d - 2, &kDigitPairs[2 * number], 2);
+  } else {
+    d[-1] = static_cast<char>('0' + number);
+  }
   return end;
 }
 
