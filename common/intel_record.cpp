@@ -1,17 +1,41 @@
 #include "common/intel_record.h"
 
+#include <algorithm>
+#include <array>
+
 #include "common/hex_text.h"
 
 namespace common {
+namespace {
+
+// What each character counts as a digit of a field: "0" to "9" 0 to 9,
+// every other character its code minus 55.
+constexpr std::array<std::int16_t, 256> BuildFieldDigits() {
+  std::array<std::int16_t, 256> digits{};
+  for (int code = 0; code < 256; ++code) {
+    digits[code] = static_cast<std::int16_t>(code >= '0' && code <= '9' ? code - '0' : code - 55);
+  }
+  return digits;
+}
+
+constexpr std::array<std::int16_t, 256> kFieldDigit = BuildFieldDigits();
+
+// The value of the `n` characters at `at`, which the caller has found to be
+// within the line.
+std::uint16_t FieldValue(const char* at, int n) {
+  std::uint16_t value = 0;
+  for (int i = 0; i < n; ++i) {
+    value = static_cast<std::uint16_t>(value * 16 + kFieldDigit[static_cast<unsigned char>(at[i])]);
+  }
+  return value;
+}
+
+}  // namespace
 
 bool ScanHexField(std::string_view line, std::size_t& cursor, int n, std::uint16_t& value) {
   if (cursor > line.size() || line.size() - cursor < static_cast<std::size_t>(n)) return false;
-  value = 0;
-  for (int i = 0; i < n; ++i) {
-    int code = static_cast<unsigned char>(line[cursor++]);
-    int digit = (code >= '0' && code <= '9') ? code - '0' : code - 55;
-    value = static_cast<std::uint16_t>(value * 16 + digit);
-  }
+  value = FieldValue(line.data() + cursor, n);
+  cursor += static_cast<std::size_t>(n);
   return true;
 }
 
@@ -34,14 +58,17 @@ ParsedRecord ReadIntelRecord(std::string_view line) {
   sum.Add(record.address & 0xFF);
   sum.Add(count);
   sum.Add(type);
-  for (std::uint16_t i = 0; i < count; ++i) {
-    std::uint16_t value;
-    if (!ScanHexField(fields, cursor, 2, value) || record.count == record.data.size()) {
-      return record;
-    }
+  // The data bytes the line holds, up to the count (and the room of the
+  // record); a line that holds fewer ends here, with those it holds.
+  const std::size_t held =
+      std::min({std::size_t{count}, (fields.size() - cursor) / 2, record.data.size()});
+  for (std::size_t i = 0; i < held; ++i, cursor += 2) {
+    const std::uint16_t value = FieldValue(fields.data() + cursor, 2);
     sum.Add(value);
-    record.data[record.count++] = static_cast<std::uint8_t>(value);
+    record.data[i] = static_cast<std::uint8_t>(value);
   }
+  record.count = static_cast<std::uint16_t>(held);
+  if (held < count) return record;
   std::uint16_t checksum;
   if (!ScanHexField(fields, cursor, 2, checksum)) return record;
   sum.Add(checksum);

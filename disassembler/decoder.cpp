@@ -70,7 +70,7 @@ constexpr std::array<std::int8_t, 256> kTargetOperand = BuildTargetOperands();
 
 // The map entry of the instruction at `address`, or nullptr where the image
 // holds no whole instruction.
-const common::isa::OpcodeEntry* WholeInstruction(const Image& image, std::uint16_t address) {
+const common::isa::OpcodeEntry* WholeInstruction(const Image& image, std::size_t address) {
   if (!image.present[address]) return nullptr;
   const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[image.bytes[address]];
   if (!entry.Defined()) return nullptr;

@@ -25,25 +25,39 @@ std::vector<std::uint16_t> EntryPoints(const Image& image, std::span<const std::
   return entries;
 }
 
+namespace {
+
+// Whether the flow goes on to the instruction after this one.
+bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call; }
+
+}  // namespace
+
 void FollowCode(const Image& image, std::span<const std::uint16_t> entries, AddressSet& code) {
-  // Every address is put on the list once; `seen` remembers them, code or not.
+  // Every address is taken once; `seen` remembers them, code or not. The
+  // list holds the addresses still to be followed: the entry points and the
+  // targets of jumps, branches and calls.
   AddressSet seen;
   std::vector<std::uint16_t> pending;
-  auto visit = [&](std::uint32_t address) {
-    if (address >= kAddressSpace || seen[address]) return;
+  auto first_time = [&](std::uint32_t address) {
+    if (address >= kAddressSpace || seen[address]) return false;
     seen.set(address);
-    pending.push_back(static_cast<std::uint16_t>(address));
+    return true;
+  };
+  auto visit = [&](std::uint32_t address) {
+    if (first_time(address)) pending.push_back(static_cast<std::uint16_t>(address));
   };
   for (std::uint16_t entry : entries) visit(entry);
   while (!pending.empty()) {
-    const std::uint16_t address = pending.back();
+    std::uint32_t address = pending.back();
     pending.pop_back();
+    // Along the instructions that follow one another, up to one that does
+    // not go on or to one taken before.
     Step step;
-    if (!DecodeStep(image, address, step)) continue;
-    code.set(address);
-    if (step.target) visit(*step.target);
-    if (step.flow == Flow::Next || step.flow == Flow::Branch || step.flow == Flow::Call) {
-      visit(std::uint32_t{address} + step.length);
+    while (DecodeStep(image, static_cast<std::uint16_t>(address), step)) {
+      code.set(address);
+      if (step.target) visit(*step.target);
+      if (!GoesOn(step.flow) || !first_time(address + step.length)) break;
+      address += step.length;
     }
   }
 }

@@ -3,10 +3,12 @@
 // space of the 8051's code memory, with the byte at each address and which
 // addresses the input gave a byte.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace disassembler {
 
@@ -18,6 +20,17 @@ class AddressSet {
  public:
   bool operator[](std::size_t address) const { return (words_[address / 64] >> (address % 64)) & 1; }
   void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
+  // Sets the flags of the addresses from `from` up to (not including) `to`,
+  // a word of them at a time.
+  void SetRange(std::size_t from, std::size_t to) {
+    while (from < to) {
+      const std::size_t bit = from % 64;
+      const std::size_t n = std::min<std::size_t>(64 - bit, to - from);
+      const std::uint64_t ones = n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1) << bit;
+      words_[from / 64] |= ones;
+      from += n;
+    }
+  }
   bool none() const { return NextSet(0) == kAddressSpace; }
   bool all() const {
     for (std::uint64_t w : words_) {
@@ -25,10 +38,25 @@ class AddressSet {
     }
     return true;
   }
+  // Calls visit(address) for each address whose flag is set, in increasing
+  // order. The next address comes from the flags alone, not from what the
+  // visit found, so the processor can go on to it before a visit is done.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (std::size_t word = 0; word < words_.size(); ++word) {
+      for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+        visit(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      }
+    }
+  }
   // The first address from `from` on whose flag is set; kAddressSpace when
   // there is none.
   std::size_t NextSet(std::size_t from) const {
     if (from >= kAddressSpace) return kAddressSpace;
+    // Most often `from` itself, as when the next line of the source starts
+    // right after the last. Found by a test that the processor predicts, the
+    // answer does not wait for the word of flags to be loaded.
+    if ((*this)[from]) return from;
     std::size_t word = from / 64;
     std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (from % 64));
     while (bits == 0) {
@@ -40,6 +68,13 @@ class AddressSet {
 
  private:
   std::array<std::uint64_t, kAddressSpace / 64> words_{};
+  // Not used: it makes a set 64 bytes longer than 8 KiB, so that sets that
+  // stand one after another (the layout's four) keep the flags of an address
+  // at different places within a 4 KiB page. At the same place, the
+  // processor takes a load from one set after a store to another for a load
+  // of the stored word and waits for the store: planning the layout took a
+  // fifth longer.
+  [[maybe_unused]] std::array<std::uint64_t, 8> spacing_{};
 };
 
 struct Image {
@@ -49,6 +84,12 @@ struct Image {
   void Store(std::uint16_t address, std::uint8_t value) {
     bytes[address] = value;
     present.set(address);
+  }
+  // Stores a run of bytes from `address` on; the run must end at FFFF or
+  // before.
+  void Store(std::size_t address, std::span<const std::uint8_t> run) {
+    std::copy(run.begin(), run.end(), bytes.begin() + static_cast<std::ptrdiff_t>(address));
+    present.SetRange(address, address + run.size());
   }
 };
 

@@ -1,9 +1,10 @@
 #include "disassembler/image_reader.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "common/file_names.h"
 #include "common/hex_text.h"
@@ -21,19 +22,19 @@ constexpr std::uint16_t kEndRecord = 0x01;
 constexpr std::uint16_t kSegmentAddressRecord = 0x02;
 constexpr std::uint16_t kLinearAddressRecord = 0x04;
 
-// Each hexadecimal digit of either case in upper case; 0 for every other
-// character.
-constexpr std::array<char, 256> BuildUpperDigits() {
-  std::array<char, 256> digits{};
-  for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
-  for (char c = 'A'; c <= 'F'; ++c) {
-    digits[static_cast<unsigned char>(c)] = c;
-    digits[static_cast<unsigned char>(c - 'A' + 'a')] = c;
+// Upper-cases the hexadecimal digits of `text` in place; false when it
+// holds a character that is no digit. The loop neither looks anything up
+// nor ends early, so that the compiler can take many characters at a time.
+bool UpperCaseDigits(std::span<char> text) {
+  unsigned char others = 0;  // not 0 once a character is no digit
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    const auto upper = static_cast<unsigned char>(u >= 'a' && u <= 'f' ? u - ('a' - 'A') : u);
+    others |= !((upper >= '0' && upper <= '9') || (upper >= 'A' && upper <= 'F'));
+    c = static_cast<char>(upper);
   }
-  return digits;
+  return others == 0;
 }
-
-constexpr std::array<char, 256> kUpperDigit = BuildUpperDigits();
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -48,11 +49,16 @@ std::string_view TrimEnd(std::string_view line) {
 
 // Stores a record's data bytes from `base` + its address on; the address
 // wraps from FFFF to 0000 within the record, as quarbo writes such records.
+// The bytes are stored in runs: the whole record, or its part up to FFFF
+// and the part from 0000 on.
 bool StoreData(const common::ParsedRecord& r, std::uint32_t base, Image& image) {
-  for (std::uint16_t i = 0; i < r.count; ++i) {
-    const std::uint32_t address = base + static_cast<std::uint16_t>(r.address + i);
-    if (address >= kAddressSpace) return false;
-    image.Store(static_cast<std::uint16_t>(address), r.data[i]);
+  std::size_t done = 0;
+  while (done < r.count) {
+    const std::size_t from = static_cast<std::uint16_t>(r.address + done);
+    const std::size_t run = std::min<std::size_t>(r.count - done, kAddressSpace - from);
+    if (base + from + run > kAddressSpace) return false;
+    image.Store(base + from, std::span(r.data).subspan(done, run));
+    done += run;
   }
   return true;
 }
@@ -171,11 +177,7 @@ bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& erro
 bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
   // Digits of either case, and nothing but digits after the colon.
   record_.assign(line);
-  for (std::size_t i = 1; i < record_.size(); ++i) {
-    const char digit = kUpperDigit[static_cast<unsigned char>(record_[i])];
-    if (digit == 0) return Fail(error, "bad record");
-    record_[i] = digit;
-  }
+  if (!UpperCaseDigits(std::span(record_).subspan(1))) return Fail(error, "bad record");
   const std::size_t length = record_.size();
   if (length < common::kMaxLineLength) record_.push_back(' ');
   const common::ParsedRecord r = common::ReadIntelRecord(record_);

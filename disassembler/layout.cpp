@@ -37,8 +37,9 @@ constexpr std::array<bool, 256> kNeedsOperands = BuildNeedsOperands();
 // Takes the instructions in address order and notes the targets they name.
 void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutRules& rules,
                        Layout& layout, AddressSet& targets) {
-  std::size_t address = code.NextSet(0);
-  while (address < kAddressSpace) {
+  std::size_t taken_up_to = 0;  // the end of the last instruction taken
+  code.ForEach([&](std::size_t address) {
+    if (address < taken_up_to) return;  // inside that instruction
     // FollowCode marks only addresses that decode.
     const std::uint8_t opcode = image.bytes[address];
     const std::size_t length = common::isa::kOpcodeMap[opcode].length;
@@ -49,8 +50,8 @@ void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutR
       if (d.target && image.present[*d.target]) targets.set(*d.target);
       if (rules.sfr_names) CollectNames(d, layout.names);
     }
-    address = code.NextSet(address + length);
-  }
+    taken_up_to = address + length;
+  });
 }
 
 // Runs of unreached FF bytes, at least kMinimumGap long. (Nothing jumps

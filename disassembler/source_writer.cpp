@@ -131,7 +131,10 @@ class Writer {
     line.PadTo(kMnemonicColumn);
   }
 
-  std::size_t InstructionLine(std::size_t address) {
+  // The line of each instruction is the writer's inner loop: the decoder's
+  // and the operands' functions are folded into it (flatten), so that the
+  // decoded instruction stays in registers instead of passing through memory.
+  [[gnu::flatten]] std::size_t InstructionLine(std::size_t address) {
     Decoded d;
     Decode(image_, static_cast<std::uint16_t>(address), d);  // a code line always decodes
     Line line = out_.BeginLine();
@@ -187,11 +190,6 @@ class Writer {
   }
 
   void WriteOperand(Line& line, const OperandValue& v) {
-    const std::string_view fixed = common::isa::FixedText(v.kind);
-    if (!fixed.empty()) {
-      line.Text(fixed);
-      return;
-    }
     switch (v.kind) {
       case Operand::Rn:
         line.Put('R');
@@ -221,8 +219,13 @@ class Writer {
       case Operand::Bit:
         Bit(line, static_cast<std::uint8_t>(v.value));
         break;
-      default:  // the targets
+      case Operand::Relative:
+      case Operand::Absolute:
+      case Operand::Long:
         Target(line, v.value);
+        break;
+      default:  // the words that are always written the same way
+        line.Text(common::isa::FixedText(v.kind));
         break;
     }
   }

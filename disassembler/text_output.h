@@ -10,6 +10,8 @@
 // cuts a longer one there, and the buffer always has room for four times
 // that, so a line can never reach past it.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,6 +20,27 @@
 #include "common/console.h"
 
 namespace disassembler {
+
+namespace text_tables {
+
+constexpr std::array<std::array<char, 2>, 256> BuildHexPairs() {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t v = 0; v < pairs.size(); ++v) pairs[v] = {kDigits[v >> 4], kDigits[v & 0x0F]};
+  return pairs;
+}
+
+template <std::size_t N>
+constexpr std::array<char, N> BuildBlanks() {
+  std::array<char, N> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}
+
+// The two digits of each byte value, upper case.
+inline constexpr std::array<std::array<char, 2>, 256> kHexPairs = BuildHexPairs();
+
+}  // namespace text_tables
 
 // The characters of one line, written from `end` on.
 struct Line {
@@ -31,8 +54,7 @@ struct Line {
   }
   // Two or four hexadecimal digits, upper case, leading zeros written.
   void Hex2(std::uint8_t value) {
-    end[0] = kDigits[value >> 4];
-    end[1] = kDigits[value & 0x0F];
+    std::memcpy(end, text_tables::kHexPairs[value].data(), 2);
     end += 2;
   }
   void Hex4(std::uint16_t value) {
@@ -54,11 +76,14 @@ struct Line {
       *end++ = ' ';
       return;
     }
-    std::memset(end, ' ', kMaxPad);
+    // A copy of a fixed size from a row of blanks, which the compiler makes
+    // a few wide stores (a memset may become a string instruction, slow to
+    // start for so few bytes).
+    std::memcpy(end, kBlanks.data(), kMaxPad);
     end = to;
   }
 
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  static constexpr std::array<char, kMaxPad> kBlanks = text_tables::BuildBlanks<kMaxPad>();
 };
 
 class TextOutput {
