@@ -31,7 +31,9 @@ class SymbolName {
   // hold no NUL byte, so equal keys are equal names.
   std::uint64_t Key() const;
 
-  friend bool operator==(const SymbolName& a, std::string_view b) { return std::string_view(a) == b; }
+  friend bool operator==(const SymbolName& a, std::string_view b) {
+    return std::string_view(a) == b;
+  }
 
  private:
   std::array<char, kSymbolSignificance> text_{};

@@ -72,7 +72,7 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->Write("cut", error));
   out.reset();
-  EXPECT_EQ(dir.ReadFile("new"), "cut") << "a file released after a stop holds only what was written";
+  EXPECT_EQ(dir.ReadFile("new"), "cut") << "released after a stop, it holds what was written";
 
   dir.WriteFile("trace", "old contents");
   out = files.OpenForWriting(dir / "trace", error);

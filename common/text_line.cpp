@@ -72,7 +72,8 @@ std::size_t TextReader::Search(char c) const {
 }
 
 std::size_t TextReader::RunEnd() {
-  const std::size_t end = std::min(NextInBuffer('\r', next_cr_), NextInBuffer(kCtrlZ, next_ctrl_z_));
+  const std::size_t end =
+      std::min(NextInBuffer('\r', next_cr_), NextInBuffer(kCtrlZ, next_ctrl_z_));
   const char* const buffer = buffer_.get();
   const void* lf = std::memchr(buffer + pos_, '\n', end - pos_);
   return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) : end;
