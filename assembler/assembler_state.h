@@ -109,15 +109,15 @@ struct HexRecord {
 
 // Where the results go: the console for the banner, the errors and the
 // summary; standard error for the errors with -GNU; the listing; the hex
-// file with its pending record. The text buffers are kept to avoid
-// allocating per line.
+// file with its pending record. The listing's rows are built in the
+// listing's own buffer; the hex file's line is kept to avoid allocating per
+// record.
 struct Outputs {
   common::Console* console = nullptr;
   common::Console* errors = nullptr;
   common::OutputFile ListFile;
   common::OutputFile HexFile;
   HexRecord PendingRecord;
-  std::string ListingRow;
   std::string HexLine;
 };
 

@@ -11,6 +11,18 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// The most that a row can take: the columns before the source text (the line
+// number, the address, three byte cells, the cycles) and a whole source line
+// with its line end; a row of further bytes.
+constexpr std::size_t kRowRoom = 64 + kMaxSourceLine + 1 + kCrLf.size();
+constexpr std::size_t kMoreBytesRoom = 32;
+static_assert(kRowRoom <= common::OutputFile::kMaxReserve);
+
+char* WriteText(char* out, std::string_view text) {
+  return std::copy_n(text.data(), text.size(), out);
+}
+char* WriteCrLf(char* out) { return WriteText(out, kCrLf); }
+
 // Three object-byte cells for the bytes from `first` (0-based) on.
 char* WriteByteCells(char* out, const ObjectCode& code, std::uint32_t first,
                      std::uint32_t stored) {
@@ -35,13 +47,14 @@ void WriteListingHeader(Assembler& as) {
 }
 
 void WriteListingRows(Assembler& as, std::uint16_t address) {
-  std::string& row = as.outputs.ListingRow;
-  row.clear();
+  common::OutputFile& list = as.outputs.ListFile;
   std::uint32_t stored = StoredObjectCount(as.code);
+  const std::string_view line(as.scanner.SourceLine.data(), as.scanner.LineLength);
 
-  // The columns before the source text, built in place.
-  char cells[64];
-  char* p = WriteDecimal(cells, as.run.LineNumber, 4);
+  // The row is built in place in the listing's buffer: the columns before
+  // the source text, the text, the line end.
+  char* p = list.Reserve(kRowRoom);
+  p = WriteDecimal(p, as.run.LineNumber, 4);
   *p++ = ' ';
   p = common::WriteHexWord(p, address);
   *p++ = ' ';
@@ -54,31 +67,27 @@ void WriteListingRows(Assembler& as, std::uint16_t address) {
     p = std::fill_n(p, 3, ' ');
   }
   *p++ = ' ';
-  row.append(cells, static_cast<std::size_t>(p - cells));
-  AppendShownLine(row, std::string_view(as.scanner.SourceLine.data(), as.scanner.LineLength));
-  row.append(kCrLf);
+  p = WriteShownLine(p, line);
+  list.Commit(WriteCrLf(p));
 
   const Diagnostics& d = as.diagnostics;
   if (d.LineErrorCount > 0) {
-    row.append("*****                  ");
-    AppendShownLine(row, d.MarkerLine);
-    row.append(kCrLf);
-    row.append("***** ");
-    row.append(d.LineErrorMessage);
-    row.append(kCrLf);
+    // The marker line, as long as the source line, under the source text.
+    p = WriteText(list.Reserve(kRowRoom), "*****                  ");
+    list.Commit(WriteCrLf(WriteShownLine(p, d.MarkerLine)));
+    list.Write("***** ");
+    list.Write(d.LineErrorMessage);
+    list.Write(kCrLf);
   }
 
   for (std::uint32_t first = 3; first < stored; first += 3) {
-    char* end = WriteByteCells(std::fill_n(cells, 10, ' '), as.code, first, stored);
-    row.append(cells, static_cast<std::size_t>(end - cells));
-    row.append(kCrLf);
+    p = std::fill_n(list.Reserve(kMoreBytesRoom), 10, ' ');
+    list.Commit(WriteCrLf(WriteByteCells(p, as.code, first, stored)));
   }
-  as.outputs.ListFile.Write(row);
 }
 
 void WriteSymbolTable(Assembler& as) {
-  std::string& out = as.outputs.ListingRow;
-  out.assign("********** SYMBOLTABLE (");
+  std::string out = "********** SYMBOLTABLE (";
   const SymbolTable& symbols = as.labels.Symbols;
   AppendDecimal(out, static_cast<std::uint32_t>(symbols.Count()));
   out.append(" symbols) **********");

@@ -15,6 +15,21 @@ class ScannerTest : public testing::Test {
   Scanner s;
 };
 
+// Every byte value in its classes: ASCII letters, digits, the underscore as
+// a name character only, space and TAB as blanks; no other byte (the end
+// mark, a byte of a UTF-8 or 8-bit letter) is in any.
+TEST(CharacterClasses, EveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    const bool digit = b >= '0' && b <= '9';
+    EXPECT_EQ(IsLetter(c), letter) << b;
+    EXPECT_EQ(IsDigit(c), digit) << b;
+    EXPECT_EQ(IsNameChar(c), letter || digit || b == '_') << b;
+    EXPECT_EQ(IsBlank(c), b == ' ' || b == '\t') << b;
+  }
+}
+
 TEST_F(ScannerTest, IdentifiersStartWithALetterAndNeedNoBlankSkipping) {
   Load("  LABEL rest");
   EXPECT_FALSE(ReadIdentifier(s));

@@ -1,11 +1,12 @@
 #pragma once
 // The table of labels: entries in the order in which pass 1 met them, with a
-// hash index beside it for fast look-up (open addressing over the packed
-// names, so that a look-up touches one or two cache lines). Names are significant to 8
-// characters and case-sensitive.
+// hash index beside it for fast look-up (open addressing, so that a look-up
+// touches one or two cache lines). Names are significant to 8 characters and
+// case-sensitive. An entry holds its name in place, so that the table is
+// small: 16 bytes an entry and 8 of index.
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,13 +17,34 @@ struct ExprValue {
   bool known = false;
 };
 
+inline constexpr std::size_t kSymbolSignificance = 8;
+
+// A name cut to its significant characters.
+class SymbolName {
+ public:
+  SymbolName() = default;
+  explicit SymbolName(std::string_view name);
+
+  std::size_t size() const { return size_; }
+  operator std::string_view() const { return {text_.data(), size_}; }
+  // The name packed into one number, the unused characters 0: identifiers
+  // hold no NUL byte, so equal keys are equal names.
+  std::uint64_t Key() const;
+
+  friend bool operator==(const SymbolName& a, std::string_view b) {
+    return std::string_view(a) == b;
+  }
+
+ private:
+  std::array<char, kSymbolSignificance> text_{};
+  std::uint8_t size_ = 0;
+};
+
 struct Symbol {
-  std::string name;  // cut to 8 characters
+  SymbolName name;  // cut to 8 characters
   ExprValue value;
   bool defined = false;
 };
-
-inline constexpr std::size_t kSymbolSignificance = 8;
 
 class SymbolTable {
  public:
@@ -37,18 +59,12 @@ class SymbolTable {
   std::size_t Count() const { return entries_.size(); }
 
  private:
-  // A name cut to 8 characters, packed into one number: identifiers hold no
-  // NUL byte, so the packing is unique.
-  static std::uint64_t Key(std::string_view name);
-
   // The slot where the key stands, or the empty slot where it would go.
   std::size_t Slot(std::uint64_t key) const;
   void Grow();
 
   std::vector<Symbol> entries_;
-  std::vector<std::uint64_t> keys_;  // the packed name of each entry
-  std::vector<int> slots_;           // entry index (from 1), 0 for an empty slot
-
+  std::vector<int> slots_;  // entry index (from 1), 0 for an empty slot
 };
 
 }  // namespace assembler

@@ -1,30 +1,62 @@
 #include "assembler/text.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace assembler {
 
 void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::size_t n = static_cast<std::size_t>(end - digits);
+  char digits[10];
+  const auto n = static_cast<std::size_t>(WriteDecimal(digits, number) - digits);
   if (n < width) out.append(width - n, ' ');
   out.append(digits, n);
 }
 
+namespace {
+
+// The two digits of every number from 00 to 99.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+}  // namespace
+
 char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  auto n = static_cast<std::size_t>(end - digits);
-  for (; width > n; --width) *out++ = ' ';
-  for (const char* d = digits; d < end; ++d) *out++ = *d;
-  return out;
+  std::size_t digits = 1;
+  for (std::uint64_t power = 10; power <= number; power *= 10) ++digits;
+  for (; width > digits; --width) *out++ = ' ';
+  // The digits from the last one back, two at a time.
+  char* const end = out + digits;
+  char* d = end;
+  for (; number >= 100; number /= 100) {
+    d -= 2;
+    std::memcpy(d, &kDigitPairs[2 * (number % 100)], 2);
+  }
+  if (number >= 10) {
+    std::memcpy(d - 2, &kDigitPairs[2 * number], 2);
+  } else {
+    d[-1] = static_cast<char>('0' + number);
+  }
+  return end;
 }
 
 void AppendShownLine(std::string& out, std::string_view line) {
   if (line.empty()) return;
   out.append(line.substr(0, line.size() - 1));
   out.push_back(' ');
+}
+
+char* WriteShownLine(char* out, std::string_view line) {
+  if (line.empty()) return out;
+  out = std::copy_n(line.data(), line.size() - 1, out);
+  *out++ = ' ';
+  return out;
 }
 
 namespace {

@@ -13,6 +13,9 @@ void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width = 0
 char* WriteDecimal(char* out, std::uint32_t number, std::size_t width = 0);
 // A line held with its end mark, written with the end mark as a blank.
 void AppendShownLine(std::string& out, std::string_view line);
+// The same, written at `out` (room for line.size() characters); returns the
+// end of what was written.
+char* WriteShownLine(char* out, std::string_view line);
 
 // The 1-based column, counted in characters as editors count them, of the
 // character at `index` (0-based) of a line: a TAB is one character, and so

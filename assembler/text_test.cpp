@@ -13,7 +13,12 @@ TEST(TextTest, DecimalsAreRightAlignedAndNeverCut) {
   } cases[] = {
       {0, 0, "0"},
       {7, 5, "    7"},
+      {10, 0, "10"},
+      {42, 4, "  42"},
+      {100, 0, "100"},
+      {9999, 4, "9999"},
       {12345, 5, "12345"},
+      {1000000, 4, "1000000"},
       {123456, 4, "123456"},
       {4294967295u, 0, "4294967295"},
   };
@@ -32,6 +37,9 @@ TEST(TextTest, ShownLineHasABlankForItsEndMark) {
   EXPECT_EQ(out, "|\tNOP ");
   AppendShownLine(out, "");
   EXPECT_EQ(out, "|\tNOP ") << "no line, nothing shown";
+  char written[8] = "|";
+  EXPECT_EQ(std::string(written, WriteShownLine(written + 1, "\tNOP\x11")), "|\tNOP ");
+  EXPECT_EQ(WriteShownLine(written, ""), written);
 }
 
 // Columns as editors count them: a TAB is one character, a UTF-8 character

@@ -4,7 +4,10 @@
 # transfer, arithmetic, logic, boolean, branches to labels before and after
 # it), comment lines in several layouts, a blank line and, every fourth
 # block, an EQU line. The generator keeps track of the addresses so that
-# every jump stays in range, and the code stays under 60 KiB.
+# every jump stays in range, and the code stays under 60 KiB: a longer
+# source (more than about 20,000 blocks) starts again at address 0 with an
+# ORG line in place of the first comment line of a block, and its jumps
+# stay within their stretch of code.
 #
 #   awk -v blocks=20000 -f generate.awk >BENCH.A51
 
@@ -61,17 +64,19 @@ BEGIN {
   mix[++m] = "MOV R5,#7";        size[m] = 2
   mix[++m] = "DIV AB";           size[m] = 1
 
-  # Pass 1 of the generator: the address of every label.
+  # Pass 1 of the generator: the address of every label, and the blocks
+  # that start again at address 0.
   at = 0
+  total = 0
   for (b = 1; b <= blocks; b++) {
+    bytes = 1 + size[(b - 1) % m + 1]
+    if (at + bytes > 60 * 1024) {
+      restart[b] = 1
+      at = 0
+    }
     addr[b] = at
-    at += 1 + size[(b - 1) % m + 1]
-  }
-  addr[blocks + 1] = at
-  total = at
-  if (total > 60 * 1024) {
-    printf "generate.awk: %d bytes of code is more than 60 KiB\n", total > "/dev/stderr"
-    exit 1
+    at += bytes
+    total += bytes
   }
 
   emit("; Benchmark source: " blocks " blocks of ten lines, " total " bytes of code.")
@@ -80,16 +85,21 @@ BEGIN {
     k = (b - 1) % m + 1
     text = mix[k]
     at = addr[b] + 1
-    prev = b > 1 ? b - 1 : b
+    prev = b > 1 && !restart[b] ? b - 1 : b
+    following = b < blocks && !restart[b + 1] ? b + 1 : b
     # Across a page boundary a two-byte relative jump takes the place of
     # AJMP, so that no later address moves.
     if (text ~ /AJMP PREV/ && !same_page(at, addr[prev])) text = "SJMP PREV"
     sub(/PREV/, label(prev), text)
     sub(/THIS/, label(b), text)
-    sub(/NEXT/, label(b < blocks ? b + 1 : b), text)
+    sub(/NEXT/, label(following), text)
     sub(/FAR/, label(blocks - (b % 97)), text)
     first = one[(b - 1) % n1 + 1]
-    emit("; block " b ": " first " and " text)
+    if (restart[b]) {
+      emit("        ORG     0")
+    } else {
+      emit("; block " b ": " first " and " text)
+    }
     emit(sprintf("%s:  %s", label(b), layout(first)))
     emit(sprintf("        %-24s; the mixed instruction of group %d", layout(text), k))
     emit(";")

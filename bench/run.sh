@@ -8,7 +8,7 @@
 # binary), generates the source, checks that both assemblers accept it and
 # produce the same object code, then prints hyperfine's table, the ratio of
 # the median wall times (as31 / quarbo) and quarbo's peak memory for a
-# quarter of the source and for the whole source.
+# tenth of the source, the whole source and ten times the source.
 #
 # Profiling: perf record -g build-bench/assembler/quarbo bench, or
 # valgrind --tool=callgrind, in a folder that holds BENCH.A51 from
@@ -53,9 +53,11 @@ awk -v q="${medians[0]}" -v a="${medians[1]}" 'BEGIN {
 
 # Peak memory must not grow with the source: the source, the listing and the
 # hex file are streamed, so only the symbol table grows, with the labels.
+# Measured for a tenth of the source, the source and ten times the source.
 symbols() { grep -a SYMBOLTABLE "$1" | tr -dc '0-9'; }
-awk -v blocks="$((blocks / 4))" -f "$root/bench/generate.awk" >SMALL.A51
-small="$(/usr/bin/time -f %M "$QUARBO" small 2>&1 >/dev/null)"
-whole="$(/usr/bin/time -f %M "$QUARBO" bench 2>&1 >/dev/null)"
-echo "peak memory of quarbo: ${small} KiB for $(wc -l <SMALL.A51) lines and $(symbols SMALL.LST) symbols," \
-  "${whole} KiB for $(wc -l <BENCH.A51) lines and $(symbols BENCH.LST) symbols"
+echo "peak memory of quarbo:"
+for size in $((blocks / 10)) "$blocks" $((blocks * 10)); do
+  awk -v blocks="$size" -f "$root/bench/generate.awk" >MEMORY.A51
+  peak="$(/usr/bin/time -f %M "$QUARBO" memory 2>&1 >/dev/null)"
+  echo "  ${peak} KiB for $(wc -l <MEMORY.A51) lines and $(symbols MEMORY.LST) symbols"
+done

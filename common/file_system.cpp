@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "common/console.h"
+#include "common/ending_signals.h"
 
 namespace common {
 
@@ -91,19 +93,114 @@ std::unique_ptr<ByteSource> PosixFileSystem::OpenStandardInput() {
 
 namespace {
 
-std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
+// The files being written over, by descriptor (-1: a free entry), so that a
+// signal that ends the process cuts them at what was written: a fixed
+// table, read by the signal handler without locks or allocation.
+constexpr int kMostReplaced = 8;
+std::atomic<int> g_replaced[kMostReplaced];
+
+void CutReplacedFiles() {
+  for (std::atomic<int>& entry : g_replaced) {
+    const int fd = entry.load();
+    if (fd < 0) continue;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= 0) ::ftruncate(fd, end);
   }
+}
+
+// Enters `fd` in the table; false when it is full.
+bool NoteReplaced(int fd) {
+  static const bool installed = [] {
+    for (std::atomic<int>& entry : g_replaced) entry.store(-1);
+    AtEndingSignal(CutReplacedFiles);
+    return true;
+  }();
+  (void)installed;
+  for (std::atomic<int>& entry : g_replaced) {
+    int free_entry = -1;
+    if (entry.compare_exchange_strong(free_entry, fd)) return true;
+  }
+  return false;
+}
+
+void ForgetReplaced(int fd) {
+  if (fd < 0) return;
+  for (std::atomic<int>& entry : g_replaced) {
+    int noted = fd;
+    if (entry.compare_exchange_strong(noted, -1)) return;
+  }
+}
+
+// A file that Create replaces. It is written over from its start instead of
+// being emptied when it is opened: the system then reuses the pages of the
+// old contents instead of freeing them all and taking new ones, which for a
+// listing of some megabytes costs more than writing it. What is left of the
+// old contents after the last byte written is cut off when the file is
+// closed, released after a stop, or when a signal ends the process, so that
+// no rest of the old contents ever stands behind the new: the file holds
+// what was written and nothing else, as an emptied file would. Only a kill
+// that no program can see (SIGKILL) leaves the old rest.
+class ReplacingSink : public DescriptorSink {
+ public:
+  explicit ReplacingSink(int fd) : DescriptorSink(fd) {}
+  ~ReplacingSink() override {
+    int error = 0;
+    CutOldRest(error);
+    ForgetReplaced(Descriptor());
+  }
+  ReplacingSink(const ReplacingSink&) = delete;
+  ReplacingSink& operator=(const ReplacingSink&) = delete;
+
+  bool Close(int& error) override {
+    int cut_error = 0;
+    const bool cut = CutOldRest(cut_error);
+    ForgetReplaced(Descriptor());
+    if (!DescriptorSink::Close(error)) return false;
+    if (cut) return true;
+    error = cut_error;
+    return false;
+  }
+
+ private:
+  // Cuts a regular file at the current position; other files (a FIFO, a
+  // terminal, a device) have no old contents to cut.
+  bool CutOldRest(int& error) {
+    const int fd = Descriptor();
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || st.st_size <= end || ::ftruncate(fd, end) == 0) return true;
+    error = errno;
+    return false;
+  }
+};
+
+int OpenDescriptor(const std::string& path, int flags, int& error) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
+std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+  int fd = OpenDescriptor(path, flags, error);
+  if (fd < 0) return nullptr;
   return std::make_unique<DescriptorSink>(fd);
 }
 
 }  // namespace
 
 std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
-  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+  int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return nullptr;
+  if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd);
+  // No room to cut it at a signal: emptied now, as a new file is.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DescriptorSink>(fd);
 }
 
 std::unique_ptr<ByteSink> PosixFileSystem::OpenForWriting(const std::string& path, int& error) {

@@ -62,6 +62,8 @@ class FileSystem {
   // The standard input, read as a file.
   virtual std::unique_ptr<ByteSource> OpenStandardInput() = 0;
   // Creates a file, replacing one of that name; null with the error's number.
+  // Once the sink is closed or released, the file holds what was written to
+  // it and nothing of what it held before.
   virtual std::unique_ptr<ByteSink> Create(const std::string& path, int& error) = 0;
   // Opens a file to write it from its start as it is, creating it when it is
   // missing: a FIFO, a terminal or a device takes the bytes as they come, and

@@ -1,10 +1,12 @@
 #include "common/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "testing/test_dir.h"
@@ -63,6 +65,16 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   EXPECT_TRUE(out->Write("ab", error));
   EXPECT_TRUE(out->Close(error));
   EXPECT_EQ(dir.ReadFile("new"), "ab");
+  out = files.Create(dir / "new", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write("longer than before", error));
+  EXPECT_TRUE(out->Close(error));
+  EXPECT_EQ(dir.ReadFile("new"), "longer than before");
+  out = files.Create(dir / "new", error);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write("cut", error));
+  out.reset();
+  EXPECT_EQ(dir.ReadFile("new"), "cut") << "released after a stop, it holds what was written";
 
   dir.WriteFile("trace", "old contents");
   out = files.OpenForWriting(dir / "trace", error);
@@ -86,6 +98,34 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   EXPECT_EQ(files.Create(dir / "no/dir", error), nullptr);
   EXPECT_EQ(error, ENOENT);
 }
+
+// A file being written over, when a signal ends the program: what was
+// written stays, and none of the old contents behind it (a hex file's old
+// end would make it look whole).
+class ReplacedFileAtSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplacedFileAtSignal, HoldsWhatWasWrittenAndNothingOld) {
+  TestDir dir;
+  dir.WriteFile("PROG.HEX", std::string(100000, 'o'));
+  const int sig = GetParam();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    PosixFileSystem files;
+    int error = 0;
+    std::unique_ptr<ByteSink> out = files.Create(dir / "PROG.HEX", error);
+    if (out == nullptr || !out->Write("new start", error)) ::_exit(100);
+    ::raise(sig);
+    ::_exit(101);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), sig);
+  EXPECT_EQ(dir.ReadFile("PROG.HEX"), "new start");
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, ReplacedFileAtSignal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE));
 
 TEST(PosixFileSystem, AFullDiskAndADeviceThatCannotBeEmptied) {
   PosixFileSystem files;

@@ -3,9 +3,7 @@
 namespace common {
 namespace {
 
-char Nibble(unsigned n) {
-  return static_cast<char>(n < 10 ? '0' + n : 'A' + (n - 10));
-}
+char Nibble(unsigned n) { return "0123456789ABCDEF"[n]; }
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "common/output_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/io_error.h"
 
 namespace common {
@@ -18,20 +21,25 @@ namespace common {
   if (sink_) Close();
   sink_ = std::move(sink);
   path_ = std::move(name);
-  buffer_.clear();
-  buffer_.reserve(kFlushSize + 512);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kCapacity);
+  used_ = 0;
 }
 
 void OutputFile::Write(std::string_view data) {
-  buffer_.append(data);
-  if (buffer_.size() >= kFlushSize) Flush();
+  while (!data.empty()) {
+    const std::size_t n = std::min(data.size(), kCapacity - used_);
+    std::memcpy(buffer_.get() + used_, data.data(), n);
+    used_ += n;
+    data.remove_prefix(n);
+    if (used_ >= kFlushSize) Flush();
+  }
 }
 
 void OutputFile::Flush() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   int error = 0;
-  if (!sink_->Write(buffer_, error)) IoErrorStop(path_, error);
-  buffer_.clear();
+  if (!sink_->Write(std::string_view(buffer_.get(), used_), error)) IoErrorStop(path_, error);
+  used_ = 0;
 }
 
 void OutputFile::Close() {

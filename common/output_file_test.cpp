@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "testing/memory_file_system.h"
@@ -26,6 +27,25 @@ TEST(OutputFile, WritesEverythingAndReplacesAnOldFile) {
   f.Put('!');
   f.Close();
   EXPECT_EQ(dir.ReadFile("OUT.HEX"), "AB\r\n" + big + "!");
+}
+
+// Rows built in place, written pieces and single characters reach the file
+// in their order, across many hand-overs of the buffer.
+TEST(OutputFile, TextBuiltInPlaceKeepsItsPlaceAmongTheWrites) {
+  MemoryFileSystem files;
+  OutputFile f;
+  f.Create(files, "OUT.LST");
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string row(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+    char* at = f.Reserve(OutputFile::kMaxReserve);
+    f.Commit(std::copy(row.begin(), row.end(), at));
+    f.Write("|");
+    f.Put('\n');
+    expected += row + "|\n";
+  }
+  f.Close();
+  EXPECT_EQ(files.ReadFile("OUT.LST"), expected);
 }
 
 TEST(OutputFile, FullDiskIsTheInputOutputErrorStop) {

@@ -71,6 +71,14 @@ std::size_t TextReader::Search(char c) const {
   return at ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer) : size_;
 }
 
+std::size_t TextReader::RunEnd() {
+  const std::size_t end =
+      std::min(NextInBuffer('\r', next_cr_), NextInBuffer(kCtrlZ, next_ctrl_z_));
+  const char* const buffer = buffer_.get();
+  const void* lf = std::memchr(buffer + pos_, '\n', end - pos_);
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) : end;
+}
+
 bool TextReader::ReadLine(char* line, std::size_t& length) {
   if (ended_) return false;
   // A line that ended with the last byte read so far, a CR, was delivered
@@ -85,37 +93,34 @@ bool TextReader::ReadLine(char* line, std::size_t& length) {
     ended_ = true;
     return false;
   }
-  length = 0;
-  last_cut_ = false;
-  // The buffer stays where it is while the reader lives.
-  const char* const buffer = buffer_.get();
-  // The line's characters are taken in runs up to the next CR, LF or Ctrl-Z
-  // in the buffer, so that a line costs a few block operations, not a call
-  // per character: CR and Ctrl-Z are found once per buffer and passed
-  // position, an LF is looked for only before the next CR.
-  while (Peek() >= 0) {
-    std::size_t end = NextInBuffer('\r', next_cr_);
-    if (const void* lf = std::memchr(buffer + pos_, '\n', end - pos_)) {
-      end = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer);
-    }
-    end = std::min(end, NextInBuffer(kCtrlZ, next_ctrl_z_));
-    std::size_t run = end - pos_;
-    std::size_t room = kMaxLineLength - length;
-    std::size_t kept = run < room ? run : room;
-    std::memcpy(line + length, buffer + pos_, kept);
-    length += kept;
-    if (run > room) last_cut_ = true;
+  // The line's characters are taken in runs up to its end in the buffer, so
+  // that a line costs a few block operations, not a call per character; a
+  // line that goes on past the buffer's end goes on in the next read.
+  std::size_t kept = 0;
+  bool cut = false;
+  for (;;) {
+    const std::size_t start = pos_;
+    const std::size_t end = RunEnd();
+    const std::size_t run = end - start;
+    const std::size_t take = std::min(run, kMaxLineLength - kept);
+    std::memcpy(line + kept, buffer_.get() + start, take);
+    kept += take;
+    cut = cut || take < run;
     pos_ = end;
-    if (end == size_) continue;          // the line goes on in the next read
-    if (buffer[pos_] == kCtrlZ) break;  // the next read reports the end
-    const bool cr = buffer[pos_] == '\r';
+    if (end < size_ || Fill() < 0) break;
+  }
+  length = kept;
+  last_cut_ = cut;
+  // The line end, unless the file ended: a Ctrl-Z stays for the next read
+  // to report the end; a CR takes an LF that follows it.
+  if (pos_ < size_ && buffer_[pos_] != kCtrlZ) {
+    const bool cr = buffer_[pos_] == '\r';
     Advance();
     if (cr && pos_ == size_) {
       after_cr_ = true;
-    } else if (cr && buffer[pos_] == '\n') {
+    } else if (cr && buffer_[pos_] == '\n') {
       Advance();
     }
-    break;
   }
   return true;
 }

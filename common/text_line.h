@@ -66,6 +66,10 @@ class TextReader {
   }
   // The position of the first `c` at or after pos_, or size_.
   std::size_t Search(char c) const;
+  // The end of the line's characters in the buffer from pos_ on: the next
+  // CR, LF or Ctrl-Z, or size_. CR and Ctrl-Z are found once per buffer and
+  // passed position; an LF is looked for only before them.
+  std::size_t RunEnd();
 
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
 

@@ -10,26 +10,27 @@ namespace {
 
 // A broken record line: the hex file is closed and the run ends.
 [[noreturn]] void FormatError(Converter& cv) {
-  cv.HexFile.Close();
-  common::FatalError(*cv.console, *cv.input, "input format");
+  cv.data.HexFile.Close();
+  common::FatalError(*cv.devices.console, *cv.devices.input, "input format");
 }
 
 // Echoes one record line, parses it into the image and deals with what the
 // parser found.
 void ConvertRecord(Converter& cv, const std::string& line) {
-  common::RecordResult r = common::ParsePlainRecord(line, 0, cv.Image);
-  common::WriteRecordEcho(*cv.console, line, r);
+  common::Console& console = *cv.devices.console;
+  common::RecordResult r = common::ParsePlainRecord(line, 0, cv.data.Image);
+  common::WriteRecordEcho(console, line, r);
   switch (r.status) {
     case common::RecordStatus::kOk:
       break;
     case common::RecordStatus::kFormatError:
       FormatError(cv);
     case common::RecordStatus::kAddressOverflow:
-      cv.console->Write("ERROR: address overflow");
+      console.Write("ERROR: address overflow");
       FormatError(cv);
     case common::RecordStatus::kChecksumError:
-      cv.ChecksumFailed = true;
-      common::ShowError(*cv.console, *cv.input, "chk_sum error");
+      cv.run.ChecksumFailed = true;
+      common::ShowError(console, *cv.devices.input, "chk_sum error");
       break;
   }
 }
@@ -44,51 +45,56 @@ std::string UsageText() {
       {});
 }
 
-void ParseArgument(Converter& cv, std::string_view word) {
-  cv.BaseName = common::UpperCaseWord(word);
+void ParseArgument(Options& options, std::string_view word) {
+  options.BaseName = common::UpperCaseWord(word);
 }
 
-void ParseCommandLine(Converter& cv, const std::vector<std::string>& words) {
-  for (const std::string& word : words) ParseArgument(cv, word);
-  cv.console->Line("conversion of [[" + cv.BaseName + "]]");
+void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words) {
+  for (const std::string& word : words) ParseArgument(options, word);
+  devices.console->Line("conversion of [[" + options.BaseName + "]]");
 }
 
 void LoadHexFile(Converter& cv) {
-  const std::string hex_name = cv.BaseName + ".HEX";
-  cv.console->Line("reading HEX data from file:" + hex_name);
-  if (!cv.HexFile.Open(*cv.files, common::FindExistingFile(*cv.files, hex_name))) {
-    cv.console->Line("ERROR: FILE " + hex_name + " NOT FOUND");
-    cv.HexFileMissing = true;
+  common::Console& console = *cv.devices.console;
+  common::FileSystem& files = *cv.devices.files;
+  const std::string& base_name = cv.options.BaseName;
+  const std::string hex_name = base_name + ".HEX";
+  console.Line("reading HEX data from file:" + hex_name);
+  if (!cv.data.HexFile.Open(files, common::FindExistingFile(files, hex_name))) {
+    console.Line("ERROR: FILE " + hex_name + " NOT FOUND");
+    cv.run.HexFileMissing = true;
     return;
   }
   std::string line;
-  while (cv.HexFile.ReadLine(line)) ConvertRecord(cv, common::AppendBlank(line));
-  cv.HexFile.Close();
-  cv.console->Line("file " + cv.BaseName + " loaded.");
-  cv.console->Line("max address used is :" + common::HexWord(cv.Image.HighestAddress));
+  while (cv.data.HexFile.ReadLine(line)) ConvertRecord(cv, common::AppendBlank(line));
+  cv.data.HexFile.Close();
+  console.Line("file " + base_name + " loaded.");
+  console.Line("max address used is :" + common::HexWord(cv.data.Image.HighestAddress));
   WriteBinaryFile(cv);
 }
 
 void WriteBinaryFile(Converter& cv) {
-  const std::string bin_name = cv.BaseName + ".BIN";
-  const std::size_t size = cv.Image.UsedSize();
-  cv.console->Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
-                    " BYTES)");
-  cv.BinFile.Create(*cv.files, common::NameForNewFileFrom(*cv.files, bin_name, cv.BaseName + ".HEX"));
-  cv.BinFile.Write(std::string_view(reinterpret_cast<const char*>(cv.Image.Bytes.data()), size));
-  cv.BinFile.Close();
-  cv.console->Line(" written");
+  common::Console& console = *cv.devices.console;
+  common::FileSystem& files = *cv.devices.files;
+  const std::string& base_name = cv.options.BaseName;
+  const std::string bin_name = base_name + ".BIN";
+  const std::size_t size = cv.data.Image.UsedSize();
+  console.Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) + " BYTES)");
+  cv.data.BinFile.Create(files, common::NameForNewFileFrom(files, bin_name, base_name + ".HEX"));
+  cv.data.BinFile.Write(std::string_view(reinterpret_cast<const char*>(cv.data.Image.Bytes.data()), size));
+  cv.data.BinFile.Close();
+  console.Line(" written");
 }
 
 int RunBin(Converter& cv, const std::vector<std::string>& words) {
   if (words.empty()) {
-    cv.console->Line("usage: BIN filename");
+    cv.devices.console->Line("usage: BIN filename");
     return 0;
   }
-  ParseCommandLine(cv, words);
-  cv.Image.Clear();
+  ParseCommandLine(cv.options, cv.devices, words);
+  cv.data.Image.Clear();
   LoadHexFile(cv);
-  return (cv.HexFileMissing || cv.ChecksumFailed) ? 1 : 0;
+  return (cv.run.HexFileMissing || cv.run.ChecksumFailed) ? 1 : 0;
 }
 
 }  // namespace converter

@@ -16,19 +16,30 @@
 
 namespace converter {
 
-// The whole state of one run; tests make a fresh one for each case.
-struct Converter {
-  // Messages go to `console`; the line typed after an error comes from
-  // `input`; the hex file and the binary file are in `files`.
+// What the converter works with: messages go to `console`; the line typed
+// after an error comes from `input`; the hex file and the binary file are in
+// `files`.
+struct Devices {
   common::Console* console = nullptr;
   common::LineSource* input = nullptr;
   common::FileSystem* files = nullptr;
+};
 
+// The command line: the last word, upper-cased, names NAME.HEX and NAME.BIN.
+struct Options {
   std::string BaseName;
+};
+
+// The hex file being read, the image it fills and the binary file written
+// from the image.
+struct Data {
   common::MemoryImage Image;
   common::TextReader HexFile;
   common::OutputFile BinFile;
+};
 
+// What the run found that makes it fail without ending it early.
+struct RunState {
   // A record failed its checksum: NAME.BIN is still written, but the run
   // does not count as a success.
   bool ChecksumFailed = false;
@@ -36,11 +47,21 @@ struct Converter {
   bool HexFileMissing = false;
 };
 
+// The whole state of one run, in named parts; tests make a fresh one for
+// each case, or only the part a step works on.
+struct Converter {
+  Devices devices;
+  Options options;
+  Data data;
+  RunState run;
+};
+
 // The text of --help: bin has no options of its own.
 std::string UsageText();
 
-void ParseArgument(Converter& cv, std::string_view word);
-void ParseCommandLine(Converter& cv, const std::vector<std::string>& words);
+void ParseArgument(Options& options, std::string_view word);
+// Every word in turn, then the line that names the conversion.
+void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words);
 void LoadHexFile(Converter& cv);
 void WriteBinaryFile(Converter& cv);
 

@@ -25,10 +25,9 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
   };
   for (const Case& c : cases) {
     common::StringConsole console;
-    Converter cv;
-    cv.console = &console;
-    ParseCommandLine(cv, c.words);
-    EXPECT_EQ(cv.BaseName, c.base_name);
+    Options options;
+    ParseCommandLine(options, {.console = &console}, c.words);
+    EXPECT_EQ(options.BaseName, c.base_name);
     EXPECT_EQ(console.Text(), "conversion of [[" + c.base_name + "]]\n");
   }
 }
@@ -42,9 +41,7 @@ class RunBinTest : public testing::Test {
     console_.Clear();
     input_ = std::make_unique<common::ScriptedLineSource>(typed);
     cv_ = std::make_unique<Converter>();
-    cv_->console = &console_;
-    cv_->input = input_.get();
-    cv_->files = &files_;
+    cv_->devices = {.console = &console_, .input = input_.get(), .files = &files_};
     return RunBin(*cv_, {"prog"});
   }
   common::ProgramStop StopOfRun(const std::string& hex) {

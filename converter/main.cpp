@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
     common::FdLineSource input(0);
     common::PosixFileSystem files;
     auto cv = std::make_unique<converter::Converter>();
-    cv->console = &console;
-    cv->input = &input;
-    cv->files = &files;
+    cv->devices = {.console = &console, .input = &input, .files = &files};
     return converter::RunBin(*cv, words);
   } catch (const common::ProgramStop& stop) {
     return common::ReportStop(stop);

@@ -8,36 +8,39 @@
 
 namespace loader {
 
-void WriteStatusLines(Loader& ld) {
-  ld.console->Line("OFFSET=" + common::HexWord(ld.LoadOffset) + "H FILE=" + ld.HexFileName);
-  std::string line = "WAIT=" + std::to_string(ld.WaitCount) + " PORT: " +
-                     common::HexWord(ld.PortBase) + "H";
-  if (ld.PortBase == kLpt1Base) line += " (LPT1) ";
-  if (ld.PortBase == kLpt2Base) line += " (LPT2) ";
-  line += ld.IntelFormat ? "INTEL:TRUE" : "INTEL:FALSE";
-  ld.console->Line(line);
+void WriteStatusLines(const Devices& devices, const Options& options) {
+  devices.console->Line("OFFSET=" + common::HexWord(options.LoadOffset) + "H FILE=" + options.HexFileName);
+  std::string line = "WAIT=" + std::to_string(options.WaitCount) + " PORT: " +
+                     common::HexWord(options.PortBase) + "H";
+  if (options.PortBase == kLpt1Base) line += " (LPT1) ";
+  if (options.PortBase == kLpt2Base) line += " (LPT2) ";
+  line += options.IntelFormat ? "INTEL:TRUE" : "INTEL:FALSE";
+  devices.console->Line(line);
 }
 
 void ApplySizeLimit(Loader& ld) {
-  if (ld.SizeLimit != 0 && ld.Image.HighestAddress > ld.SizeLimit) {
-    common::FatalError(*ld.console, *ld.input, "DATA FITS NOT INTO SIZE");
+  const std::uint16_t limit = ld.options.SizeLimit;
+  common::MemoryImage& image = ld.data.Image;
+  if (limit != 0 && image.HighestAddress > limit) {
+    common::FatalError(*ld.devices.console, *ld.devices.input, "DATA FITS NOT INTO SIZE");
   }
-  if (ld.SizeLimit > ld.Image.HighestAddress) ld.Image.HighestAddress = ld.SizeLimit;
+  if (limit > image.HighestAddress) image.HighestAddress = limit;
 }
 
 void CommandLoop(Loader& ld) {
+  const Devices& d = ld.devices;
   for (;;) {
-    ld.console->Line("L=load ; R= Reset ; ESC=exit");
-    ld.console->Write("ENTER COMANND>>");
+    d.console->Line("L=load ; R= Reset ; ESC=exit");
+    d.console->Write("ENTER COMANND>>");
     // An extended key gives 0 and its scan code, each read as a key of its
     // own: Ins is 0 and 82, "R".
-    unsigned char key = ld.keys->ReadKey();
-    ld.console->Line();
+    unsigned char key = d.keys->ReadKey();
+    d.console->Line();
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
     if (key == 'R') {
-      ResetSimulator(ld);
+      ResetSimulator(d);
     } else if (key == 'L') {
-      SendImage(ld);
+      SendImage(d, ld.options, ld.data.Image);
     } else if (key == platform::kEsc) {
       return;
     }
@@ -45,23 +48,24 @@ void CommandLoop(Loader& ld) {
 }
 
 int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& env) {
-  ld.console->Line();
-  ParseCommandLine(ld, words);
-  WriteStatusLines(ld);
-  env.SetUpKeyboard(ld);
-  ld.Image.Clear();
+  Devices& d = ld.devices;
+  d.console->Line();
+  ParseCommandLine(ld.options, d, words);
+  WriteStatusLines(d, ld.options);
+  env.SetUpKeyboard(d, ld.options);
+  ld.data.Image.Clear();
   LoadHexFile(ld);
-  ld.console->Line("max address used is :" + common::HexWord(ld.Image.HighestAddress) + "H ");
+  d.console->Line("max address used is :" + common::HexWord(ld.data.Image.HighestAddress) + "H ");
   ApplySizeLimit(ld);
   std::string error;
-  if (!env.OpenPort(ld, error)) {
-    ld.console->Line(error);
+  if (!env.OpenPort(d, ld.options, error)) {
+    d.console->Line(error);
     throw common::ProgramStop(1);
   }
-  SendImage(ld);
+  SendImage(d, ld.options, ld.data.Image);
   CommandLoop(ld);
   // A trace file is complete only once it is closed.
-  ld.port->Close();
+  d.port->Close();
   return 0;
 }
 

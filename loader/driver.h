@@ -9,7 +9,9 @@
 
 namespace loader {
 
-void WriteStatusLines(Loader& ld);
+// The options as the two lines after the first: offset and file, wait
+// count, port and format.
+void WriteStatusLines(const Devices& devices, const Options& options);
 // After loading: checks the data against SizeLimit and widens the transfer
 // to it.
 void ApplySizeLimit(Loader& ld);

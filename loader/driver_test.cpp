@@ -30,17 +30,17 @@ class ScriptedKeys : public platform::Keys {
 class TestEnvironment : public Environment {
  public:
   TestEnvironment(std::string typed, std::string keys) : lines_(std::move(typed)), keys_(std::move(keys)) {}
-  void SetUpKeyboard(Loader& ld) override {
-    ld.input = &lines_;
-    ld.keys = &keys_;
+  void SetUpKeyboard(Devices& devices, const Options&) override {
+    devices.input = &lines_;
+    devices.keys = &keys_;
   }
-  bool OpenPort(Loader& ld, std::string& error) override {
+  bool OpenPort(Devices& devices, const Options&, std::string& error) override {
     ++port_openings;
     if (!port_error.empty()) {
       error = port_error;
       return false;
     }
-    ld.port = &port;
+    devices.port = &port;
     return true;
   }
 
@@ -60,8 +60,8 @@ class RunSimloadTest : public testing::Test {
     files_.WriteFile("prog.hex", hex);
     console_.Clear();
     ld_ = std::make_unique<Loader>();
-    ld_->console = &console_;
-    ld_->files = &files_;
+    ld_->devices.console = &console_;
+    ld_->devices.files = &files_;
     return RunSimload(*ld_, words, env);
   }
   common::ProgramStop StopOfRun(const std::vector<std::string>& words, const std::string& hex,

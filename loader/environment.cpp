@@ -14,9 +14,9 @@ SystemEnvironment::~SystemEnvironment() {
   if (terminal_fd_ >= 0) ::close(terminal_fd_);
 }
 
-void SystemEnvironment::SetUpKeyboard(Loader& ld) {
+void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) {
   int fd = STDIN_FILENO;
-  if (ld.HexFileName.empty()) {
+  if (options.HexFileName.empty()) {
     terminal_fd_ = platform::OpenControllingTerminal();
     fd = terminal_fd_;
   }
@@ -25,28 +25,29 @@ void SystemEnvironment::SetUpKeyboard(Loader& ld) {
   } else {
     lines_ = std::make_unique<common::FdLineSource>(fd);
   }
-  keys_ = std::make_unique<platform::Keyboard>(fd, *ld.console);
-  if (ld.HexFileName.empty()) {
+  keys_ = std::make_unique<platform::Keyboard>(fd, *devices.console);
+  if (options.HexFileName.empty()) {
     typed_records_ = std::make_unique<platform::TerminalMode>(STDIN_FILENO);
     typed_records_->EnterTypedLines();
   }
-  ld.input = lines_.get();
-  ld.keys = keys_.get();
+  devices.input = lines_.get();
+  devices.keys = keys_.get();
 }
 
-bool SystemEnvironment::OpenPort(Loader& ld, std::string& error) {
+bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::string& error) {
   platform::PortSurroundings around;
-  around.clock = ld.clock;
+  around.clock = devices.clock;
   around.console = &console_;
-  around.files = ld.files;
-  platform::PortOpening opening = ld.DevicePath.empty() ? platform::OpenPortAt(ld.PortBase, around)
-                                                        : platform::OpenPortPath(ld.DevicePath, around);
+  around.files = devices.files;
+  platform::PortOpening opening = options.DevicePath.empty()
+                                      ? platform::OpenPortAt(options.PortBase, around)
+                                      : platform::OpenPortPath(options.DevicePath, around);
   if (!opening.port) {
     error = opening.error;
     return false;
   }
   port_ = std::move(opening.port);
-  ld.port = port_.get();
+  devices.port = port_.get();
   return true;
 }
 

@@ -23,10 +23,10 @@ class SystemEnvironment : public Environment {
   // without one there are none: an error goes on at once and the command
   // loop ends. Records typed at a terminal end with Enter; Ctrl-Z and the
   // end-of-file key end them all.
-  void SetUpKeyboard(Loader& ld) override;
+  void SetUpKeyboard(Devices& devices, const Options& options) override;
   // The device named with -DEV= (or its trace), else the parallel-port
-  // device with the loader's port base address.
-  bool OpenPort(Loader& ld, std::string& error) override;
+  // device with the options' port base address.
+  bool OpenPort(Devices& devices, const Options& options, std::string& error) override;
 
  private:
   common::FdConsole& console_;

@@ -10,22 +10,24 @@ namespace loader {
 namespace {
 
 void LoadRecord(Loader& ld, const std::string& line) {
-  common::RecordResult r = ld.IntelFormat ? common::ParseIntelRecord(line, ld.LoadOffset, ld.Image)
-                                          : common::ParsePlainRecord(line, ld.LoadOffset, ld.Image);
-  common::WriteRecordEcho(*ld.console, line, r);
+  const Devices& d = ld.devices;
+  const Options& o = ld.options;
+  common::RecordResult r = o.IntelFormat ? common::ParseIntelRecord(line, o.LoadOffset, ld.data.Image)
+                                         : common::ParsePlainRecord(line, o.LoadOffset, ld.data.Image);
+  common::WriteRecordEcho(*d.console, line, r);
   switch (r.status) {
     case common::RecordStatus::kOk:
       break;
     case common::RecordStatus::kFormatError:
-      ld.HexFile.Close();
-      common::FatalError(*ld.console, *ld.input, "input format");
+      ld.data.HexFile.Close();
+      common::FatalError(*d.console, *d.input, "input format");
     case common::RecordStatus::kAddressOverflow:
-      ld.console->Line();
-      ld.console->Line("address=" + common::HexWord(r.overflow_address) +
-                       " mut be less than=" + common::HexWord(common::kTopImageAddress));
-      common::FatalError(*ld.console, *ld.input, " address overflow");
+      d.console->Line();
+      d.console->Line("address=" + common::HexWord(r.overflow_address) +
+                      " mut be less than=" + common::HexWord(common::kTopImageAddress));
+      common::FatalError(*d.console, *d.input, " address overflow");
     case common::RecordStatus::kChecksumError:
-      common::ShowError(*ld.console, *ld.input, "chk_sum error");
+      common::ShowError(*d.console, *d.input, "chk_sum error");
       break;
   }
 }
@@ -33,17 +35,20 @@ void LoadRecord(Loader& ld, const std::string& line) {
 }  // namespace
 
 void LoadHexFile(Loader& ld) {
-  ld.console->Line("reading HEX data from file:" + ld.HexFileName);
-  if (ld.HexFileName.empty()) {
-    ld.HexFile.Attach(ld.files->OpenStandardInput(), "standard input");
-  } else if (!ld.HexFile.Open(*ld.files, common::FindExistingFile(*ld.files, ld.HexFileName))) {
-    ld.console->Line("cant open file :" + ld.HexFileName);
+  const Devices& d = ld.devices;
+  const std::string& name = ld.options.HexFileName;
+  common::TextReader& file = ld.data.HexFile;
+  d.console->Line("reading HEX data from file:" + name);
+  if (name.empty()) {
+    file.Attach(d.files->OpenStandardInput(), "standard input");
+  } else if (!file.Open(*d.files, common::FindExistingFile(*d.files, name))) {
+    d.console->Line("cant open file :" + name);
     throw common::ProgramStop(1);
   }
   std::string line;
-  while (ld.HexFile.ReadLine(line)) LoadRecord(ld, common::AppendBlank(line));
-  ld.HexFile.Close();
-  ld.console->Line("file " + ld.HexFileName + " loaded.");
+  while (file.ReadLine(line)) LoadRecord(ld, common::AppendBlank(line));
+  file.Close();
+  d.console->Line("file " + name + " loaded.");
 }
 
 }  // namespace loader

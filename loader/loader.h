@@ -1,7 +1,7 @@
 #pragma once
-// The whole state of one run of the EPROM simulator loader, and the outside
-// world it runs in. Every procedure of the loader works on one Loader; tests
-// make a fresh one for each case.
+// The whole state of one run of the EPROM simulator loader, in named parts,
+// and the outside world it runs in. Every procedure of the loader works on
+// one Loader, or on the parts it needs; tests make a fresh one for each case.
 
 #include <cstdint>
 #include <string>
@@ -21,19 +21,20 @@ inline constexpr std::uint16_t kLpt1Base = 0x378;
 inline constexpr std::uint16_t kLpt2Base = 0x278;
 inline constexpr std::uint16_t kDefaultWaitCount = 20;
 
-struct Loader {
+// The outside world: the console, the line typed after an error message,
+// the keys of the command loop, the port, the waits of the strobe pulse, and
+// the files (the hex file, the standard input and a port trace).
+struct Devices {
   common::Console* console = nullptr;
-  // The line typed after an error message.
   common::LineSource* input = nullptr;
-  // The keys of the command loop.
   platform::Keys* keys = nullptr;
   platform::ParallelPort* port = nullptr;
-  // The waits of the strobe pulse.
   platform::Clock* clock = &platform::SystemClock();
-  // The hex file, the standard input and a port trace.
   common::FileSystem* files = nullptr;
+};
 
-  // Command line.
+// The command line.
+struct Options {
   std::uint16_t PortBase = kLpt2Base;
   bool IntelFormat = false;
   std::string HexFileName;  // empty: the standard input
@@ -45,22 +46,32 @@ struct Loader {
   // The port device (or trace file) named with -DEV=, exactly as typed;
   // empty: the device of the port at PortBase.
   std::string DevicePath;
+};
 
+// The hex file being read and the image it fills, which every transfer
+// sends.
+struct Data {
   common::MemoryImage Image;
   common::TextReader HexFile;
+};
+
+struct Loader {
+  Devices devices;
+  Options options;
+  Data data;
 };
 
 // What a run needs from outside, set up when the command line has been read.
 class Environment {
  public:
   virtual ~Environment() = default;
-  // Sets the loader's typed lines and keys; where they come from depends on
-  // whether the hex file is the standard input (an empty HexFileName).
-  virtual void SetUpKeyboard(Loader& ld) = 0;
-  // Opens the port that the loader's settings name and sets ld.port; false,
-  // with a one-line reason in `error`, when it cannot be used. The port is
-  // the environment's until the environment ends.
-  virtual bool OpenPort(Loader& ld, std::string& error) = 0;
+  // Sets the typed lines and keys; where they come from depends on whether
+  // the hex file is the standard input (an empty HexFileName).
+  virtual void SetUpKeyboard(Devices& devices, const Options& options) = 0;
+  // Opens the port that the options name and sets devices.port; false, with
+  // a one-line reason in `error`, when it cannot be used. The port is the
+  // environment's until the environment ends.
+  virtual bool OpenPort(Devices& devices, const Options& options, std::string& error) = 0;
 };
 
 }  // namespace loader

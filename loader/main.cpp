@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     common::PosixFileSystem files;
     loader::SystemEnvironment env(console);
     auto ld = std::make_unique<loader::Loader>();
-    ld->console = &console;
-    ld->input = &typed;  // until the keyboard is set up
-    ld->files = &files;
+    ld->devices.console = &console;
+    ld->devices.input = &typed;  // until the keyboard is set up
+    ld->devices.files = &files;
     return loader::RunSimload(*ld, words, env);
   } catch (const common::ProgramStop& stop) {
     // The terminals have their settings back and the port is released.

@@ -13,26 +13,26 @@ namespace {
 // Options compared as whole words.
 struct WordOption {
   std::string_view word;
-  void (*apply)(Loader&);
+  void (*apply)(Options&);
   common::OptionHelp help;
 };
 
 constexpr WordOption kWordOptions[] = {
     {.word = "-INTEL",
-     .apply = [](Loader& ld) { ld.IntelFormat = true; },
+     .apply = [](Options& o) { o.IntelFormat = true; },
      .help = {.form = "-INTEL", .text = "the file is Intel HEX"}},
     {.word = "-LPT1",
-     .apply = [](Loader& ld) { ld.PortBase = kLpt1Base; },
+     .apply = [](Options& o) { o.PortBase = kLpt1Base; },
      .help = {.form = "-LPT1", .text = "the port at I/O address 378"}},
     {.word = "-LPT2",
-     .apply = [](Loader& ld) { ld.PortBase = kLpt2Base; },
+     .apply = [](Options& o) { o.PortBase = kLpt2Base; },
      .help = {.form = "-LPT2", .text = "the port at I/O address 278 (the default)"}},
 };
 
 // Options told by their second letter alone, followed by hex digits.
 struct NumberOption {
   char letter;
-  std::uint16_t Loader::*value;
+  std::uint16_t Options::*value;
   // The largest value the option takes; above it the option is wrong.
   std::uint16_t largest;
   common::OptionHelp help;
@@ -40,16 +40,16 @@ struct NumberOption {
 
 constexpr NumberOption kNumberOptions[] = {
     {.letter = 'O',
-     .value = &Loader::LoadOffset,
+     .value = &Options::LoadOffset,
      .largest = 0xFFFF,
      .help = {.form = "-Ooffset", .text = "subtract offset (hex) from every record address"}},
     {.letter = 'W',
-     .value = &Loader::WaitCount,
+     .value = &Options::WaitCount,
      .largest = 0xFFFF,
      .help = {.form = "-Wwait",
               .text = "each half of a STROBE pulse: wait (hex) loop iterations (default 14)"}},
     {.letter = 'S',
-     .value = &Loader::SizeLimit,
+     .value = &Options::SizeLimit,
      .largest = common::kTopImageAddress,
      .help = {.form = "-Ssize", .text = "every transfer sends addresses 0 to size (hex, at most 7FFF)"}},
 };
@@ -68,8 +68,8 @@ constexpr common::ProgramHelp kHelp = {
     .summary = "Loads a hex file into an EPROM simulator on the parallel port.",
 };
 
-[[noreturn]] void WrongOption(Loader& ld, std::string_view option) {
-  common::FatalError(*ld.console, *ld.input, "wrong option " + std::string(option));
+[[noreturn]] void WrongOption(const Devices& devices, std::string_view option) {
+  common::FatalError(*devices.console, *devices.input, "wrong option " + std::string(option));
 }
 
 }  // namespace
@@ -82,50 +82,50 @@ std::string UsageText() {
   return common::UsageText(kHelp, lines);
 }
 
-void ParseCommandLine(Loader& ld, const std::vector<std::string>& words) {
+void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words) {
   for (const std::string& word : common::JoinOptionValues(words, kDeviceWord)) {
-    ParseArgument(ld, word);
+    ParseArgument(options, devices, word);
   }
 }
 
-void ParseArgument(Loader& ld, std::string_view word) {
+void ParseArgument(Options& options, const Devices& devices, std::string_view word) {
   if (word.empty()) return;
   std::string upper = common::UpperCaseWord(word);
   if (upper[0] == '-') {
-    ParseOption(ld, upper, word);
+    ParseOption(options, devices, upper, word);
   } else {
-    ld.HexFileName = upper;
+    options.HexFileName = upper;
   }
 }
 
-void ParseOption(Loader& ld, std::string_view option, std::string_view typed) {
+void ParseOption(Options& options, const Devices& devices, std::string_view option, std::string_view typed) {
   if (option == "-") return;
   for (const WordOption& o : kWordOptions) {
     if (option == o.word) {
-      o.apply(ld);
+      o.apply(options);
       return;
     }
   }
   if (option.size() > kDeviceOption.size() && option.substr(0, kDeviceOption.size()) == kDeviceOption) {
-    ld.DevicePath = std::string(typed.substr(kDeviceOption.size()));
+    options.DevicePath = std::string(typed.substr(kDeviceOption.size()));
     return;
   }
   for (const NumberOption& o : kNumberOptions) {
     if (option[1] == o.letter) {
-      std::uint16_t value = ParseHexNumber(ld, option, 3);
-      if (value > o.largest) WrongOption(ld, option);
-      ld.*o.value = value;
+      std::uint16_t value = ParseHexNumber(devices, option, 3);
+      if (value > o.largest) WrongOption(devices, option);
+      options.*o.value = value;
       return;
     }
   }
-  WrongOption(ld, option);
+  WrongOption(devices, option);
 }
 
-std::uint16_t ParseHexNumber(Loader& ld, std::string_view option, std::size_t first) {
+std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, std::size_t first) {
   std::size_t cursor = first - 1;
   std::uint16_t value = common::ScanHex(option, cursor);
   if (cursor != option.size()) {
-    common::FatalError(*ld.console, *ld.input, "illegal hex_number " + std::string(option));
+    common::FatalError(*devices.console, *devices.input, "illegal hex_number " + std::string(option));
   }
   return value;
 }

@@ -23,12 +23,9 @@ struct Settings {
 Settings Parse(const std::vector<std::string>& words) {
   common::StringConsole console;
   common::ScriptedLineSource input("");
-  Loader ld;
-  ld.console = &console;
-  ld.input = &input;
-  ParseCommandLine(ld, words);
-  return {ld.PortBase, ld.IntelFormat, ld.HexFileName, ld.LoadOffset,
-          ld.WaitCount, ld.SizeLimit,  ld.DevicePath};
+  Options o;
+  ParseCommandLine(o, {.console = &console, .input = &input}, words);
+  return {o.PortBase, o.IntelFormat, o.HexFileName, o.LoadOffset, o.WaitCount, o.SizeLimit, o.DevicePath};
 }
 
 TEST(ParseArgument, OptionsAndFileNames) {
@@ -91,10 +88,9 @@ TEST(ParseArgument, WrongOptionsAndNumbersEndTheRun) {
   for (const Case& c : cases) {
     common::StringConsole console;
     common::ScriptedLineSource input("");
-    Loader ld;
-    ld.console = &console;
-    ld.input = &input;
-    common::ProgramStop stop = testing_support::StopOf([&] { ParseArgument(ld, c.word); });
+    Options options;
+    const Devices devices = {.console = &console, .input = &input};
+    common::ProgramStop stop = testing_support::StopOf([&] { ParseArgument(options, devices, c.word); });
     EXPECT_EQ(stop.ExitCode(), 1) << c.word;
     EXPECT_EQ(console.Text(), "\nERROR: " + c.message + "\nenter RETURN\n") << c.word;
   }

@@ -4,33 +4,33 @@
 
 namespace loader {
 
-void SendImage(Loader& ld) {
-  ld.console->Write("putting RAM data to EPROM-SIMULATOR ..(" +
-                    std::to_string(ld.Image.UsedSize()) + " BYTES)");
-  for (std::size_t a = 0; a < ld.Image.UsedSize(); ++a) SendByte(ld, ld.Image.Bytes[a]);
-  ld.port->Flush();
-  ld.console->Line(" written");
+void SendImage(const Devices& devices, const Options& options, const common::MemoryImage& image) {
+  devices.console->Write("putting RAM data to EPROM-SIMULATOR ..(" + std::to_string(image.UsedSize()) +
+                         " BYTES)");
+  for (std::size_t a = 0; a < image.UsedSize(); ++a) SendByte(devices, options, image.Bytes[a]);
+  devices.port->Flush();
+  devices.console->Line(" written");
 }
 
-void SendByte(Loader& ld, std::uint8_t value) {
-  ld.port->WriteData(value);
-  StrobePulse(ld);
+void SendByte(const Devices& devices, const Options& options, std::uint8_t value) {
+  devices.port->WriteData(value);
+  StrobePulse(devices, options);
 }
 
-void StrobePulse(Loader& ld) {
-  const auto wait = static_cast<std::int16_t>(ld.WaitCount);
-  ld.port->WriteControl(kStrobeActive);
-  ld.clock->WaitLoop(wait);
-  ld.port->WriteControl(kIdle);
-  ld.clock->WaitLoop(wait);
+void StrobePulse(const Devices& devices, const Options& options) {
+  const auto wait = static_cast<std::int16_t>(options.WaitCount);
+  devices.port->WriteControl(kStrobeActive);
+  devices.clock->WaitLoop(wait);
+  devices.port->WriteControl(kIdle);
+  devices.clock->WaitLoop(wait);
 }
 
-void ResetSimulator(Loader& ld) {
-  ld.port->WriteControl(kInitActive);
-  ld.console->Line("RESET");
-  ld.port->Delay(kResetMilliseconds);
-  ld.port->WriteControl(kIdle);
-  ld.port->Flush();
+void ResetSimulator(const Devices& devices) {
+  devices.port->WriteControl(kInitActive);
+  devices.console->Line("RESET");
+  devices.port->Delay(kResetMilliseconds);
+  devices.port->WriteControl(kIdle);
+  devices.port->Flush();
 }
 
 }  // namespace loader

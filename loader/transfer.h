@@ -15,12 +15,13 @@ inline constexpr std::uint8_t kIdle = 0x04;
 inline constexpr std::uint8_t kInitActive = 0x00;
 inline constexpr unsigned kResetMilliseconds = 100;
 
-// Sends the image from address 0 to its highest used address.
-void SendImage(Loader& ld);
-void SendByte(Loader& ld, std::uint8_t value);
+// Sends the image from address 0 to its highest used address, each byte
+// with the strobe pulse of the options' WaitCount.
+void SendImage(const Devices& devices, const Options& options, const common::MemoryImage& image);
+void SendByte(const Devices& devices, const Options& options, std::uint8_t value);
 // STROBE active, the wait loop over WaitCount (taken as signed), STROBE
 // inactive, the wait loop again.
-void StrobePulse(Loader& ld);
-void ResetSimulator(Loader& ld);
+void StrobePulse(const Devices& devices, const Options& options);
+void ResetSimulator(const Devices& devices);
 
 }  // namespace loader

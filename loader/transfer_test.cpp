@@ -10,20 +10,23 @@ namespace {
 
 struct TransferFixture {
   TransferFixture() {
-    ld.console = &console;
-    ld.port = &port;
-    ld.Image.Clear();
+    devices.console = &console;
+    devices.port = &port;
+    image.Clear();
   }
+  void Send() { SendImage(devices, options, image); }
   common::StringConsole console;
   platform::RecordingPort port;
-  Loader ld;
+  Devices devices;
+  Options options;
+  common::MemoryImage image;
 };
 
 TEST(SendImage, EachByteIsDataThenAStrobePulse) {
   TransferFixture f;
-  f.ld.Image.Store(0, 0x02);
-  f.ld.Image.Store(2, 0x30);
-  SendImage(f.ld);
+  f.image.Store(0, 0x02);
+  f.image.Store(2, 0x30);
+  f.Send();
   EXPECT_EQ(f.port.Log(),
             "DATA 02\nCONTROL 05\nCONTROL 04\n"
             "DATA FF\nCONTROL 05\nCONTROL 04\n"
@@ -34,7 +37,7 @@ TEST(SendImage, EachByteIsDataThenAStrobePulse) {
 
 TEST(SendImage, AnEmptyImageStillSendsAddressZero) {
   TransferFixture f;
-  SendImage(f.ld);
+  f.Send();
   EXPECT_EQ(f.port.Log(), "DATA FF\nCONTROL 05\nCONTROL 04\n");
   EXPECT_EQ(f.console.Text(), "putting RAM data to EPROM-SIMULATOR ..(1 BYTES) written\n");
 }
@@ -42,9 +45,9 @@ TEST(SendImage, AnEmptyImageStillSendsAddressZero) {
 TEST(SendImage, AFullImageSends32768Bytes) {
   TransferFixture f;
   for (unsigned a = 0; a < common::kImageSize; ++a) {
-    f.ld.Image.Store(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7));
+    f.image.Store(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7));
   }
-  SendImage(f.ld);
+  f.Send();
   const std::string& log = f.port.Log();
   EXPECT_EQ(log.size(), 32768u * (8 + 11 + 11));
   EXPECT_EQ(log.substr(0, 8), "DATA 00\n");
@@ -54,7 +57,7 @@ TEST(SendImage, AFullImageSends32768Bytes) {
 
 TEST(ResetSimulator, InitLowForAHundredMillisecondsAndNoData) {
   TransferFixture f;
-  ResetSimulator(f.ld);
+  ResetSimulator(f.devices);
   EXPECT_EQ(f.port.Log(), "CONTROL 00\nDELAY 100\nCONTROL 04\n");
   EXPECT_EQ(f.console.Text(), "RESET\n");
 }
@@ -68,9 +71,9 @@ TEST(StrobePulse, ActiveWaitIdleWait) {
   } cases[] = {{0, "0"}, {20, "20"}, {0x7FFF, "32767"}, {0x8000, "-32768"}, {0xFFFF, "-1"}};
   for (const Case& c : cases) {
     TransferFixture f;
-    f.ld.clock = &f.port.LogClock();
-    f.ld.WaitCount = c.wait;
-    StrobePulse(f.ld);
+    f.devices.clock = &f.port.LogClock();
+    f.options.WaitCount = c.wait;
+    StrobePulse(f.devices, f.options);
     EXPECT_EQ(f.port.Log(), std::string("CONTROL 05\nWAIT ") + c.count + "\nCONTROL 04\nWAIT " + c.count + "\n")
         << c.wait;
   }
@@ -79,8 +82,8 @@ TEST(StrobePulse, ActiveWaitIdleWait) {
 TEST(StrobePulse, AnyWaitCountKeepsTheSequence) {
   for (std::uint16_t wait : {0, 1, 20, 0x7FFF, 0x8000, 0xFFFF}) {
     TransferFixture f;
-    f.ld.WaitCount = wait;
-    StrobePulse(f.ld);
+    f.options.WaitCount = wait;
+    StrobePulse(f.devices, f.options);
     EXPECT_EQ(f.port.Log(), "CONTROL 05\nCONTROL 04\n") << wait;
   }
 }

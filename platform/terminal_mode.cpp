@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "common/ending_signals.h"
+
 
 namespace platform {
 namespace {
@@ -25,10 +27,6 @@ struct Slot {
 };
 constexpr int kSlots = 8;
 Slot g_slots[kSlots];
-
-// Every signal whose default action ends the process.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,
-                                  SIGSEGV, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2};
 
 struct LineSpeed {
   speed_t code;
@@ -78,35 +76,17 @@ bool SetAttributes(int fd, const termios& settings) {
   return true;
 }
 
-extern "C" void RestoreAtSignal(int sig) {
-  int saved_errno = errno;
-  RestoreAllTerminals();
-  // SA_RESETHAND has put the default action back; the signal is blocked
-  // while this handler runs and takes effect as soon as it returns.
-  ::raise(sig);
-  errno = saved_errno;
-}
-
 extern "C" void RestoreAtExit() { RestoreAllTerminals(); }
 
-// Installed once, with the first terminal: the handler for every ending
-// signal whose action is still the default (a signal that the program
-// ignores or handles itself is left alone), and the exit() hook. A stop of
-// the program needs neither: on its way to main every TerminalMode is
+// Installed once, with the first terminal: the restore at every ending
+// signal (common/ending_signals.h) and the exit() hook. A stop of the
+// program needs neither: on its way to main every TerminalMode is
 // destroyed, and restores.
 void InstallRestoreHooks() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : kEndingSignals) {
-    struct sigaction old_action {};
-    if (::sigaction(sig, nullptr, &old_action) != 0 || old_action.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = RestoreAtSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(sig, &action, nullptr);
-  }
+  common::AtEndingSignal(RestoreAllTerminals);
   std::atexit(RestoreAtExit);
 }
 

@@ -18,8 +18,8 @@ bool OpenDownload(common::FileSystem& files, common::TextReader& reader, const s
 }
 
 // Sends the file's lines until one is not taken; false when one was not.
-bool SendLines(Peltix& p, common::TextReader& file) {
-  Screen& screen = *p.devices.screen;
+bool SendLines(const Devices& devices, const Options& options, common::TextReader& file) {
+  Screen& screen = *devices.screen;
   std::string line;
   while (file.ReadLine(line)) {
     if (line.empty()) continue;
@@ -28,27 +28,27 @@ bool SendLines(Peltix& p, common::TextReader& file) {
     screen.Write("<<");
     for (char c : line) screen.ShowByte(static_cast<std::uint8_t>(c));
     screen.Line(">>");
-    if (!SendLine(p, line)) return false;
+    if (!SendLine(devices, options, line)) return false;
     // Time for a slow monitor to deal with the line; what it says meanwhile
     // is shown.
-    if (p.LineDelay > std::chrono::milliseconds::zero()) ShowReceivedFor(p, p.LineDelay);
+    if (options.LineDelay > std::chrono::milliseconds::zero()) ShowReceivedFor(devices, options.LineDelay);
   }
   return true;
 }
 
 void DownloadFailed(Peltix& p) {
   p.devices.screen->Line("ERROR IN FILE DOWNLOAD !");
-  p.ExitCode = 1;
+  p.run.ExitCode = 1;
 }
 
 }  // namespace
 
-bool SendLine(Peltix& p, const std::string& line) {
-  SerialLine& serial = *p.devices.line;
-  ShowReceived(p);
-  if (p.IntelFormat) {
+bool SendLine(const Devices& devices, const Options& options, const std::string& line) {
+  SerialLine& serial = *devices.line;
+  ShowReceived(devices);
+  if (options.IntelFormat) {
     for (char c : line) {
-      ShowReceived(p);
+      ShowReceived(devices);
       serial.SerialSend(static_cast<std::uint8_t>(c));
     }
     return true;
@@ -62,43 +62,44 @@ bool SendLine(Peltix& p, const std::string& line) {
 
 void DownloadFile(Peltix& p) {
   Screen& screen = *p.devices.screen;
-  while (p.DownloadName.empty() || p.AskDownloadName) {
+  Options& options = p.options;
+  while (options.DownloadName.empty() || p.run.AskDownloadName) {
     std::string name;
     platform::Answer answer = p.devices.keys->ReadLine("ENTER FILENAME :", name);
     if (answer == platform::Answer::kEnded) {
       // The input has ended: nobody to name a file. No file was sent, so the
       // run must not end as if one had been.
       screen.Line();
-      p.ExitCode = 2;
+      p.run.ExitCode = 2;
       return;
     }
     if (answer == platform::Answer::kCancelled) {
       // No download; in the dialog the session goes on, and a single
       // download has ended without sending a file.
-      if (p.NoDialog) p.ExitCode = 2;
+      if (options.NoDialog) p.run.ExitCode = 2;
       return;
     }
     // An empty answer keeps a name that is set; without one, the prompt
     // comes again.
-    if (!name.empty()) p.DownloadName = name;
-    p.AskDownloadName = false;
+    if (!name.empty()) options.DownloadName = name;
+    p.run.AskDownloadName = false;
   }
-  if (p.IntelFormat) screen.Line("INTEL-");
-  screen.Line("DOWNLOAD OF :" + p.DownloadName);
-  ShowReceived(p);
+  if (options.IntelFormat) screen.Line("INTEL-");
+  screen.Line("DOWNLOAD OF :" + options.DownloadName);
+  ShowReceived(p.devices);
   common::TextReader file;
-  if (!OpenDownload(*p.devices.files, file, p.DownloadName)) {
-    screen.Line("ERROR: FILE " + p.DownloadName + " NOT FOUND");
-    p.ExitCode = 2;
+  if (!OpenDownload(*p.devices.files, file, options.DownloadName)) {
+    screen.Line("ERROR: FILE " + options.DownloadName + " NOT FOUND");
+    p.run.ExitCode = 2;
     return;
   }
   bool ok = false;
   try {
-    ok = SendLines(p, file);
+    ok = SendLines(p.devices, options, file);
   } catch (const platform::PortVanished&) {
     // In the dialog the session outlives the port, which may come back; this
     // download has failed.
-    if (!p.NoDialog) {
+    if (!options.NoDialog) {
       screen.EndLine();
       DownloadFailed(p);
     }

@@ -10,7 +10,10 @@
 
 namespace terminal {
 
+// The file of DownloadName, asked for first when there is none (or a
+// cancelled Ctrl-F asks again); a failure sets the run's exit code.
 void DownloadFile(Peltix& p);
-bool SendLine(Peltix& p, const std::string& line);
+// One line of the file; false when the board did not take it.
+bool SendLine(const Devices& devices, const Options& options, const std::string& line);
 
 }  // namespace terminal

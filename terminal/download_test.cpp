@@ -29,7 +29,7 @@ class DownloadTest : public ::testing::Test {
   DownloadTest() { p_.devices = d_.All(); }
   void Download(const std::string& file_text, BoardKind board = BoardKind::kMonitor) {
     dir_.WriteFile("PROG.HEX", file_text);
-    p_.DownloadName = dir_ / "PROG.HEX";
+    p_.options.DownloadName = dir_ / "PROG.HEX";
     d_.line.board = BoardOf(board);
     DownloadFile(p_);
   }
@@ -53,7 +53,7 @@ TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
                          "<<02 0100:01 02 0003>>\n"
                          "<<10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178>>\n"
                          "FILE TRANSFER COMPLETE\n");
-  EXPECT_EQ(p_.ExitCode, 0);
+  EXPECT_EQ(p_.run.ExitCode, 0);
 }
 
 TEST_F(DownloadTest, FilesWithoutRecordsSendOnlyTheCr) {
@@ -86,11 +86,11 @@ TEST_F(DownloadTest, BoardThatDoesNotAcknowledgeFailsTheLine) {
     d_.line.sent.clear();
     d_.screen.Clear();
     d_.line.incoming.clear();
-    p_.ExitCode = 0;
+    p_.run.ExitCode = 0;
     Download(kPlainFile, c.board);
     EXPECT_EQ(d_.line.sent, c.sent);
     EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\nERROR IN FILE DOWNLOAD !\n");
-    EXPECT_EQ(p_.ExitCode, 1);
+    EXPECT_EQ(p_.run.ExitCode, 1);
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(DownloadTest, RejectedLineStopsTheDownload) {
   EXPECT_EQ(d_.line.sent, "h03 0000:02 00 30 0032 h02 0100:01 02 0004 ");
   EXPECT_EQ(Shown(), Header() + "<<03 0000:02 00 30 0032>>\n<<02 0100:01 02 0004>>\n" +
                          "ERROR IN FILE DOWNLOAD !\n");
-  EXPECT_EQ(p_.ExitCode, 1);
+  EXPECT_EQ(p_.run.ExitCode, 1);
 }
 
 TEST_F(DownloadTest, ByteInsteadOfAckIsConsumedNotShown) {
@@ -113,20 +113,20 @@ TEST_F(DownloadTest, ByteInsteadOfAckIsConsumedNotShown) {
 }
 
 TEST_F(DownloadTest, IntelLinesGoOutBackToBackThenOneCr) {
-  p_.IntelFormat = true;
+  p_.options.IntelFormat = true;
   Download(kIntelFile, BoardKind::kSilent);
   EXPECT_EQ(d_.line.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
   EXPECT_EQ(Shown(), "INTEL-\n" + Header() +
                          "<<:03000000020030CB>>\n<<:020100000102FA>>\n<<:00000001FF>>\n"
                          "FILE TRANSFER COMPLETE\n");
-  EXPECT_EQ(p_.ExitCode, 0);
+  EXPECT_EQ(p_.run.ExitCode, 0);
 }
 
 TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
-  p_.IntelFormat = true;
+  p_.options.IntelFormat = true;
   d_.line.incoming = "ABCDEFGH";
   dir_.WriteFile("PROG.HEX", ":00000001FF\r\n");
-  p_.DownloadName = dir_ / "PROG.HEX";
+  p_.options.DownloadName = dir_ / "PROG.HEX";
   d_.line.board = [this](std::uint8_t b, FakeLine&) {
     d_.screen.Write(std::string(1, static_cast<char>(b)));
   };
@@ -142,11 +142,11 @@ TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
 // showing every byte that arrives meanwhile (here the board answers each
 // byte with a dot, and at most one is shown before each character).
 TEST_F(DownloadTest, DelayAfterEachIntelLineShowsWhatArrives) {
-  p_.IntelFormat = true;
-  p_.LineDelay = std::chrono::milliseconds(20);
+  p_.options.IntelFormat = true;
+  p_.options.LineDelay = std::chrono::milliseconds(20);
   d_.line.board = [](std::uint8_t, FakeLine& line) { line.incoming += "."; };
   dir_.WriteFile("PROG.HEX", ":01\r\n:02\r\n");
-  p_.DownloadName = dir_ / "PROG.HEX";
+  p_.options.DownloadName = dir_ / "PROG.HEX";
   DownloadFile(p_);
   EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "<<:01>>\n...<<:02>>\n...FILE TRANSFER COMPLETE\n");
   ASSERT_EQ(d_.line.waits.size(), 4u) << "twice for each line: for a dot, then for nothing";
@@ -156,14 +156,14 @@ TEST_F(DownloadTest, DelayAfterEachIntelLineShowsWhatArrives) {
 }
 
 TEST_F(DownloadTest, DelayOnlyAfterAcknowledgedPlainLines) {
-  p_.LineDelay = std::chrono::milliseconds(5000);
+  p_.options.LineDelay = std::chrono::milliseconds(5000);
   Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0004\r\n");
   EXPECT_EQ(d_.line.waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(5000)})
       << "after the first line, not after the rejected second";
-  EXPECT_EQ(p_.ExitCode, 1);
+  EXPECT_EQ(p_.run.ExitCode, 1);
 
   // Without a delay nothing waits.
-  p_.LineDelay = std::chrono::milliseconds(0);
+  p_.options.LineDelay = std::chrono::milliseconds(0);
   d_.line.waits.clear();
   Download(kPlainFile);
   EXPECT_TRUE(d_.line.waits.empty());
@@ -171,13 +171,13 @@ TEST_F(DownloadTest, DelayOnlyAfterAcknowledgedPlainLines) {
 
 TEST_F(DownloadTest, MissingFileSendsNothing) {
   for (const std::string name : {"none.hex", ""}) {
-    p_.DownloadName = name.empty() ? dir_.Path() : dir_ / name;  // a directory is no file
-    p_.ExitCode = 0;
+    p_.options.DownloadName = name.empty() ? dir_.Path() : dir_ / name;  // a directory is no file
+    p_.run.ExitCode = 0;
     d_.screen.Clear();
     DownloadFile(p_);
-    EXPECT_EQ(Shown(), "DOWNLOAD OF :" + p_.DownloadName + "\nERROR: FILE " + p_.DownloadName +
-                           " NOT FOUND\n");
-    EXPECT_EQ(p_.ExitCode, 2);
+    const std::string& shown_name = p_.options.DownloadName;
+    EXPECT_EQ(Shown(), "DOWNLOAD OF :" + shown_name + "\nERROR: FILE " + shown_name + " NOT FOUND\n");
+    EXPECT_EQ(p_.run.ExitCode, 2);
     EXPECT_EQ(d_.line.sent, "");
   }
 }
@@ -190,7 +190,7 @@ TEST_F(DownloadTest, AReadErrorIsTheInputOutputErrorStop) {
   files.FailReads("PROG.HEX", EIO, 23);
   d_.files = &files;
   p_.devices = d_.All();
-  p_.DownloadName = "PROG.HEX";
+  p_.options.DownloadName = "PROG.HEX";
   d_.line.board = BoardOf(BoardKind::kMonitor);
   common::ProgramStop stop = testing_support::StopOf([&] { DownloadFile(p_); });
   EXPECT_EQ(stop.ExitCode(), EIO);
@@ -211,13 +211,13 @@ TEST_F(DownloadTest, InputThatEndsAtTheNamePromptSendsNothing) {
   d_.keys.typed = "\n";
   DownloadFile(p_);
   EXPECT_EQ(Shown(), "ENTER FILENAME :\nENTER FILENAME :\n");
-  EXPECT_EQ(p_.ExitCode, 2) << "no file was sent";
+  EXPECT_EQ(p_.run.ExitCode, 2) << "no file was sent";
   EXPECT_EQ(d_.line.sent, "");
 }
 
 TEST_F(DownloadTest, LinesAreSentAsTheyStandCutAt255) {
   std::string long_line(300, 'A');
-  p_.IntelFormat = true;
+  p_.options.IntelFormat = true;
   // The LF ends the first line, as CR LF does; the line ends are not sent.
   Download("\x01\x7f\xff line\n with LF\r\n" + long_line + "\r\n");
   EXPECT_EQ(d_.line.sent, "\x01\x7f\xff line with LF" + std::string(255, 'A') + "\r");
@@ -225,10 +225,10 @@ TEST_F(DownloadTest, LinesAreSentAsTheyStandCutAt255) {
 
 TEST_F(DownloadTest, UpperCasedNameFindsTheFileWhateverItsCase) {
   dir_.WriteFile("prog.hex", kIntelFile);
-  p_.DownloadName = dir_ / "PROG.HEX";
-  p_.IntelFormat = true;
+  p_.options.DownloadName = dir_ / "PROG.HEX";
+  p_.options.IntelFormat = true;
   DownloadFile(p_);
-  EXPECT_EQ(p_.ExitCode, 0);
+  EXPECT_EQ(p_.run.ExitCode, 0);
   EXPECT_EQ(d_.line.sent, ":03000000020030CB:020100000102FA:00000001FF\r");
 }
 

@@ -33,14 +33,14 @@ constexpr ComPort kComPorts[] = {
 
 constexpr int kMaxDelayMs = 5000;
 
-bool SetDelay(Peltix& p, std::string_view value) {
+bool SetDelay(Options& options, std::string_view value) {
   int ms = -1;
   auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
   if (value.empty() || error != std::errc() || end != value.data() + value.size() || ms < 0 ||
       ms > kMaxDelayMs) {
     return false;
   }
-  p.LineDelay = std::chrono::milliseconds(ms);
+  options.LineDelay = std::chrono::milliseconds(ms);
   return true;
 }
 
@@ -52,9 +52,9 @@ bool SetDelay(Peltix& p, std::string_view value) {
 struct Option {
   std::string_view word;
   int baud = 0;  // a line speed: the option sets BaudRate to it
-  void (*set)(Peltix& p) = nullptr;
+  void (*set)(Options& options) = nullptr;
   // Takes a value; false when it cannot be used.
-  bool (*take)(Peltix& p, std::string_view value) = nullptr;
+  bool (*take)(Options& options, std::string_view value) = nullptr;
   // What a value must be, for the message about one that cannot be used.
   // Empty where only a missing value cannot be used: the word is then no
   // option but the file name, like any other word.
@@ -65,9 +65,9 @@ struct Option {
 
 constexpr Option kOptions[] = {
     {.word = "-DEV=",
-     .take = [](Peltix& p, std::string_view path) {
+     .take = [](Options& options, std::string_view path) {
        if (path.empty()) return false;
-       p.SerialDevice = std::string(path);
+       options.SerialDevice = std::string(path);
        return true;
      },
      .help = {.form = "-DEV=path", .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
@@ -84,10 +84,10 @@ constexpr Option kOptions[] = {
     {.word = "-57600", .baud = 57600},
     {.word = "-115200", .baud = 115200},
     {.word = "-INTEL",
-     .set = [](Peltix& p) { p.IntelFormat = true; },
+     .set = [](Options& options) { options.IntelFormat = true; },
      .help = {.form = "-INTEL", .text = "the file holds Intel HEX lines and is sent raw"}},
     {.word = "-NODIALOG",
-     .set = [](Peltix& p) { p.NoDialog = true; },
+     .set = [](Options& options) { options.NoDialog = true; },
      .help = {.form = "-NODIALOG", .text = "download the file once and end, without the terminal"}},
     {.word = "-DELAY=",
      .take = SetDelay,
@@ -95,14 +95,14 @@ constexpr Option kOptions[] = {
      .help = {.form = "-DELAY=ms",
               .text = "wait that long after each line of a download (0 to 5000, default 0)"}},
     {.word = "-LOG=",
-     .take = [](Peltix& p, std::string_view path) {
+     .take = [](Options& options, std::string_view path) {
        if (path.empty()) return false;
-       p.LogName = std::string(path);
+       options.LogName = std::string(path);
        return true;
      },
      .help = {.form = "-LOG=file", .text = "append every byte received from the board to the file"}},
     {.word = "-LIST",
-     .set = [](Peltix& p) { p.ListPorts = true; },
+     .set = [](Options& options) { options.ListPorts = true; },
      .help = {.form = "-LIST", .text = "list the serial ports of this machine and end"}},
 };
 
@@ -149,12 +149,12 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& words) {
   return joined;
 }
 
-void ParseArgument(Peltix& p, std::string_view word) {
+void ParseArgument(Options& options, std::string_view word) {
   std::string upper = common::UpperCaseWord(word);
   for (const ComPort& port : kComPorts) {
     if (upper == port.word) {
-      p.SerialBase = port.base;
-      p.SerialDevice.clear();
+      options.SerialBase = port.base;
+      options.SerialDevice.clear();
       return;
     }
   }
@@ -162,31 +162,31 @@ void ParseArgument(Peltix& p, std::string_view word) {
     if (option.take == nullptr) {
       if (upper != option.word) continue;
       if (option.baud != 0) {
-        p.BaudRate = option.baud;
+        options.BaudRate = option.baud;
       } else {
-        option.set(p);
+        option.set(options);
       }
       return;
     }
     if (!upper.starts_with(option.word)) continue;
-    if (option.take(p, word.substr(option.word.size()))) return;
+    if (option.take(options, word.substr(option.word.size()))) return;
     if (option.wanted.empty()) break;
-    if (p.OptionError.empty()) {
-      p.OptionError = "ERROR: " + std::string(word) + ": " + std::string(option.wanted);
+    if (options.OptionError.empty()) {
+      options.OptionError = "ERROR: " + std::string(word) + ": " + std::string(option.wanted);
     }
     return;
   }
   if (upper.size() > common::kMaxLineLength) upper.resize(common::kMaxLineLength);
-  p.DownloadName = upper;
+  options.DownloadName = upper;
 }
 
-std::string SerialDevicePath(const Peltix& p) {
-  if (!p.SerialDevice.empty()) return p.SerialDevice;
+std::string SerialDevicePath(const Options& options) {
+  if (!options.SerialDevice.empty()) return options.SerialDevice;
   for (const ComPort& port : kComPorts) {
-    if (port.base == p.SerialBase) return std::string(port.device);
+    if (port.base == options.SerialBase) return std::string(port.device);
   }
   // Not reachable from the command line; named so that the error says which.
-  return "COM port at " + common::HexWord(p.SerialBase);
+  return "COM port at " + common::HexWord(options.SerialBase);
 }
 
 std::string_view ComPortOf(std::string_view device) {

@@ -19,11 +19,11 @@ std::vector<std::string> CommandWords(const std::vector<std::string>& words);
 
 // Takes one word. The first option value that cannot be used (-DELAY=abc)
 // is kept in OptionError, as the message that ends the program.
-void ParseArgument(Peltix& p, std::string_view word);
+void ParseArgument(Options& options, std::string_view word);
 
 // The device of the selected port: the -DEV= path, else /dev/ttyS0 to
 // /dev/ttyS3 for COM1 to COM4.
-std::string SerialDevicePath(const Peltix& p);
+std::string SerialDevicePath(const Options& options);
 
 // The option of the COM port whose device `device` is ("-COM1" for
 // /dev/ttyS0); empty for any other device.

@@ -25,17 +25,17 @@ class ParseArgumentTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ParseArgumentTest, SetsTheState) {
   const OptionCase& c = GetParam();
-  Peltix p;
-  for (const std::string& word : CommandWords(c.words)) ParseArgument(p, word);
-  EXPECT_EQ(SerialDevicePath(p), c.device);
-  EXPECT_EQ(p.BaudRate, c.baud);
-  EXPECT_EQ(p.DownloadName, c.name);
-  EXPECT_EQ(p.IntelFormat, c.intel);
-  EXPECT_EQ(p.NoDialog, c.no_dialog);
-  EXPECT_EQ(p.LineDelay.count(), c.delay_ms);
-  EXPECT_EQ(p.LogName, c.log);
-  EXPECT_EQ(p.ListPorts, c.list);
-  EXPECT_EQ(p.OptionError, c.error);
+  Options o;
+  for (const std::string& word : CommandWords(c.words)) ParseArgument(o, word);
+  EXPECT_EQ(SerialDevicePath(o), c.device);
+  EXPECT_EQ(o.BaudRate, c.baud);
+  EXPECT_EQ(o.DownloadName, c.name);
+  EXPECT_EQ(o.IntelFormat, c.intel);
+  EXPECT_EQ(o.NoDialog, c.no_dialog);
+  EXPECT_EQ(o.LineDelay.count(), c.delay_ms);
+  EXPECT_EQ(o.LogName, c.log);
+  EXPECT_EQ(o.ListPorts, c.list);
+  EXPECT_EQ(o.OptionError, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

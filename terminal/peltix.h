@@ -1,6 +1,7 @@
 #pragma once
 // The state of one run of peltix, the serial terminal that downloads hex
-// files to a board's monitor.
+// files to a board's monitor, in named parts: the devices it works with, the
+// settings from the command line, and the state and outcome of the session.
 
 #include <chrono>
 #include <cstdint>
@@ -31,22 +32,34 @@ struct Devices {
   common::FileSystem* files = nullptr;
 };
 
-struct Peltix {
+// The settings from the command line.
+struct Options {
   std::uint16_t SerialBase = 0x3F8;  // the COM port, by its controller's address
   std::string SerialDevice;          // a device named by -DEV=, used instead
   int BaudRate = 4800;
+  // The file to download: named on the command line, later as typed at
+  // Ctrl-F or at the download's prompt.
   std::string DownloadName;
-  // A cancelled Ctrl-F: the next download asks for the name again, even when
-  // one is set (an empty answer then keeps it).
-  bool AskDownloadName = false;
   bool IntelFormat = false;
   bool NoDialog = false;
   std::chrono::milliseconds LineDelay{0};  // the pause after each line sent
   std::string LogName;                     // the file every byte received goes to
   bool ListPorts = false;                  // list the serial ports instead (main)
   std::string OptionError;                 // an option that cannot be used
+};
+
+// The session as it goes, and how it ends.
+struct RunState {
+  // A cancelled Ctrl-F: the next download asks for the name again, even when
+  // one is set (an empty answer then keeps it).
+  bool AskDownloadName = false;
   int ExitCode = 0;
+};
+
+struct Peltix {
   Devices devices;
+  Options options;
+  RunState run;
 };
 
 }  // namespace terminal

@@ -5,9 +5,9 @@
 namespace terminal {
 
 bool AsksForPortList(const std::vector<std::string>& words) {
-  Peltix p;
-  for (const std::string& word : words) ParseArgument(p, word);
-  return p.ListPorts;
+  Options options;
+  for (const std::string& word : words) ParseArgument(options, word);
+  return options.ListPorts;
 }
 
 std::string PortListing(const platform::SerialPorts& ports) {

@@ -29,8 +29,8 @@ std::uint8_t TerminalTurn(Peltix& p, std::uint8_t key) {
   SerialLine& line = *p.devices.line;
   KeyInput& keys = *p.devices.keys;
   Screen& screen = *p.devices.screen;
-  ShowReceived(p);
-  for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown) ShowReceived(p);
+  ShowReceived(p.devices);
+  for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown) ShowReceived(p.devices);
   if (!keys.KeyPressed()) {
     if (!line.ByteWaiting()) keys.WaitForKeyOrByte();
     return key;
@@ -49,11 +49,11 @@ std::uint8_t TerminalTurn(Peltix& p, std::uint8_t key) {
       // A cancelled prompt leaves the name as it was, and the next Ctrl-D
       // asks for it.
       if (answer == platform::Answer::kCancelled) {
-        p.AskDownloadName = true;
+        p.run.AskDownloadName = true;
         break;
       }
-      p.DownloadName = name;
-      p.AskDownloadName = false;
+      p.options.DownloadName = name;
+      p.run.AskDownloadName = false;
       screen.Line("start DOWNLOAD with CTRL D...");
       break;
     }
@@ -70,10 +70,10 @@ std::uint8_t TerminalTurn(Peltix& p, std::uint8_t key) {
 // The port has gone (a USB adapter pulled out): says so, waits for the same
 // path to come back and opens it again with the same settings. Keys are not
 // sent meanwhile; ESC ends the wait, and gives false.
-bool AwaitPortReturn(Peltix& p) {
-  Screen& screen = *p.devices.screen;
-  KeyInput& keys = *p.devices.keys;
-  std::string path = SerialDevicePath(p);
+bool AwaitPortReturn(const Devices& devices, const Options& options) {
+  Screen& screen = *devices.screen;
+  KeyInput& keys = *devices.keys;
+  std::string path = SerialDevicePath(options);
   screen.EndLine();
   screen.Line("serial port " + path +
               " was disconnected; waiting for it to come back (ESC: exit program)");
@@ -81,25 +81,25 @@ bool AwaitPortReturn(Peltix& p) {
     keys.WaitForKey(kReopenInterval);
     if (keys.KeyPressed() && keys.ReadKey() == kEsc) return false;
     try {
-      InitSerial(p);
+      InitSerial(devices, options);
     } catch (const platform::DeviceError&) {
       continue;  // not there yet, or not ready to be opened
     }
-    screen.Line("serial port " + path + " is back: " + LineSettings(p));
+    screen.Line("serial port " + path + " is back: " + LineSettings(options));
     return true;
   }
 }
 
 // What a person at a terminal is told after the banner: the port and the
 // line, the mode, and the options that change a download.
-std::string StatusLine(const Peltix& p) {
-  std::string text = "port " + SerialDevicePath(p) + ", " + LineSettings(p) + ", " +
-                     (p.IntelFormat ? "Intel mode" : "plain mode") +
-                     (p.NoDialog ? ", one download" : ", dialog");
-  if (p.LineDelay > std::chrono::milliseconds::zero()) {
-    text += ", delay " + std::to_string(p.LineDelay.count()) + " ms";
+std::string StatusLine(const Options& options) {
+  std::string text = "port " + SerialDevicePath(options) + ", " + LineSettings(options) + ", " +
+                     (options.IntelFormat ? "Intel mode" : "plain mode") +
+                     (options.NoDialog ? ", one download" : ", dialog");
+  if (options.LineDelay > std::chrono::milliseconds::zero()) {
+    text += ", delay " + std::to_string(options.LineDelay.count()) + " ms";
   }
-  if (!p.LogName.empty()) text += ", log " + p.LogName;
+  if (!options.LogName.empty()) text += ", log " + options.LogName;
   return text;
 }
 
@@ -109,10 +109,10 @@ std::string StatusLine(const Peltix& p) {
 void RunSession(Peltix& p) {
   Screen& screen = *p.devices.screen;
   try {
-    InitSerial(p);
+    InitSerial(p.devices, p.options);
     screen.NormalIntensity();
-    if (screen.IsTerminal()) screen.Line(StatusLine(p));
-    if (p.NoDialog) {
+    if (screen.IsTerminal()) screen.Line(StatusLine(p.options));
+    if (p.options.NoDialog) {
       DownloadFile(p);
     } else {
       TerminalLoop(p);
@@ -130,7 +130,7 @@ void TerminalLoop(Peltix& p) {
     try {
       key = TerminalTurn(p, key);
     } catch (const platform::PortVanished&) {
-      if (!AwaitPortReturn(p)) return;
+      if (!AwaitPortReturn(p.devices, p.options)) return;
     }
   } while (key != kEsc);
 }
@@ -145,15 +145,16 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   // Every run starts from the defaults; only the devices are kept.
   p = Peltix{};
   p.devices = devices;
-  for (const std::string& word : words) ParseArgument(p, word);
+  for (const std::string& word : words) ParseArgument(p.options, word);
+  const Options& options = p.options;
   // An option that cannot be used ends the program before the port is
   // touched, as a port that cannot be used does.
-  if (!p.OptionError.empty()) SerialLineStop(p.OptionError);
-  if (p.IntelFormat) screen.Line("INTEL HEXFILE operation");
+  if (!options.OptionError.empty()) SerialLineStop(options.OptionError);
+  if (options.IntelFormat) screen.Line("INTEL HEXFILE operation");
   SessionLog log;
   LoggedLine logged(*devices.line, log);
-  if (!p.LogName.empty()) {
-    log.Open(*devices.files, p.LogName);
+  if (!options.LogName.empty()) {
+    log.Open(*devices.files, options.LogName);
     p.devices.line = &logged;
   }
   try {
@@ -164,7 +165,7 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   }
   p.devices = devices;
   log.Close();
-  return p.ExitCode;
+  return p.run.ExitCode;
 }
 
 }  // namespace terminal
