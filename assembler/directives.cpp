@@ -77,8 +77,7 @@ void DirectiveEND(Assembler& as) { as.run.EndOfSource = true; }
 
 const std::array<Handler, kDirectiveCount>& DirectiveHandlerTable() {
   static const std::array<Handler, kDirectiveCount> table = {
-      DirectiveDS, DirectiveORG, DirectiveEQU, DirectiveDB,
-      DirectiveDW, DirectiveDI,  DirectiveEND,
+      DirectiveDS, DirectiveORG, DirectiveEQU, DirectiveDB, DirectiveDW, DirectiveDI, DirectiveEND,
   };
   return table;
 }

@@ -38,7 +38,8 @@ constexpr Option kOptions[] = {
     {.word = "-INTEL",
      .flag = &Options::IntelFormat,
      .value = true,
-     .help = {.form = "-INTEL", .text = "write the hex file in Intel HEX instead of the plain format"}},
+     .help = {.form = "-INTEL",
+              .text = "write the hex file in Intel HEX instead of the plain format"}},
     {.word = "-SFR",
      .flag = &Options::SfrNames,
      .value = true,
@@ -47,7 +48,8 @@ constexpr Option kOptions[] = {
      .flag = &Options::GnuDiagnostics,
      .value = true,
      .help = {.form = "-GNU",
-              .text = "also write each error to standard error as FILE:LINE:COLUMN: error: MESSAGE"}},
+              .text =
+                  "also write each error to standard error as FILE:LINE:COLUMN: error: MESSAGE"}},
 };
 
 constexpr common::ProgramHelp kHelp = {

@@ -97,7 +97,8 @@ TEST_F(DriverTest, IntelOptionAndOptionsInAnyOrder) {
   EXPECT_NE(console.Text().find("LISTFILE written...INTEL-HEXFILE written...\n"),
             std::string::npos);
   EXPECT_EQ(dir.ReadFile("DEMO.HEX"),
-            ":100000000102030405060748454C4C4F20574F5248\r\n:070010004C44000000070052\r\n:080021003412FFFF4200000051\r\n:00000001FF\r\n");
+            ":100000000102030405060748454C4C4F20574F5248\r\n:070010004C44000000070052\r\n:"
+            "080021003412FFFF4200000051\r\n:00000001FF\r\n");
 }
 
 TEST_F(DriverTest, NoListAndNoHexWriteNoFiles) {
@@ -256,17 +257,21 @@ TEST_F(DriverTest, FilesThatCannotBeWrittenAreTheInputOutputErrorStop) {
     const char* message;
     const char* console;
   } cases[] = {
-      {"full disk at the listing", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("DEMO.LST", ENOSPC); },
-       ENOSPC, "\nI/O error: DEMO.LST: No space left on device",
+      {"full disk at the listing",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("DEMO.LST", ENOSPC); }, ENOSPC,
+       "\nI/O error: DEMO.LST: No space left on device",
        "\nQUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"
        "    7   NOP X \n      ....... \nERROR:invalid line\n"},
-      {"listing not created", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("DEMO.LST", EACCES); },
-       EACCES, "\nI/O error: DEMO.LST: Permission denied", ""},
-      {"hex file not created", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("DEMO.HEX", EROFS); },
-       EROFS, "\nI/O error: DEMO.HEX: Read-only file system",
+      {"listing not created",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("DEMO.LST", EACCES); }, EACCES,
+       "\nI/O error: DEMO.LST: Permission denied", ""},
+      {"hex file not created",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("DEMO.HEX", EROFS); }, EROFS,
+       "\nI/O error: DEMO.HEX: Read-only file system",
        "\nQUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"},
-      {"hex file lost at its close", [](testing_support::MemoryFileSystem& fs) { fs.FailClose("DEMO.HEX", EIO); },
-       EIO, "\nI/O error: DEMO.HEX: Input/output error",
+      {"hex file lost at its close",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailClose("DEMO.HEX", EIO); }, EIO,
+       "\nI/O error: DEMO.HEX: Input/output error",
        "\nQUARBO 2.7.1992 of file (DEMO) start  pass 1 pass 2\n"
        "    7   NOP X \n      ....... \nERROR:invalid line\nLISTFILE written..."},
   };

@@ -88,8 +88,8 @@ bool EvalSum(Assembler& as, ExprValue& result) {
     SkipBlanks(s);
     ExprValue t;
     if (!EvalProduct(as, t)) ReportError(as, 1, "missing term");
-    result.value = static_cast<std::uint16_t>(minus ? result.value - t.value
-                                                    : result.value + t.value);
+    result.value =
+        static_cast<std::uint16_t>(minus ? result.value - t.value : result.value + t.value);
     result.known = result.known && t.known;
     SkipBlanks(s);
   }

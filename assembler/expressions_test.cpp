@@ -26,13 +26,27 @@ TEST_F(ExpressionsTest, OperatorsPrecedenceAndWrapping) {
     const char* text;
     std::uint16_t value;
   } cases[] = {
-      {"3+4*2", 11},       {"8/2/2", 2},          {"10-2-3", 5},
-      {"-2+3", 1},         {"3 * 4", 12},         {"2 * 3 * 4", 24},
-      {"1 + 2 * 3 - 4", 3}, {"10/3", 3},          {"-7/2", 0xFFFD},
-      {"0FFFEH/2", 0xFFFF}, {"8000H/2", 0xC000},  {"0FFFFH+2", 1},
-      {"8000H*2", 0},      {"'A'+1", 66},         {"'AB'", 65},
-      {"$", 0x1234},       {"$+2", 0x1236},       {"-3*2+1", 0xFFFB},
-      {"''", 0},           {"0FFFFH*0FFFFH", 1},  {"0D11CH*0C71CH", 0xA310},
+      {"3+4*2", 11},
+      {"8/2/2", 2},
+      {"10-2-3", 5},
+      {"-2+3", 1},
+      {"3 * 4", 12},
+      {"2 * 3 * 4", 24},
+      {"1 + 2 * 3 - 4", 3},
+      {"10/3", 3},
+      {"-7/2", 0xFFFD},
+      {"0FFFEH/2", 0xFFFF},
+      {"8000H/2", 0xC000},
+      {"0FFFFH+2", 1},
+      {"8000H*2", 0},
+      {"'A'+1", 66},
+      {"'AB'", 65},
+      {"$", 0x1234},
+      {"$+2", 0x1236},
+      {"-3*2+1", 0xFFFB},
+      {"''", 0},
+      {"0FFFFH*0FFFFH", 1},
+      {"0D11CH*0C71CH", 0xA310},
   };
   for (const Case& c : cases) {
     ExprValue v = Eval(c.text);
@@ -93,10 +107,7 @@ TEST_F(ExpressionsTest, MissingTerms) {
     std::uint32_t errors;
   } cases[] = {
       {"--5", 0, 1},  // the product after the leading minus is missing
-      {"", 0, 1},
-      {"3*", 3 * 0, 2},
-      {"3+", 3, 2},
-      {"#5", 0, 1},
+      {"", 0, 1},    {"3*", 3 * 0, 2}, {"3+", 3, 2}, {"#5", 0, 1},
   };
   for (const Case& c : cases) {
     ExprValue v = Eval(c.text);

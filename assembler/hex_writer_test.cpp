@@ -45,17 +45,16 @@ TEST_F(HexWriterTest, RecordsInBothFormats) {
   } cases[] = {
       {0x0000, {0x02, 0x00, 0x30}, "03 0000:02 00 30 0032", ":03000000020030CB"},
       {0x0100, {0x01, 0x02}, "02 0100:01 02 0003", ":020100000102FA"},
-      {0x0100, Range(0x10, 16),
-       "10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178",
+      {0x0100, Range(0x10, 16), "10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178",
        ":10010000101112131415161718191A1B1C1D1E1F77"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Write({{c.address, c.bytes}}, false), std::string(c.plain) + "\r\n");
-    EXPECT_EQ(Write({{c.address, c.bytes}}, true),
-              std::string(c.intel) + "\r\n:00000001FF\r\n");
+    EXPECT_EQ(Write({{c.address, c.bytes}}, true), std::string(c.intel) + "\r\n:00000001FF\r\n");
   }
-  EXPECT_EQ(console.Text(), "HEXFILE written...INTEL-HEXFILE written...HEXFILE written..."
-                            "INTEL-HEXFILE written...HEXFILE written...INTEL-HEXFILE written...");
+  EXPECT_EQ(console.Text(),
+            "HEXFILE written...INTEL-HEXFILE written...HEXFILE written..."
+            "INTEL-HEXFILE written...HEXFILE written...INTEL-HEXFILE written...");
 }
 
 TEST_F(HexWriterTest, NewRecordsAtEveryDiscontinuityAndAfter16Bytes) {
@@ -110,7 +109,8 @@ TEST_F(HexWriterTest, RunsReadBackInBothFormats) {
         ASSERT_NE(end, std::string::npos);
         std::string line = common::AppendBlank(file.substr(start, end - start));
         start = end + 2;
-        common::ParsedRecord r = intel ? common::ReadIntelRecord(line) : common::ReadPlainRecord(line);
+        common::ParsedRecord r =
+            intel ? common::ReadIntelRecord(line) : common::ReadPlainRecord(line);
         ASSERT_EQ(r.status, common::RecordStatus::kOk) << line;
         ASSERT_FALSE(ended) << "a record after the end record";
         if (r.type == 1) {

@@ -265,8 +265,9 @@ void Handle(Assembler& as) {
 const std::array<Handler, kMnemonicCount>& InstructionHandlerTable() {
   static constexpr std::array<Handler, kMnemonicCount> table =
       []<std::size_t... N>(std::index_sequence<N...>) {
-        return std::array<Handler, kMnemonicCount>{&Handle<N>...};
-      }(std::make_index_sequence<kMnemonicCount>{});
+    return std::array<Handler, kMnemonicCount>{&Handle<N>...};
+  }
+  (std::make_index_sequence<kMnemonicCount>{});
   return table;
 }
 

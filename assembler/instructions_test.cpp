@@ -348,7 +348,6 @@ TEST_F(InstructionsTest, PassOneGivesTheSameLengthsAndCycles) {
   }
 }
 
-
 TEST_F(InstructionsTest, MoveForms) {
   const Case cases[] = {
       {" MOV A,R7", "EF", "", 1},
@@ -406,19 +405,19 @@ TEST_F(InstructionsTest, ArithmeticAndLogicImmediates) {
 // it to 2CH without an error.
 TEST_F(InstructionsTest, EveryOperandByteIsRangeCheckedOrCut) {
   const Case checked[] = {
-      {" ADDC A,#300", "34 2C", "range error"},    {" SUBB A,#300", "94 2C", "range error"},
-      {" ANL A,#300", "54 2C", "range error"},     {" ORL A,#300", "44 2C", "range error"},
-      {" XRL A,#300", "64 2C", "range error"},     {" ANL 30H,#300", "53 30 2C", "range error"},
+      {" ADDC A,#300", "34 2C", "range error"},     {" SUBB A,#300", "94 2C", "range error"},
+      {" ANL A,#300", "54 2C", "range error"},      {" ORL A,#300", "44 2C", "range error"},
+      {" XRL A,#300", "64 2C", "range error"},      {" ANL 30H,#300", "53 30 2C", "range error"},
       {" ORL 30H,#300", "43 30 2C", "range error"}, {" XRL 30H,#300", "63 30 2C", "range error"},
-      {" MOV A,#300", "74 2C", "range error"},     {" MOV R0,#300", "78 2C", "range error"},
-      {" MOV @R0,#300", "76 2C", "range error"},   {" MOV 30H,#300", "75 30 2C", "range error"},
-      {" ADD A,300", "25 2C", "range error"},      {" ADDC A,300", "35 2C", "range error"},
-      {" SUBB A,300", "95 2C", "range error"},     {" ANL A,300", "55 2C", "range error"},
-      {" ORL A,300", "45 2C", "range error"},      {" XRL A,300", "65 2C", "range error"},
-      {" INC 300", "05 2C", "range error"},        {" DEC 300", "15 2C", "range error"},
-      {" DJNZ 300,$", "D5 2C FD", "range error"},  {" PUSH 300", "C0 2C", "range error"},
-      {" POP 300", "D0 2C", "range error"},        {" XCH A,300", "C5 2C", "range error"},
-      {" MOV A,300", "E5 2C", "range error"},      {" MOV R0,300", "A8 2C", "range error"},
+      {" MOV A,#300", "74 2C", "range error"},      {" MOV R0,#300", "78 2C", "range error"},
+      {" MOV @R0,#300", "76 2C", "range error"},    {" MOV 30H,#300", "75 30 2C", "range error"},
+      {" ADD A,300", "25 2C", "range error"},       {" ADDC A,300", "35 2C", "range error"},
+      {" SUBB A,300", "95 2C", "range error"},      {" ANL A,300", "55 2C", "range error"},
+      {" ORL A,300", "45 2C", "range error"},       {" XRL A,300", "65 2C", "range error"},
+      {" INC 300", "05 2C", "range error"},         {" DEC 300", "15 2C", "range error"},
+      {" DJNZ 300,$", "D5 2C FD", "range error"},   {" PUSH 300", "C0 2C", "range error"},
+      {" POP 300", "D0 2C", "range error"},         {" XCH A,300", "C5 2C", "range error"},
+      {" MOV A,300", "E5 2C", "range error"},       {" MOV R0,300", "A8 2C", "range error"},
       {" MOV @R0,300", "A6 2C", "range error"},
   };
   Check(checked, 0x0100);
@@ -554,8 +553,8 @@ TEST_F(InstructionsTest, JumpTargets) {
 }
 
 TEST_F(InstructionsTest, ForwardJumpsTakeTheirPlaceholderLengthsInPassOne) {
-  auto bytes = Source({" SJMP L1", " AJMP L1", " ACALL L1", " LJMP L1", " LCALL L1",
-                       " JB 20H.0,L1", " CJNE A,#1,L1", " DJNZ 30H,L1", "L1: NOP"});
+  auto bytes = Source({" SJMP L1", " AJMP L1", " ACALL L1", " LJMP L1", " LCALL L1", " JB 20H.0,L1",
+                       " CJNE A,#1,L1", " DJNZ 30H,L1", "L1: NOP"});
   EXPECT_EQ(bytes[0], "80 13");
   EXPECT_EQ(bytes[1], "01 15");
   EXPECT_EQ(bytes[2], "11 15");
@@ -661,11 +660,10 @@ TEST_F(InstructionsTest, ErrorMarkerStandsWhereTheOperandFailed) {
 
 TEST_F(InstructionsTest, NoOperandTextReadsPastTheLine) {
   const char* fragments[] = {
-      "",       "@",      "#",      "'",      ",",       "A",      "A,",     "A,@",
-      "A,#",    "A,@R",   "@R",     "R",      "C,/",     "C,",     "/",      "@A+",
-      "@A",     "30H,",   "30H,#",  "20H.",   "A,@A+",   "DPTR,",  "DPTR,#", "@DPTR",
-      "@DPTR,", "A,'",    "A,#'x",  "R7,#1,", "@R1,#1,", "A,30H,", "-",      "1+",
-      "1*",     "A,#1,",  "$+",     "AB",     "\t",      "A ,\t",  "@R0,",   "R0,",
+      "",      "@",     "#",      "'",     ",",      "A",   "A,",    "A,@",    "A,#",     "A,@R",
+      "@R",    "R",     "C,/",    "C,",    "/",      "@A+", "@A",    "30H,",   "30H,#",   "20H.",
+      "A,@A+", "DPTR,", "DPTR,#", "@DPTR", "@DPTR,", "A,'", "A,#'x", "R7,#1,", "@R1,#1,", "A,30H,",
+      "-",     "1+",    "1*",     "A,#1,", "$+",     "AB",  "\t",    "A ,\t",  "@R0,",    "R0,",
   };
   for (int n = 0; n < 44; ++n) {
     for (const char* fragment : fragments) {

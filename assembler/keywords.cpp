@@ -9,7 +9,7 @@ namespace {
 
 // The directives in the order of their handler numbers.
 constexpr std::string_view kDirectives[kDirectiveCount] = {"DS", "ORG", "EQU", "DB",
-                                                         "DW", "DI", "END"};
+                                                           "DW", "DI",  "END"};
 
 KeywordNode* NewNode(Dictionary& dictionary, char c) {
   KeywordNode& node = dictionary.KeywordNodes.emplace_back();

@@ -36,10 +36,10 @@ TEST_F(KeywordsTest, WordsAreFoundOnlyWhole) {
     const char* word;
     std::int32_t number;  // -1: not found
   } cases[] = {
-      {"ACALL", 0}, {"ADD", 1}, {"ADDC", 2}, {"RET", 31}, {"RETI", 32},
-      {"XRL", 43},  {"MOV", 23}, {"MOVC", 24}, {"JMP", 16}, {"DJNZ", 11},
-      {"AD", -1},   {"RE", -1}, {"D", -1},    {"ADDX", -1}, {"NOPE", -1},
-      {"MOVCX", -1}, {"mov", -1}, {"Mov", -1}, {"CLRA", -1}, {"MOV_", -1},
+      {"ACALL", 0},  {"ADD", 1},  {"ADDC", 2},  {"RET", 31},  {"RETI", 32},
+      {"XRL", 43},   {"MOV", 23}, {"MOVC", 24}, {"JMP", 16},  {"DJNZ", 11},
+      {"AD", -1},    {"RE", -1},  {"D", -1},    {"ADDX", -1}, {"NOPE", -1},
+      {"MOVCX", -1}, {"mov", -1}, {"Mov", -1},  {"CLRA", -1}, {"MOV_", -1},
   };
   for (const Case& c : cases) {
     std::int32_t n = -7;

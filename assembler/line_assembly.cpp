@@ -70,8 +70,8 @@ void AssembleLine(Assembler& as) {
   }
 
   as.run.ByteTotal += code.ObjectCount;
-  code.LocationCounter.value = static_cast<std::uint16_t>(code.LocationCounter.value +
-                                                          code.ReserveCount + code.ObjectCount);
+  code.LocationCounter.value =
+      static_cast<std::uint16_t>(code.LocationCounter.value + code.ReserveCount + code.ObjectCount);
 }
 
 }  // namespace assembler

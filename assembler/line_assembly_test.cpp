@@ -44,7 +44,8 @@ TEST_F(LineAssemblyTest, InvalidLineIsReportedWithItsMarker) {
             "    7   NOP X \n"
             "      ....... \n"
             "ERROR:invalid line\n");
-  EXPECT_EQ(as.diagnostics.MarkerLine, std::string("......." "\x11"));
+  EXPECT_EQ(as.diagnostics.MarkerLine, std::string("......."
+                                                   "\x11"));
   EXPECT_EQ(as.diagnostics.ErrorCount, 1u);
 }
 
@@ -96,9 +97,12 @@ TEST_F(LineAssemblyTest, EmitByteRange) {
     const char* bytes;
     const char* error;
   } cases[] = {
-      {"255", "FF", ""},       {"-1", "FF", ""},
-      {"-256", "00", ""},      {"256", "00", "range error"},
-      {"-257", "FF", "range error"}, {"0FF00H", "00", ""},
+      {"255", "FF", ""},
+      {"-1", "FF", ""},
+      {"-256", "00", ""},
+      {"256", "00", "range error"},
+      {"-257", "FF", "range error"},
+      {"0FF00H", "00", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Line(std::string(" DB ") + c.item), c.bytes) << c.item;

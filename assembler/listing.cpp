@@ -24,8 +24,7 @@ char* WriteText(char* out, std::string_view text) {
 char* WriteCrLf(char* out) { return WriteText(out, kCrLf); }
 
 // Three object-byte cells for the bytes from `first` (0-based) on.
-char* WriteByteCells(char* out, const ObjectCode& code, std::uint32_t first,
-                     std::uint32_t stored) {
+char* WriteByteCells(char* out, const ObjectCode& code, std::uint32_t first, std::uint32_t stored) {
   for (std::uint32_t i = first; i < first + 3; ++i) {
     if (i < stored) {
       out = common::WriteHexByte(out, code.ObjectBuffer[i]);

@@ -29,9 +29,9 @@ TEST_F(OperandsTest, Registers) {
     std::size_t cursor;  // after the call
   };
   const Case cases[] = {
-      {"R0", true, 0, 2},   {"R7,", true, 7, 2},  {"R3 ", true, 3, 2},  {"R5;", true, 5, 2},
-      {"R8", false, 0, 0},  {"R9", false, 0, 0},  {"R0A", false, 0, 0}, {"R1_", false, 0, 0},
-      {"r0", false, 0, 0},  {"R", false, 0, 0},   {" R0", false, 0, 0}, {"RA", false, 0, 0},
+      {"R0", true, 0, 2},  {"R7,", true, 7, 2}, {"R3 ", true, 3, 2},  {"R5;", true, 5, 2},
+      {"R8", false, 0, 0}, {"R9", false, 0, 0}, {"R0A", false, 0, 0}, {"R1_", false, 0, 0},
+      {"r0", false, 0, 0}, {"R", false, 0, 0},  {" R0", false, 0, 0}, {"RA", false, 0, 0},
   };
   for (const Case& c : cases) {
     Text(c.text);
@@ -60,8 +60,8 @@ TEST_F(OperandsTest, IndirectRegisters) {
     std::size_t cursor;
   };
   const Case cases[] = {
-      {"@R0", true, 0, 3},   {" @R1,A", true, 1, 4}, {"@R2", false, 0, 3}, {"@R7", false, 0, 3},
-      {"@ R0", false, 0, 1}, {"@", false, 0, 1},     {"  @", false, 0, 3}, {"@R8", false, 0, 1},
+      {"@R0", true, 0, 3},   {" @R1,A", true, 1, 4}, {"@R2", false, 0, 3},  {"@R7", false, 0, 3},
+      {"@ R0", false, 0, 1}, {"@", false, 0, 1},     {"  @", false, 0, 3},  {"@R8", false, 0, 1},
       {"@r0", false, 0, 1},  {"R0", false, 0, 0},    {"@R0A", false, 0, 1}, {"  X", false, 0, 2},
   };
   for (const Case& c : cases) {

@@ -50,10 +50,9 @@ TEST_F(ScannerTest, NumbersInThreeBases) {
     bool ok;
     std::uint16_t value;
   } cases[] = {
-      {"0FFH", true, 255}, {"1010B", true, 10}, {"123", true, 123},
-      {"65535", true, 65535}, {"65536", true, 0}, {"0H", true, 0},
-      {"0B", true, 0},     {"0BH", true, 11},   {"0FFh", false, 0},
-      {"1012B", false, 0}, {"7A", false, 0},    {"FFH", false, 0},
+      {"0FFH", true, 255}, {"1010B", true, 10}, {"123", true, 123},        {"65535", true, 65535},
+      {"65536", true, 0},  {"0H", true, 0},     {"0B", true, 0},           {"0BH", true, 11},
+      {"0FFh", false, 0},  {"1012B", false, 0}, {"7A", false, 0},          {"FFH", false, 0},
       {"1_000", false, 0}, {"12AB", false, 0},  {"0FFFFFH", true, 0xFFFF},
   };
   for (const Case& c : cases) {

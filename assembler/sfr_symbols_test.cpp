@@ -26,9 +26,9 @@ TEST_F(SfrSymbolsTest, NamesInTheirPlaces) {
     const char* line;
     const char* bytes;
   } cases[] = {
-      {" MOV SP,#5FH", "75 81 5F"}, {" MOV A,ACC", "E5 E0"}, {" PUSH PSW", "C0 D0"},
-      {" SETB TR0", "D2 8C"},       {" CLR EA", "C2 AF"},    {" MOV C,CY", "A2 D7"},
-      {" JNB TI,$", "30 99 FD"},    {" MOV C,P", "A2 D0"},   {" ORL TMOD,#20H", "43 89 20"},
+      {" MOV SP,#5FH", "75 81 5F"}, {" MOV A,ACC", "E5 E0"},  {" PUSH PSW", "C0 D0"},
+      {" SETB TR0", "D2 8C"},       {" CLR EA", "C2 AF"},     {" MOV C,CY", "A2 D7"},
+      {" JNB TI,$", "30 99 FD"},    {" MOV C,P", "A2 D0"},    {" ORL TMOD,#20H", "43 89 20"},
       {" MOV B,A", "F5 F0"},        {" SETB ACC.7", "D2 E7"},
   };
   for (const Case& c : cases) {

@@ -21,8 +21,7 @@ constexpr OptionHelp kInfoOptions[] = {
     {.form = "--version", .text = "show the version and end"},
 };
 
-void AppendOptionLines(std::string& text, std::span<const OptionHelp> options,
-                       std::size_t width) {
+void AppendOptionLines(std::string& text, std::span<const OptionHelp> options, std::size_t width) {
   for (const OptionHelp& o : options) {
     if (o.form.empty()) continue;
     text += "  ";
@@ -75,7 +74,8 @@ std::vector<std::string> JoinOptionValues(std::span<const std::string> words,
                                           std::string_view option) {
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i + 1 < words.size() && !words[i + 1].starts_with('-') && UpperCaseWord(words[i]) == option) {
+    if (i + 1 < words.size() && !words[i + 1].starts_with('-') &&
+        UpperCaseWord(words[i]) == option) {
       joined.push_back(words[i] + "=" + words[i + 1]);
       ++i;
     } else {

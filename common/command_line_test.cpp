@@ -11,14 +11,15 @@ TEST(CommandLine, UsageTextListsTheOptionsInAColumn) {
       {.form = "-LONGER=x", .text = "second"},
       {.form = "", .text = "covered by the line before"},
   };
-  EXPECT_EQ(UsageText({.name = "prog", .synopsis = "[-A] name", .summary = "Does a thing."}, options),
-            "usage: prog [-A] name\n"
-            "Does a thing.\n"
-            "\n"
-            "  -A         first\n"
-            "  -LONGER=x  second\n"
-            "  --help     show this text and end\n"
-            "  --version  show the version and end\n");
+  EXPECT_EQ(
+      UsageText({.name = "prog", .synopsis = "[-A] name", .summary = "Does a thing."}, options),
+      "usage: prog [-A] name\n"
+      "Does a thing.\n"
+      "\n"
+      "  -A         first\n"
+      "  -LONGER=x  second\n"
+      "  --help     show this text and end\n"
+      "  --version  show the version and end\n");
 }
 
 TEST(CommandLine, InfoRequests) {

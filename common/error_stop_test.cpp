@@ -31,7 +31,8 @@ TEST(ErrorStop, ShowErrorGoesOnAtTheEndOfInput) {
 TEST(ErrorStop, FatalErrorEndsWithExitCodeOneAfterTheMessage) {
   StringConsole console;
   ScriptedLineSource input("\n");
-  ProgramStop stop = testing_support::StopOf([&] { FatalError(console, input, "wrong option -X"); });
+  ProgramStop stop =
+      testing_support::StopOf([&] { FatalError(console, input, "wrong option -X"); });
   EXPECT_EQ(stop.ExitCode(), 1);
   EXPECT_EQ(console.Text(), "\nERROR: wrong option -X\nenter RETURN\n");
   EXPECT_EQ(stop.Message(), "") << "the console has shown it all";

@@ -132,7 +132,7 @@ std::string ExtensionInCaseOf(std::string_view extension, std::string_view model
 }
 
 [[gnu::cold]] std::string NameForNewFileFrom(FileSystem& files, const std::string& name,
-                               const std::string& input) {
+                                             const std::string& input) {
   const std::string found = FindExistingFile(files, input);
   const std::size_t found_dot = ExtensionDot(found);
   const std::size_t input_dot = ExtensionDot(input);
@@ -143,9 +143,10 @@ std::string ExtensionInCaseOf(std::string_view extension, std::string_view model
                         std::string_view(name).substr(0, name_dot))) {
     return NameForNewFile(files, name);
   }
-  return NameForNewFile(files, found.substr(0, found_dot + 1) +
-                        ExtensionInCaseOf(std::string_view(name).substr(name_dot + 1),
-                                          std::string_view(found).substr(found_dot + 1)));
+  return NameForNewFile(files,
+                        found.substr(0, found_dot + 1) +
+                            ExtensionInCaseOf(std::string_view(name).substr(name_dot + 1),
+                                              std::string_view(found).substr(found_dot + 1)));
 }
 
 }  // namespace common

@@ -19,7 +19,8 @@ std::string ReadAll(ByteSource& source) {
   char buffer[7];
   int error = 0;
   std::ptrdiff_t n;
-  while ((n = source.Read(buffer, sizeof buffer, error)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = source.Read(buffer, sizeof buffer, error)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   EXPECT_EQ(n, 0) << "error " << error;
   return text;
 }

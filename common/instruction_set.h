@@ -21,22 +21,22 @@ namespace common::isa {
 
 // What one operand position of a form holds.
 enum class Operand : std::uint8_t {
-  None,         // nothing: the form has no operand here
-  A,            // the accumulator
-  ExpectA,      // the accumulator, "syntax" when absent (the form is still taken)
-  C,            // the carry flag
-  Rn,           // R0 .. R7: the register number is added to the opcode
-  AtRi,         // @R0, @R1: the register number is added to the opcode
-  Immediate,    // "#" and an expression: one byte
-  Direct,       // a direct address, cut to 8 bits: one byte
-  DirectBit,    // a bit address where a direct address is read: one byte
-  Dptr,         // the word DPTR
-  AtDptr,       // the word @DPTR
-  AB,           // the word AB, "syntax" when absent
-  Data16,       // "#" ("syntax" when absent) and an expression: high and low byte
-  JumpBase,     // @A+DPTR of JMP: "@", "A", "+" and the word DPTR
-  CodeDptr,     // @A+DPTR of MOVC: "@", "A", "+" and the whole word DPTR
-  CodePc,       // @A+PC of MOVC: "@", "A", "+" and the whole word PC
+  None,       // nothing: the form has no operand here
+  A,          // the accumulator
+  ExpectA,    // the accumulator, "syntax" when absent (the form is still taken)
+  C,          // the carry flag
+  Rn,         // R0 .. R7: the register number is added to the opcode
+  AtRi,       // @R0, @R1: the register number is added to the opcode
+  Immediate,  // "#" and an expression: one byte
+  Direct,     // a direct address, cut to 8 bits: one byte
+  DirectBit,  // a bit address where a direct address is read: one byte
+  Dptr,       // the word DPTR
+  AtDptr,     // the word @DPTR
+  AB,         // the word AB, "syntax" when absent
+  Data16,     // "#" ("syntax" when absent) and an expression: high and low byte
+  JumpBase,   // @A+DPTR of JMP: "@", "A", "+" and the word DPTR
+  CodeDptr,   // @A+DPTR of MOVC: "@", "A", "+" and the whole word DPTR
+  CodePc,     // @A+PC of MOVC: "@", "A", "+" and the whole word PC
   // Encoders: they read their operand and emit the whole instruction
   // themselves, so they stand only after a first operand that has no byte.
   DirectWhole,  // opcode and a direct address as its whole value
@@ -144,7 +144,9 @@ constexpr int FormLength(const Form& f) {
 // The operand that spreads the form over several opcodes (None when it has
 // one opcode).
 constexpr Operand VaryingOperand(const Form& f) {
-  return OpcodeVariants(f.first) > 1 ? f.first : OpcodeVariants(f.second) > 1 ? f.second : Operand::None;
+  return OpcodeVariants(f.first) > 1    ? f.first
+         : OpcodeVariants(f.second) > 1 ? f.second
+                                        : Operand::None;
 }
 
 // The opcodes of ANL C,/bit and ANL C,bit (and of ORL).
@@ -159,8 +161,8 @@ struct CarryOpcodes {
 // destination: dir,A base+2, dir,#d base+3.
 struct ArithmeticShape {
   std::uint8_t base;
-  Operand accumulator;              // ExpectA: the only first operand; A: one of several
-  bool immediate_cut = false;       // A,#d cut to 8 bits instead of "range error"
+  Operand accumulator;         // ExpectA: the only first operand; A: one of several
+  bool immediate_cut = false;  // A,#d cut to 8 bits instead of "range error"
   std::optional<CarryOpcodes> carry = std::nullopt;
   bool direct_destination = false;  // dir,A and dir,#d
 };
@@ -178,18 +180,22 @@ constexpr FormList ArithmeticForms(const ArithmeticShape& s) {
   const Operand a = s.accumulator;
   list.Add({.first = a, .second = Operand::Rn, .opcode = std::uint8_t(s.base + 8)});
   list.Add({.first = a, .second = Operand::AtRi, .opcode = std::uint8_t(s.base + 6)});
-  list.Add({.first = a, .second = Operand::Immediate, .opcode = std::uint8_t(s.base + 4),
+  list.Add({.first = a,
+            .second = Operand::Immediate,
+            .opcode = std::uint8_t(s.base + 4),
             .immediate_cut = s.immediate_cut});
   list.Add({.first = a, .second = Operand::DirectWhole, .opcode = std::uint8_t(s.base + 5)});
   if (s.carry) {
-    list.Add({.first = Operand::C, .second = Operand::NotBit, .opcode = s.carry->not_bit,
-              .cycles = 2});
+    list.Add(
+        {.first = Operand::C, .second = Operand::NotBit, .opcode = s.carry->not_bit, .cycles = 2});
     list.Add({.first = Operand::C, .second = Operand::Bit, .opcode = s.carry->bit, .cycles = 2});
   }
   if (s.direct_destination) {
     list.Add({.first = Operand::Direct, .second = Operand::A, .opcode = std::uint8_t(s.base + 2)});
-    list.Add({.first = Operand::Direct, .second = Operand::Immediate,
-              .opcode = std::uint8_t(s.base + 3), .cycles = 2});
+    list.Add({.first = Operand::Direct,
+              .second = Operand::Immediate,
+              .opcode = std::uint8_t(s.base + 3),
+              .cycles = 2});
   }
   return list;
 }
@@ -394,7 +400,8 @@ constexpr bool HasTarget(const Form& f) {
 }
 constexpr bool FlowMatchesTargets() {
   for (const Instruction& ins : kInstructionSet) {
-    const bool targets = ins.flow == Flow::Jump || ins.flow == Flow::Branch || ins.flow == Flow::Call;
+    const bool targets =
+        ins.flow == Flow::Jump || ins.flow == Flow::Branch || ins.flow == Flow::Call;
     for (const Form& f : ins.forms) {
       if (HasTarget(f) != targets) return false;
     }

@@ -13,12 +13,14 @@ TEST(ScanHexField, TakesExactlyNCharactersUnchecked) {
     int n;
     bool fits;
     std::uint16_t value;
+    // clang-format off
   } cases[] = {
       {"03", 2, true, 0x03},    {"0100", 4, true, 0x0100}, {"FF", 2, true, 0xFF},
       {"0a", 2, true, 0x2A},    {"a0", 2, true, 0x2A0},    {"G1", 2, true, 0x101},
       {"12345", 4, true, 0x1234}, {"1", 2, false, 0},      {"", 2, false, 0},
       {"  ", 2, true, static_cast<std::uint16_t>((32 - 55) * 16 + (32 - 55))},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::size_t cursor = 0;
     std::uint16_t value = 0;
@@ -44,6 +46,7 @@ struct Case {
 };
 
 TEST(ParseIntelRecord, Cases) {
+  // clang-format off
   const Case cases[] = {
       {"data record", ":03000000020030CB", 0, RecordStatus::kOk, true, 0,
        {{0, 0x02}, {1, 0x00}, {2, 0x30}}},
@@ -77,6 +80,7 @@ TEST(ParseIntelRecord, Cases) {
        true, 0x8000, {}, 0x8000},
       {"end record with offset", ":00000001FF", 0x0100, RecordStatus::kOk, true, 0xFF00, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     common::MemoryImage image;

@@ -46,7 +46,8 @@ ParsedRecord ReadPlainRecord(std::string_view line) {
   }
   // The checksum field needs no separator: the line may end right after it,
   // and whatever follows its digits is not looked at.
-  record.status = ScanHex(line, cursor) == sum.Value() ? RecordStatus::kOk : RecordStatus::kChecksumError;
+  record.status =
+      ScanHex(line, cursor) == sum.Value() ? RecordStatus::kOk : RecordStatus::kChecksumError;
   return record;
 }
 

@@ -13,12 +13,14 @@ TEST(ScanHex, ReadsUpperCaseDigitsAndKeepsTheLastFour) {
     std::size_t start;
     std::uint16_t value;
     std::size_t end;
+    // clang-format off
   } cases[] = {
       {"03 0000:", 0, 0x03, 2},   {"03 0000:", 3, 0x0000, 7}, {"12345 ", 0, 0x2345, 5},
       {"ABCDEF", 0, 0xCDEF, 6},   {"0a", 0, 0x0, 1},          {"a1", 0, 0, 0},
       {" 12", 0, 0, 0},           {"", 0, 0, 0},              {"12", 2, 0, 2},
       {"FFFF", 0, 0xFFFF, 4},     {"9G", 0, 9, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::size_t cursor = c.start;
     EXPECT_EQ(ScanHex(c.text, cursor), c.value) << c.text;
@@ -56,6 +58,7 @@ constexpr auto kOverflow = RecordStatus::kAddressOverflow;
 constexpr auto kChecksum = RecordStatus::kChecksumError;
 
 TEST(ParsePlainRecord, Cases) {
+  // clang-format off
   const RecordCase cases[] = {
       {"one record", "03 0000:02 00 30 0032", 0, kOk, true, 0, {{0, 0x02}, {1, 0x00}, {2, 0x30}}, 2},
       {"sixteen bytes", "10 0100:10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 0178", 0, kOk,
@@ -98,6 +101,7 @@ TEST(ParsePlainRecord, Cases) {
       {"255 characters ending in a data item", Padded("01 0000:", "AA"), 0, kFormat, true, 0, {},
        0},
   };
+  // clang-format on
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryImage image;

@@ -14,7 +14,8 @@ TEST(ReportStop, WritesTheMessageToTheErrorStreamAndGivesTheExitCode) {
     ProgramStop stop;
     std::string error_output;
   } cases[] = {
-      {ProgramStop(28, "\nI/O error: X.LST: No space left on device", ProgramStop::Cause::kInputOutput),
+      {ProgramStop(28, "\nI/O error: X.LST: No space left on device",
+                   ProgramStop::Cause::kInputOutput),
        "\nI/O error: X.LST: No space left on device\n"},
       {ProgramStop(3, "ERROR: serial port /dev/ttyS0 was disconnected"),
        "ERROR: serial port /dev/ttyS0 was disconnected\n"},

@@ -43,20 +43,29 @@ TEST(TextReader, LineEnds) {
       {"", {}},
       {"A\r\nB\r\n", {"A", "B"}},
       {"A\rB\r", {"A", "B"}},
-      {"A\nB\n", {"A", "B"}},          // LF alone, as Linux tools write
-      {"A\nB\r\n", {"A", "B"}},         // the three ends mixed in one file
+      {"A\nB\n", {"A", "B"}},    // LF alone, as Linux tools write
+      {"A\nB\r\n", {"A", "B"}},  // the three ends mixed in one file
       {"A\rB\nC\r\nD", {"A", "B", "C", "D"}},
       {"A\n\nB", {"A", "", "B"}},
-      {"A\n\r", {"A", ""}},             // LF then CR: two line ends
+      {"A\n\r", {"A", ""}},  // LF then CR: two line ends
       {"A\r\n\n", {"A", ""}},
       {"\n", {""}},
-      {"A\x11" "B\n", {"A\x11" "B"}},    // code 17 is a character like any other
-      {"A\n\x1A" "B\n", {"A"}},
+      {"A\x11"
+       "B\n",
+       {"A\x11"
+        "B"}},  // code 17 is a character like any other
+      {"A\n\x1A"
+       "B\n",
+       {"A"}},
       {"A\r\n\r\nB", {"A", "", "B"}},  // empty line; last line without CR
       {"A\r\r\n", {"A", ""}},
       {"\r", {""}},
-      {"A\r\n\x1A" "B\r\n", {"A"}},    // Ctrl-Z ends the file
-      {"AB\x1A" "CD", {"AB"}},         // also inside a line
+      {"A\r\n\x1A"
+       "B\r\n",
+       {"A"}},  // Ctrl-Z ends the file
+      {"AB\x1A"
+       "CD",
+       {"AB"}},  // also inside a line
       {"\x1A", {}},
       {std::string("A\0B\r\n", 5), {std::string("A\0B", 3)}},
   };

@@ -49,7 +49,8 @@ void ParseArgument(Options& options, std::string_view word) {
   options.BaseName = common::UpperCaseWord(word);
 }
 
-void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words) {
+void ParseCommandLine(Options& options, const Devices& devices,
+                      const std::vector<std::string>& words) {
   for (const std::string& word : words) ParseArgument(options, word);
   devices.console->Line("conversion of [[" + options.BaseName + "]]");
 }
@@ -79,9 +80,11 @@ void WriteBinaryFile(Converter& cv) {
   const std::string& base_name = cv.options.BaseName;
   const std::string bin_name = base_name + ".BIN";
   const std::size_t size = cv.data.Image.UsedSize();
-  console.Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) + " BYTES)");
+  console.Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
+                " BYTES)");
   cv.data.BinFile.Create(files, common::NameForNewFileFrom(files, bin_name, base_name + ".HEX"));
-  cv.data.BinFile.Write(std::string_view(reinterpret_cast<const char*>(cv.data.Image.Bytes.data()), size));
+  cv.data.BinFile.Write(
+      std::string_view(reinterpret_cast<const char*>(cv.data.Image.Bytes.data()), size));
   cv.data.BinFile.Close();
   console.Line(" written");
 }

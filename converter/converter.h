@@ -61,7 +61,8 @@ std::string UsageText();
 
 void ParseArgument(Options& options, std::string_view word);
 // Every word in turn, then the line that names the conversion.
-void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words);
+void ParseCommandLine(Options& options, const Devices& devices,
+                      const std::vector<std::string>& words);
 void LoadHexFile(Converter& cv);
 void WriteBinaryFile(Converter& cv);
 

@@ -123,14 +123,17 @@ TEST_F(RunBinTest, FilesThatFailAreTheInputOutputErrorStop) {
     const char* message;
     const char* console_end;
   } cases[] = {
-      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("prog.bin", ENOSPC, 3); },
-       ENOSPC, "\nI/O error: prog.bin: No space left on device",
+      {"full disk",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("prog.bin", ENOSPC, 3); }, ENOSPC,
+       "\nI/O error: prog.bin: No space left on device",
        "max address used is :0005\nputting BINARY data to file:PROG.BIN ...(6 BYTES)"},
-      {"cannot create", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("prog.bin", EACCES); },
-       EACCES, "\nI/O error: prog.bin: Permission denied",
+      {"cannot create",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("prog.bin", EACCES); }, EACCES,
+       "\nI/O error: prog.bin: Permission denied",
        "max address used is :0005\nputting BINARY data to file:PROG.BIN ...(6 BYTES)"},
-      {"read error", [](testing_support::MemoryFileSystem& fs) { fs.FailReads("prog.hex", EIO, 20); },
-       EIO, "\nI/O error: prog.hex: Input/output error",
+      {"read error",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailReads("prog.hex", EIO, 20); }, EIO,
+       "\nI/O error: prog.hex: Input/output error",
        "reading HEX data from file:PROG.HEX\n<<02 0004:01 02 0003 >>EPROM @0004\n"},
   };
   for (const Case& c : cases) {

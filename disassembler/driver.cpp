@@ -43,7 +43,8 @@ int RunQdis(Disassembler& ds, const std::vector<std::string>& words) {
   if (!ReadInput(*ds.files, ds.options.InputName, ds.input, error)) return Fail(ds, error);
   for (std::uint16_t entry : ds.options.EntryPoints) {
     if (!ds.input.Bytes.present[entry]) {
-      return Fail(ds, "entry point " + common::HexWord(entry) + " lies outside " + ds.input.FileName);
+      return Fail(ds,
+                  "entry point " + common::HexWord(entry) + " lies outside " + ds.input.FileName);
     }
   }
   WriteDisassembly(ds);

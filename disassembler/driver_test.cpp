@@ -54,7 +54,7 @@ struct Case {
   const char* name;
   std::vector<std::uint8_t> bytes;
   InputFormat format;
-  std::vector<std::string> present;  // whole lines that must be there
+  std::vector<std::string> present;      // whole lines that must be there
   std::vector<std::string> absent = {};  // texts no line may hold
 };
 
@@ -105,17 +105,22 @@ TEST(WriteSource, DataLines) {
       {"at most 16 bytes, from one multiple of 16 to the next",
        Join({{0x22}, Repeat(0x00, 40)}),
        kHex,
-       {"        DB      00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H ; 0001: ...............",
-        "        DB      00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H ; 0010: ................",
+       {"        DB      00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H ; 0001: "
+        "...............",
+        "        DB      00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H,00H ; 0010: "
+        "................",
         "        DB      00H,00H,00H,00H,00H,00H,00H,00H,00H ; 0020: ........."}},
       {"the comment shows printable ASCII and a dot for every other byte",
        {0x22, 'O', 'K', ' ', ';', '\'', '~', 0x7F, 0x11, 0x1A, 0x0D, 0x0A, 0x09, 0x80, 0xFF},
        kHex,
-       {"        DB      4FH,4BH,20H,3BH,27H,7EH,7FH,11H,1AH,0DH,0AH,09H,80H,0FFH ; 0001: OK ;'~........"}},
+       {"        DB      4FH,4BH,20H,3BH,27H,7EH,7FH,11H,1AH,0DH,0AH,09H,80H,0FFH ; 0001: OK "
+        ";'~........"}},
       {"runs of 16 or more unreached FF bytes of a binary image are left to an ORG",
        Join({{0x22}, Repeat(0xFF, 16), {0x41}, Repeat(0xFF, 15), {0x42}}),
        kBin,
-       {"        ORG     0011H", "        DB      41H,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH ; 0011: A..............",
+       {"        ORG     0011H",
+        "        DB      41H,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH,0FFH "
+        "; 0011: A..............",
         "        DB      0FFH,42H                ; 0020: .B"},
        {"ORG     0001H"}},
       {"a hex image keeps every FF byte",
@@ -135,8 +140,8 @@ TEST(WriteSource, DataLines) {
 TEST(WriteSource, SfrAndBitNames) {
   // SETB on bits with a name, of a register with a name, of RAM and of a
   // register without a name; direct addresses of a register and of RAM.
-  const std::vector<std::uint8_t> bytes = {0xD2, 0x99, 0xD2, 0x93, 0xD2, 0x05, 0xD2, 0xCA, 0xB0,
-                                           0xE7, 0xF5, 0x81, 0x85, 0x30, 0xC8, 0x22};
+  const std::vector<std::uint8_t> bytes = {0xD2, 0x99, 0xD2, 0x93, 0xD2, 0x05, 0xD2, 0xCA,
+                                           0xB0, 0xE7, 0xF5, 0x81, 0x85, 0x30, 0xC8, 0x22};
   Check({"names, and the EQU lines of the names used",
          bytes,
          kHex,

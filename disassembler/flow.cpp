@@ -12,7 +12,8 @@ using common::isa::Flow;
 std::vector<std::uint16_t> EntryPoints(const Image& image, std::span<const std::uint16_t> given) {
   std::vector<std::uint16_t> entries;
   auto add = [&](std::uint16_t address) {
-    if (image.present[address] && std::find(entries.begin(), entries.end(), address) == entries.end()) {
+    if (image.present[address] &&
+        std::find(entries.begin(), entries.end(), address) == entries.end()) {
       entries.push_back(address);
     }
   };

@@ -40,7 +40,8 @@ TEST(FollowCode, WhereTheFlowGoesAndWhereItEnds) {
       {"AJMP goes to its target only", 0, {0x01, 0x04, 0x00, 0x00, 0x22}, {0, 4}},
       {"SJMP goes to its target only", 0, {0x80, 0x01, 0x00, 0x22}, {0, 3}},
       {"a conditional jump goes both ways", 0, {0x60, 0x01, 0x22, 0x22}, {0, 2, 3}},
-      {"JB, CJNE and DJNZ go both ways", 0,
+      {"JB, CJNE and DJNZ go both ways",
+       0,
        {0x20, 0x00, 0x01, 0x22, 0xB4, 0x05, 0x01, 0x22, 0xD8, 0x01, 0x22, 0x22},
        {0, 3, 4, 7, 8, 10, 11}},
       {"LCALL goes into and past", 0, {0x12, 0x00, 0x04, 0x22, 0x22}, {0, 3, 4}},
@@ -61,16 +62,16 @@ TEST(FollowCode, WhereTheFlowGoesAndWhereItEnds) {
 }
 
 TEST(EntryPoints, ResetTheVectorsThatBeginWithAJumpAndTheGivenOnes) {
-  auto image = ImageOf(0, {0x02, 0x00, 0x30,   // 0000
-                           0x02, 0x01, 0x00,   // 0003: LJMP
-                           0, 0, 0, 0, 0,      //
-                           0x21, 0x00,         // 000B: AJMP
-                           0, 0, 0, 0, 0, 0,   //
-                           0x80, 0xFE,         // 0013: SJMP
-                           0, 0, 0, 0, 0, 0,   //
-                           0x32,               // 001B: RETI, no jump
-                           0, 0, 0, 0, 0, 0, 0,
-                           0x12, 0x01, 0x00});  // 0023: LCALL, no jump
+  auto image =
+      ImageOf(0, {0x02, 0x00, 0x30,                                  // 0000
+                  0x02, 0x01, 0x00,                                  // 0003: LJMP
+                  0,    0,    0,    0, 0,                            //
+                  0x21, 0x00,                                        // 000B: AJMP
+                  0,    0,    0,    0, 0, 0,                         //
+                  0x80, 0xFE,                                        // 0013: SJMP
+                  0,    0,    0,    0, 0, 0,                         //
+                  0x32,                                              // 001B: RETI, no jump
+                  0,    0,    0,    0, 0, 0, 0, 0x12, 0x01, 0x00});  // 0023: LCALL, no jump
   EXPECT_EQ(EntryPoints(*image, {}), (std::vector<std::uint16_t>{0x0000, 0x0003, 0x000B, 0x0013}));
   // Given ones follow, without repeats and without addresses the image lacks.
   EXPECT_EQ(EntryPoints(*image, std::vector<std::uint16_t>{0x001B, 0x0003, 0x9000, 0x001B}),

@@ -18,7 +18,9 @@ inline constexpr std::size_t kAddressSpace = 0x10000;
 // address whose flag is set.
 class AddressSet {
  public:
-  bool operator[](std::size_t address) const { return (words_[address / 64] >> (address % 64)) & 1; }
+  bool operator[](std::size_t address) const {
+    return (words_[address / 64] >> (address % 64)) & 1;
+  }
   void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
   // Sets the flags of the addresses from `from` up to (not including) `to`,
   // a word of them at a time.

@@ -69,7 +69,8 @@ bool Fail(std::string& error, std::string message) {
 }
 
 // A binary image: every byte of the file, from address 0000 on.
-bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image, std::string& error) {
+bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image,
+                std::string& error) {
   std::size_t size = 0;
   for (;;) {
     char extra;
@@ -205,7 +206,8 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   }
 }
 
-bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error) {
+bool ReadInput(common::FileSystem& files, const std::string& name, Input& input,
+               std::string& error) {
   int failure = 0;
   if (EndsWith(name, ".BIN")) return OpenBinary(files, name, input, error, failure);
   if (EndsWith(name, ".HEX")) return OpenHex(files, name, input, error, failure);

@@ -28,7 +28,8 @@ const char* FormatName(InputFormat format);
 // On failure the result is false and `error` holds the message: the file's
 // name and, for a record that cannot be used, the line number. A read error
 // on an open file is the I/O error stop.
-bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error);
+bool ReadInput(common::FileSystem& files, const std::string& name, Input& input,
+               std::string& error);
 
 // The records of a hex file's lines: the reader keeps the address base of
 // Intel HEX's extended address records between lines.

@@ -29,6 +29,7 @@ TEST(HexLoader, RecordsOfBothFormats) {
     InputFormat format;
     std::map<std::uint32_t, std::uint8_t> bytes;
     std::string error = "";  // of the last line
+    // clang-format off
   } cases[] = {
       {"plain records", {"03 0000:02 00 30 0032", "", "01 FFFF:AA 00AA"}, InputFormat::kPlainHex,
        {{0, 0x02}, {1, 0x00}, {2, 0x30}, {0xFFFF, 0xAA}}},
@@ -63,6 +64,7 @@ TEST(HexLoader, RecordsOfBothFormats) {
       {"a plain line in an Intel file", {":0100000011EE", "01 0000:05 0005"},
        InputFormat::kIntelHex, {{0, 0x11}}, "bad record"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto image = std::make_unique<Image>();
@@ -102,6 +104,7 @@ TEST_F(ReadInputTest, TheFileAndItsFormat) {
     std::string file;
     InputFormat format;
     std::map<std::uint32_t, std::uint8_t> bytes;
+    // clang-format off
   } cases[] = {
       {"PROG.HEX", "PROG.HEX", InputFormat::kIntelHex, {{0, 0x11}}},
       {"PROG", "PROG.HEX", InputFormat::kIntelHex, {{0, 0x11}}},  // the hex file first
@@ -109,6 +112,7 @@ TEST_F(ReadInputTest, TheFileAndItsFormat) {
       {"OTHER", "OTHER.BIN", InputFormat::kBinary, {{0, 0x33}}},
       {"RAW", "RAW", InputFormat::kPlainHex, {{0, 0x44}}},  // no extension: read as hex
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     ASSERT_TRUE(Read(c.word)) << error_;
@@ -125,6 +129,7 @@ TEST_F(ReadInputTest, WhatCannotBeRead) {
   struct Case {
     const char* word;
     const char* error;
+    // clang-format off
   } cases[] = {
       {"NONE", "no file NONE.HEX, NONE.BIN or NONE"},
       {"NONE.HEX", "cannot open NONE.HEX: No such file or directory"},
@@ -133,6 +138,7 @@ TEST_F(ReadInputTest, WhatCannotBeRead) {
       {"LONG", "LONG.HEX:1: line longer than 255 characters"},
       {"DIR.HEX", "cannot open DIR.HEX: Is a directory"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_FALSE(Read(c.word)) << c.word;
     EXPECT_EQ(error_, c.error);

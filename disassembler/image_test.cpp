@@ -12,7 +12,13 @@ TEST(AddressSet, SetRangeSetsTheSameFlagsAsEachAddressSetAlone) {
   struct Range {
     std::size_t from, to;
   } ranges[] = {
-      {0, 0}, {0, 1}, {63, 65}, {5, 64}, {64, 128}, {100, 300}, {0xFFF0, kAddressSpace},
+      {0, 0},
+      {0, 1},
+      {63, 65},
+      {5, 64},
+      {64, 128},
+      {100, 300},
+      {0xFFF0, kAddressSpace},
       {0, kAddressSpace},
   };
   for (const Range& r : ranges) {
@@ -23,7 +29,8 @@ TEST(AddressSet, SetRangeSetsTheSameFlagsAsEachAddressSetAlone) {
     by_address->set(7);
     by_range->SetRange(r.from, r.to);
     for (std::size_t a = r.from; a < r.to; ++a) by_address->set(a);
-    for (std::size_t a = 0; a < kAddressSpace; ++a) ASSERT_EQ((*by_range)[a], (*by_address)[a]) << a;
+    for (std::size_t a = 0; a < kAddressSpace; ++a)
+      ASSERT_EQ((*by_range)[a], (*by_address)[a]) << a;
   }
 }
 

@@ -87,12 +87,13 @@ void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& r
   }
 }
 
-std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout, std::uint16_t target) {
+std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout,
+                                     std::uint16_t target) {
   if (!image.present[target] || layout.gap[target]) return std::nullopt;
   if (!layout.in_code[target] || layout.code_line[target]) return Reference{target, 0};
   // Inside an instruction of two or three bytes that starts just before.
-  const std::uint16_t line =
-      layout.code_line[target - 1u] ? static_cast<std::uint16_t>(target - 1) : static_cast<std::uint16_t>(target - 2);
+  const std::uint16_t line = layout.code_line[target - 1u] ? static_cast<std::uint16_t>(target - 1)
+                                                           : static_cast<std::uint16_t>(target - 2);
   return Reference{line, static_cast<std::uint8_t>(target - line)};
 }
 

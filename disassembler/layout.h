@@ -44,6 +44,7 @@ struct Reference {
   std::uint16_t line;
   std::uint8_t offset;
 };
-std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout, std::uint16_t target);
+std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout,
+                                     std::uint16_t target);
 
 }  // namespace disassembler

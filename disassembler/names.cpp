@@ -4,7 +4,9 @@ namespace disassembler {
 
 using common::isa::Operand;
 
-std::optional<std::size_t> DirectName(std::uint8_t address) { return common::sfr::RegisterAt(address); }
+std::optional<std::size_t> DirectName(std::uint8_t address) {
+  return common::sfr::RegisterAt(address);
+}
 
 BitSpelling SpellBit(std::uint8_t address) {
   BitSpelling s;

@@ -33,18 +33,21 @@ constexpr Option kOptions[] = {
     {.word = "-E=",
      .help = {.form = "-E=addr",
               .text = "follow code from addr (hex) too; may be given more than once"},
-     .apply = [](Options& o, std::string_view value) {
-       std::uint16_t address;
-       if (!ParseAddress(value, address)) return false;
-       o.EntryPoints.push_back(address);
-       return true;
-     }},
+     .apply =
+         [](Options& o, std::string_view value) {
+           std::uint16_t address;
+           if (!ParseAddress(value, address)) return false;
+           o.EntryPoints.push_back(address);
+           return true;
+         }},
     {.word = "-NOSFR",
-     .help = {.form = "-NOSFR", .text = "write SFR and bit addresses as numbers, without EQU lines"},
-     .apply = [](Options& o, std::string_view) {
-       o.SfrNames = false;
-       return true;
-     }},
+     .help = {.form = "-NOSFR",
+              .text = "write SFR and bit addresses as numbers, without EQU lines"},
+     .apply =
+         [](Options& o, std::string_view) {
+           o.SfrNames = false;
+           return true;
+         }},
 };
 
 bool ParseOption(Options& options, std::string_view word, std::string& error) {
@@ -79,9 +82,10 @@ std::string UsageText() {
   static constexpr common::ProgramHelp kHelp = {
       .name = "qdis",
       .synopsis = "[-E=addr]... [-NOSFR] NAME",
-      .summary = "Disassembles NAME.BIN (a binary image from 0000), NAME.HEX (plain hex or\n"
-                 "Intel HEX), or NAME (NAME.HEX, then NAME.BIN), into a source that quarbo\n"
-                 "assembles back to the same bytes, written to standard output.",
+      .summary =
+          "Disassembles NAME.BIN (a binary image from 0000), NAME.HEX (plain hex or\n"
+          "Intel HEX), or NAME (NAME.HEX, then NAME.BIN), into a source that quarbo\n"
+          "assembles back to the same bytes, written to standard output.",
   };
   std::vector<common::OptionHelp> lines;
   for (const Option& option : kOptions) lines.push_back(option.help);

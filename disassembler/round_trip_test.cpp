@@ -48,7 +48,8 @@ Disassembly Disassemble(const Image& image, InputFormat format, bool sfr_names,
 void ExpectRoundTrip(const Image& image, InputFormat format,
                      const std::vector<std::uint16_t>& entries = {}) {
   for (bool names : {true, false}) {
-    testing_support::RoundTrip r = testing_support::DisassembleAndAssemble(image, format, names, entries);
+    testing_support::RoundTrip r =
+        testing_support::DisassembleAndAssemble(image, format, names, entries);
     EXPECT_EQ(r.problem, "") << (names ? "with SFR names" : "-NOSFR") << ", in\n"
                              << r.source.substr(0, 4000);
   }
@@ -66,8 +67,8 @@ Image FromBytes(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
 // limits of a relative offset, all ones, RAM and SFR addresses, bits with
 // and without names, and targets inside other instructions.
 constexpr std::uint8_t kOperandPatterns[][2] = {
-    {0x00, 0x00}, {0x7F, 0x80}, {0x80, 0x7F}, {0xFF, 0xFF}, {0xE0, 0xD7}, {0x99, 0x93},
-    {0x20, 0x30}, {0x83, 0xFD}, {0xA8, 0x01}, {0xC8, 0xFE},
+    {0x00, 0x00}, {0x7F, 0x80}, {0x80, 0x7F}, {0xFF, 0xFF}, {0xE0, 0xD7},
+    {0x99, 0x93}, {0x20, 0x30}, {0x83, 0xFD}, {0xA8, 0x01}, {0xC8, 0xFE},
 };
 
 TEST(RoundTrip, EveryOpcodeWithVariedOperands) {
@@ -111,15 +112,15 @@ TEST(RoundTrip, EveryDirectAndBitAddress) {
   };
   for (int a = 0; a < 256; ++a) {
     const auto v = static_cast<std::uint8_t>(a);
-    put({0xE5, v});              // MOV A,dir
-    put({0x75, v, 0x12});        // MOV dir,#data
+    put({0xE5, v});                                 // MOV A,dir
+    put({0x75, v, 0x12});                           // MOV dir,#data
     put({0x85, v, static_cast<std::uint8_t>(~v)});  // MOV dir,dir
-    put({0xD2, v});              // SETB bit
-    put({0xA2, v});              // MOV C,bit
-    put({0x92, v});              // MOV bit,C
-    put({0xB0, v});              // ANL C,/bit
-    put({0x20, v, 0x00});        // JB bit,rel
-    put({0xB5, v, 0x00});        // CJNE A,dir,rel
+    put({0xD2, v});                                 // SETB bit
+    put({0xA2, v});                                 // MOV C,bit
+    put({0x92, v});                                 // MOV bit,C
+    put({0xB0, v});                                 // ANL C,/bit
+    put({0x20, v, 0x00});                           // JB bit,rel
+    put({0xB5, v, 0x00});                           // CJNE A,dir,rel
   }
   put({0x22});
   ExpectRoundTrip(image, InputFormat::kIntelHex);
@@ -133,19 +134,26 @@ TEST(RoundTrip, ShapesOfCodeAndData) {
     std::vector<std::uint16_t> entries;
   } cases[] = {
       {"a jump into its own operand", 0x0000, {0x02, 0x00, 0x01, 0x22}, {}},
-      {"branches into the middle of instructions", 0x0000,
-       {0x75, 0x81, 0x5F, 0x80, 0xFC, 0x20, 0x00, 0xFA, 0x12, 0x00, 0x09, 0x22}, {}},
+      {"branches into the middle of instructions",
+       0x0000,
+       {0x75, 0x81, 0x5F, 0x80, 0xFC, 0x20, 0x00, 0xFA, 0x12, 0x00, 0x09, 0x22},
+       {}},
       {"A5 and an instruction cut off by the end", 0x0000, {0x00, 0xA5, 0x00, 0x02, 0x12}, {}},
-      {"text and control bytes in data", 0x0000,
-       {0x22, 'H', 'i', ';', '\'', 0x11, 0x1A, 0x0D, 0x0A, 0x09, 0x00, 0x7F, 0x80, 0xFF}, {}},
+      {"text and control bytes in data",
+       0x0000,
+       {0x22, 'H', 'i', ';', '\'', 0x11, 0x1A, 0x0D, 0x0A, 0x09, 0x00, 0x7F, 0x80, 0xFF},
+       {}},
       {"an SJMP back from 0000 wraps to FFxx", 0x0000, {0x80, 0x80}, {}},
       {"AJMP and ACALL in the page after 07FE", 0x07FE, {0x21, 0x00, 0xF1, 0xFF}, {0x07FE}},
-      {"a jump into a DB line splits it", 0x0000,
-       {0x02, 0x00, 0x13, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
-        0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x22},
+      {"a jump into a DB line splits it",
+       0x0000,
+       {0x02, 0x00, 0x13, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
+        0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x22},
        {}},
-      {"interrupt vectors that begin with a jump, and one that does not", 0x0000,
-       {0x02, 0x00, 0x30, 0x02, 0x00, 0x40, 0x00, 0x00, 0x32, 0x00, 0x00, 0x01, 0x40}, {}},
+      {"interrupt vectors that begin with a jump, and one that does not",
+       0x0000,
+       {0x02, 0x00, 0x30, 0x02, 0x00, 0x40, 0x00, 0x00, 0x32, 0x00, 0x00, 0x01, 0x40},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +198,8 @@ TEST(RoundTrip, RandomImages) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Image whole;
-    for (std::size_t a = 0; a < kAddressSpace; ++a) whole.Store(static_cast<std::uint16_t>(a), byte());
+    for (std::size_t a = 0; a < kAddressSpace; ++a)
+      whole.Store(static_cast<std::uint16_t>(a), byte());
     std::vector<std::uint16_t> entries;
     for (int i = 0; i < 64; ++i) entries.push_back(static_cast<std::uint16_t>(random()));
     ExpectRoundTrip(whole, InputFormat::kBinary, entries);

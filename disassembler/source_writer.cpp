@@ -141,7 +141,9 @@ class Writer {
     LabelField(line, address);
     // The mnemonic and the blanks up to the operands' column.
     static_assert(kOperandColumn - kMnemonicColumn == 8);
-    line.Field8(kMnemonicFields[static_cast<std::size_t>(d.instruction - common::isa::kInstructionSet)].data());
+    line.Field8(
+        kMnemonicFields[static_cast<std::size_t>(d.instruction - common::isa::kInstructionSet)]
+            .data());
     for (std::uint8_t i = 0; i < d.operand_count; ++i) {
       if (i != 0) line.Put(',');
       WriteOperand(line, d.operands[i]);

@@ -16,8 +16,8 @@ TEST(WriteSource, NumbersAsQuarboReadsThem) {
     const char* hex8;
     const char* hex16;
   } cases[] = {
-      {0x0000, "00H", "0000H"}, {0x0009, "09H", "0009H"}, {0x000A, "0AH", "000AH"},
-      {0x009F, "9FH", "009FH"}, {0x00FF, "0FFH", "00FFH"}, {0xA000, "00H", "0A000H"},
+      {0x0000, "00H", "0000H"},   {0x0009, "09H", "0009H"},  {0x000A, "0AH", "000AH"},
+      {0x009F, "9FH", "009FH"},   {0x00FF, "0FFH", "00FFH"}, {0xA000, "00H", "0A000H"},
       {0xFFFF, "0FFH", "0FFFFH"}, {0x1234, "34H", "1234H"},
   };
   for (const Case& c : cases) {

@@ -101,7 +101,8 @@ class TextOutput {
   }
   // Ends the line with CR LF.
   void EndLine(Line line) {
-    if (line.end - line.start > static_cast<std::ptrdiff_t>(kMaxLine)) line.end = line.start + kMaxLine;
+    if (line.end - line.start > static_cast<std::ptrdiff_t>(kMaxLine))
+      line.end = line.start + kMaxLine;
     line.Put('\r');
     line.Put('\n');
     used_ = static_cast<std::size_t>(line.end - buffer_.get());

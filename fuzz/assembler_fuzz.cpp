@@ -17,9 +17,9 @@
 #include "assembler/driver.h"
 #include "common/console.h"
 #include "common/hex_text.h"
+#include "common/intel_record.h"
 #include "common/memory_image.h"
 #include "common/plain_record.h"
-#include "common/intel_record.h"
 #include "testing/memory_file_system.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // byte) and a byte. The source must assemble back to the same image.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -15,7 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const std::uint8_t flags = data[0];
-  const auto format = (flags & 1) ? disassembler::InputFormat::kBinary : disassembler::InputFormat::kIntelHex;
+  const auto format =
+      (flags & 1) ? disassembler::InputFormat::kBinary : disassembler::InputFormat::kIntelHex;
   const bool names = (flags & 2) != 0;
   const bool sparse = (flags & 4) != 0;
   auto address = static_cast<std::uint16_t>(data[1] << 8 | data[2]);
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image->Store(address, data[i]);
     address = static_cast<std::uint16_t>(address + 1);
   }
-  testing_support::RoundTrip r = testing_support::DisassembleAndAssemble(*image, format, names, entries);
+  testing_support::RoundTrip r =
+      testing_support::DisassembleAndAssemble(*image, format, names, entries);
   if (!r.problem.empty()) {
     std::fprintf(stderr, "%s\n", r.problem.c_str());
     std::abort();

@@ -1,7 +1,7 @@
 // The reader of Intel HEX that the loader uses, over each input as a hex file.
 
-#include "fuzz/record_fuzz.h"
 #include "common/intel_record.h"
+#include "fuzz/record_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz::RunRecordFile(data, size, common::ParseIntelRecord);

@@ -9,9 +9,10 @@
 namespace loader {
 
 void WriteStatusLines(const Devices& devices, const Options& options) {
-  devices.console->Line("OFFSET=" + common::HexWord(options.LoadOffset) + "H FILE=" + options.HexFileName);
-  std::string line = "WAIT=" + std::to_string(options.WaitCount) + " PORT: " +
-                     common::HexWord(options.PortBase) + "H";
+  devices.console->Line("OFFSET=" + common::HexWord(options.LoadOffset) +
+                        "H FILE=" + options.HexFileName);
+  std::string line = "WAIT=" + std::to_string(options.WaitCount) +
+                     " PORT: " + common::HexWord(options.PortBase) + "H";
   if (options.PortBase == kLpt1Base) line += " (LPT1) ";
   if (options.PortBase == kLpt2Base) line += " (LPT2) ";
   line += options.IntelFormat ? "INTEL:TRUE" : "INTEL:FALSE";

@@ -29,7 +29,8 @@ class ScriptedKeys : public platform::Keys {
 
 class TestEnvironment : public Environment {
  public:
-  TestEnvironment(std::string typed, std::string keys) : lines_(std::move(typed)), keys_(std::move(keys)) {}
+  TestEnvironment(std::string typed, std::string keys)
+      : lines_(std::move(typed)), keys_(std::move(keys)) {}
   void SetUpKeyboard(Devices& devices, const Options&) override {
     devices.input = &lines_;
     devices.keys = &keys_;
@@ -74,9 +75,10 @@ class RunSimloadTest : public testing::Test {
   std::unique_ptr<Loader> ld_;
 };
 
-constexpr const char* kThreeBytes = "DATA 02\nCONTROL 05\nCONTROL 04\n"
-                                    "DATA 00\nCONTROL 05\nCONTROL 04\n"
-                                    "DATA 30\nCONTROL 05\nCONTROL 04\n";
+constexpr const char* kThreeBytes =
+    "DATA 02\nCONTROL 05\nCONTROL 04\n"
+    "DATA 00\nCONTROL 05\nCONTROL 04\n"
+    "DATA 30\nCONTROL 05\nCONTROL 04\n";
 constexpr const char* kReset = "CONTROL 00\nDELAY 100\nCONTROL 04\n";
 
 TEST_F(RunSimloadTest, LoadsSendsAndObeysTheCommandKeys) {
@@ -203,7 +205,8 @@ TEST_F(RunSimloadTest, AReadErrorIsTheInputOutputErrorStop) {
       StopOfRun({"prog.hex"}, "03 0000:02 00 30 0032\r\n03 0003:02 00 30 0032\r\n", env);
   EXPECT_EQ(stop.ExitCode(), EIO);
   EXPECT_EQ(stop.Message(), "\nI/O error: prog.hex: Input/output error");
-  EXPECT_TRUE(console_.Text().ends_with("<<03 0000:02 00 30 0032 >>EPROM @0000\n")) << console_.Text();
+  EXPECT_TRUE(console_.Text().ends_with("<<03 0000:02 00 30 0032 >>EPROM @0000\n"))
+      << console_.Text();
   EXPECT_EQ(env.port_openings, 0);
 }
 

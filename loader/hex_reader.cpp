@@ -12,8 +12,9 @@ namespace {
 void LoadRecord(Loader& ld, const std::string& line) {
   const Devices& d = ld.devices;
   const Options& o = ld.options;
-  common::RecordResult r = o.IntelFormat ? common::ParseIntelRecord(line, o.LoadOffset, ld.data.Image)
-                                         : common::ParsePlainRecord(line, o.LoadOffset, ld.data.Image);
+  common::RecordResult r = o.IntelFormat
+                               ? common::ParseIntelRecord(line, o.LoadOffset, ld.data.Image)
+                               : common::ParsePlainRecord(line, o.LoadOffset, ld.data.Image);
   common::WriteRecordEcho(*d.console, line, r);
   switch (r.status) {
     case common::RecordStatus::kOk:

@@ -51,7 +51,8 @@ constexpr NumberOption kNumberOptions[] = {
     {.letter = 'S',
      .value = &Options::SizeLimit,
      .largest = common::kTopImageAddress,
-     .help = {.form = "-Ssize", .text = "every transfer sends addresses 0 to size (hex, at most 7FFF)"}},
+     .help = {.form = "-Ssize",
+              .text = "every transfer sends addresses 0 to size (hex, at most 7FFF)"}},
 };
 
 // Names the port device or trace file; the path keeps its case. The path
@@ -82,7 +83,8 @@ std::string UsageText() {
   return common::UsageText(kHelp, lines);
 }
 
-void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words) {
+void ParseCommandLine(Options& options, const Devices& devices,
+                      const std::vector<std::string>& words) {
   for (const std::string& word : common::JoinOptionValues(words, kDeviceWord)) {
     ParseArgument(options, devices, word);
   }
@@ -98,7 +100,8 @@ void ParseArgument(Options& options, const Devices& devices, std::string_view wo
   }
 }
 
-void ParseOption(Options& options, const Devices& devices, std::string_view option, std::string_view typed) {
+void ParseOption(Options& options, const Devices& devices, std::string_view option,
+                 std::string_view typed) {
   if (option == "-") return;
   for (const WordOption& o : kWordOptions) {
     if (option == o.word) {
@@ -106,7 +109,8 @@ void ParseOption(Options& options, const Devices& devices, std::string_view opti
       return;
     }
   }
-  if (option.size() > kDeviceOption.size() && option.substr(0, kDeviceOption.size()) == kDeviceOption) {
+  if (option.size() > kDeviceOption.size() &&
+      option.substr(0, kDeviceOption.size()) == kDeviceOption) {
     options.DevicePath = std::string(typed.substr(kDeviceOption.size()));
     return;
   }
@@ -125,7 +129,8 @@ std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, st
   std::size_t cursor = first - 1;
   std::uint16_t value = common::ScanHex(option, cursor);
   if (cursor != option.size()) {
-    common::FatalError(*devices.console, *devices.input, "illegal hex_number " + std::string(option));
+    common::FatalError(*devices.console, *devices.input,
+                       "illegal hex_number " + std::string(option));
   }
   return value;
 }

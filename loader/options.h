@@ -17,10 +17,12 @@ std::string UsageText();
 
 // Every word in turn, -DEV PATH taken as -DEV=PATH, into `options`. A wrong
 // option or number is a fatal error on the console of `devices`.
-void ParseCommandLine(Options& options, const Devices& devices, const std::vector<std::string>& words);
+void ParseCommandLine(Options& options, const Devices& devices,
+                      const std::vector<std::string>& words);
 void ParseArgument(Options& options, const Devices& devices, std::string_view word);
 // `option` is the upper-cased word, `typed` the word as it was given.
-void ParseOption(Options& options, const Devices& devices, std::string_view option, std::string_view typed);
+void ParseOption(Options& options, const Devices& devices, std::string_view option,
+                 std::string_view typed);
 // The hex digits of `option` from the 1-based position `first` to its end,
 // of which the last four count; any other character is a fatal error.
 std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, std::size_t first);

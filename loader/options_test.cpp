@@ -25,7 +25,8 @@ Settings Parse(const std::vector<std::string>& words) {
   common::ScriptedLineSource input("");
   Options o;
   ParseCommandLine(o, {.console = &console, .input = &input}, words);
-  return {o.PortBase, o.IntelFormat, o.HexFileName, o.LoadOffset, o.WaitCount, o.SizeLimit, o.DevicePath};
+  return {o.PortBase,  o.IntelFormat, o.HexFileName, o.LoadOffset,
+          o.WaitCount, o.SizeLimit,   o.DevicePath};
 }
 
 TEST(ParseArgument, OptionsAndFileNames) {
@@ -51,7 +52,11 @@ TEST(ParseArgument, OptionsAndFileNames) {
       {{"-s1FFF"}, [](Settings& s) { s.size_limit = 0x1FFF; }},
       {{"-DEV=/tmp/Port.Trace"}, [](Settings& s) { s.device = "/tmp/Port.Trace"; }},
       {{"-dev=trace"}, [](Settings& s) { s.device = "trace"; }},
-      {{"-dev", "Port.Trace", "p.hex"}, [](Settings& s) { s.device = "Port.Trace"; s.file = "P.HEX"; }},
+      {{"-dev", "Port.Trace", "p.hex"},
+       [](Settings& s) {
+         s.device = "Port.Trace";
+         s.file = "P.HEX";
+       }},
   };
   for (const Case& c : cases) {
     Settings s = Parse(c.words);
@@ -90,7 +95,8 @@ TEST(ParseArgument, WrongOptionsAndNumbersEndTheRun) {
     common::ScriptedLineSource input("");
     Options options;
     const Devices devices = {.console = &console, .input = &input};
-    common::ProgramStop stop = testing_support::StopOf([&] { ParseArgument(options, devices, c.word); });
+    common::ProgramStop stop =
+        testing_support::StopOf([&] { ParseArgument(options, devices, c.word); });
     EXPECT_EQ(stop.ExitCode(), 1) << c.word;
     EXPECT_EQ(console.Text(), "\nERROR: " + c.message + "\nenter RETURN\n") << c.word;
   }

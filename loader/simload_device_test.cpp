@@ -26,9 +26,10 @@ using terminal::KeyboardKind;
 using terminal::SessionOptions;
 
 const std::string kRecord = "03 0000:02 00 30 0032";
-const std::string kThreeBytes = "DATA 02\nCONTROL 05\nCONTROL 04\n"
-                                "DATA 00\nCONTROL 05\nCONTROL 04\n"
-                                "DATA 30\nCONTROL 05\nCONTROL 04\n";
+const std::string kThreeBytes =
+    "DATA 02\nCONTROL 05\nCONTROL 04\n"
+    "DATA 00\nCONTROL 05\nCONTROL 04\n"
+    "DATA 30\nCONTROL 05\nCONTROL 04\n";
 const std::string kReset = "CONTROL 00\nDELAY 100\nCONTROL 04\n";
 
 class SimloadAtATerminal : public ::testing::Test {
@@ -55,7 +56,8 @@ class SimloadAtATerminal : public ::testing::Test {
   }
   static std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
     return n;
   }
 
@@ -74,8 +76,8 @@ TEST_F(SimloadAtATerminal, RecordsTypedEndWithCtrlZOrCtrlDAndNothingIsSuspended)
     s->Type("\x1b");
     EXPECT_EQ(s->Finish(), 0);
     EXPECT_EQ(dir_.ReadFile("port.trace"), kThreeBytes);
-    EXPECT_TRUE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
-                                       s->KeyboardBefore()));
+    EXPECT_TRUE(
+        platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
   }
 }
 
@@ -104,8 +106,8 @@ TEST_F(SimloadAtATerminal, KeysComeFromTheTerminalWhileTheFileIsTheStandardInput
   EXPECT_EQ(s->Finish(), 0);
   EXPECT_EQ(dir_.ReadFile("port.trace"), kThreeBytes + kThreeBytes + kReset + kReset);
   EXPECT_EQ(Count(s->Output(), "ENTER COMANND>>"), 5u) << s->Output();
-  EXPECT_TRUE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
-                                     s->KeyboardBefore()));
+  EXPECT_TRUE(
+      platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
 }
 
 // A signal that ends simload, in the command loop's raw mode or while
@@ -122,12 +124,12 @@ TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
       auto s = typing ? Start({}, {}, options) : Start({"prog.hex"}, {}, options);
       ASSERT_TRUE(s->WaitForOutput(typing ? "reading HEX data" : "ENTER COMANND>>"));
       s->Serve(milliseconds(100));
-      ASSERT_FALSE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
-                                          s->KeyboardBefore()));
+      ASSERT_FALSE(
+          platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
       s->Signal(sig);
       EXPECT_EQ(s->Finish(), 128 + sig) << strsignal(sig);
-      EXPECT_TRUE(platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()),
-                                         s->KeyboardBefore()))
+      EXPECT_TRUE(
+          platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()))
           << strsignal(sig) << (typing ? " while typing" : " in the command loop");
     }
   }

@@ -5,8 +5,8 @@
 namespace loader {
 
 void SendImage(const Devices& devices, const Options& options, const common::MemoryImage& image) {
-  devices.console->Write("putting RAM data to EPROM-SIMULATOR ..(" + std::to_string(image.UsedSize()) +
-                         " BYTES)");
+  devices.console->Write("putting RAM data to EPROM-SIMULATOR ..(" +
+                         std::to_string(image.UsedSize()) + " BYTES)");
   for (std::size_t a = 0; a < image.UsedSize(); ++a) SendByte(devices, options, image.Bytes[a]);
   devices.port->Flush();
   devices.console->Line(" written");

@@ -74,7 +74,8 @@ TEST(StrobePulse, ActiveWaitIdleWait) {
     f.devices.clock = &f.port.LogClock();
     f.options.WaitCount = c.wait;
     StrobePulse(f.devices, f.options);
-    EXPECT_EQ(f.port.Log(), std::string("CONTROL 05\nWAIT ") + c.count + "\nCONTROL 04\nWAIT " + c.count + "\n")
+    EXPECT_EQ(f.port.Log(),
+              std::string("CONTROL 05\nWAIT ") + c.count + "\nCONTROL 04\nWAIT " + c.count + "\n")
         << c.wait;
   }
 }

@@ -88,9 +88,9 @@ TEST(ConsoleScreenTest, EndLineKnowsTheColumnOfTheBoardsBytes) {
     std::string shown;
     bool ends_line;
   } cases[] = {
-      {"", false},          {"abc", true},     {"abc\r", false}, {"abc\r\n", false},
-      {"abc\n", true},      {"a\b", false},    {"\b", false},    {"ab\b", true},
-      {"\r\n\a", false},    {"\r\x01", true}, {"x\r\b", false},
+      {"", false},       {"abc", true},    {"abc\r", false}, {"abc\r\n", false},
+      {"abc\n", true},   {"a\b", false},   {"\b", false},    {"ab\b", true},
+      {"\r\n\a", false}, {"\r\x01", true}, {"x\r\b", false},
   };
   for (const Case& c : cases) {
     ScreenOutput out;

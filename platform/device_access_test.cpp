@@ -22,10 +22,12 @@ TEST(PermissionHint, NamesTheOwningGroupAndHowToJoinIt) {
     int error_number;
     std::string hint;
   } cases[] = {
-      {4242, EACCES, " (the device belongs to the group 4242; join it with sudo usermod -aG 4242 "
-                     "$USER, then log in again)"},
-      {4242, EPERM, " (the device belongs to the group 4242; join it with sudo usermod -aG 4242 "
-                    "$USER, then log in again)"},
+      {4242, EACCES,
+       " (the device belongs to the group 4242; join it with sudo usermod -aG 4242 "
+       "$USER, then log in again)"},
+      {4242, EPERM,
+       " (the device belongs to the group 4242; join it with sudo usermod -aG 4242 "
+       "$USER, then log in again)"},
       {4242, ENOENT, ""},
       {4242, EBUSY, ""},
       {0, EACCES, ""},  // nobody should join the superuser's group for a port

@@ -15,7 +15,7 @@ constexpr unsigned char kDelete = 127;
 struct EscapeKey {
   std::string_view sequence;  // the bytes after ESC, modifier parameters taken out
   PcKey key;
-  unsigned modifiers = 0;     // held by the sequence itself (rxvt's forms)
+  unsigned modifiers = 0;  // held by the sequence itself (rxvt's forms)
 };
 
 // clang-format off
@@ -93,10 +93,20 @@ std::optional<unsigned char> ScanCodeOf(std::string_view sequence, unsigned modi
   std::string_view body = sequence.substr(1, sequence.size() - 2);
   if (introducer == '[' && !body.empty() && AllDigits(body)) {
     switch (final_byte) {
-      case '$': modifiers |= kShift; final_byte = '~'; break;
-      case '^': modifiers |= kCtrl; final_byte = '~'; break;
-      case '@': modifiers |= kCtrl | kShift; final_byte = '~'; break;
-      default: break;
+      case '$':
+        modifiers |= kShift;
+        final_byte = '~';
+        break;
+      case '^':
+        modifiers |= kCtrl;
+        final_byte = '~';
+        break;
+      case '@':
+        modifiers |= kCtrl | kShift;
+        final_byte = '~';
+        break;
+      default:
+        break;
     }
   }
   std::size_t semicolon = body.find(';');

@@ -40,8 +40,7 @@ class KeyDecoder {
   // Longest escape sequence kept; a longer one is dropped.
   static constexpr std::size_t kMaxSequence = 16;
 
-  explicit KeyDecoder(Characters characters = Characters::kCodePage437)
-      : characters_(characters) {}
+  explicit KeyDecoder(Characters characters = Characters::kCodePage437) : characters_(characters) {}
 
   // Takes one byte from the terminal and appends the key codes it completes
   // to `keys`.

@@ -33,6 +33,7 @@ TEST_P(EscapeKeyTest, GivesZeroAndTheScanCode) {
   EXPECT_EQ(Decode(GetParam().sequence), Extended(GetParam().scan_code));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, EscapeKeyTest,
     ::testing::Values(
@@ -101,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltOpenBracket", "\033[", 26}, KeyCase{"AltShiftO", "\033O", 24},
         KeyCase{"CtrlAt", std::string(1, '\0'), 3}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST(KeyDecoderTest, PlainKeysPassUnchanged) {
   std::string all;
@@ -116,21 +118,24 @@ TEST(KeyDecoderTest, CharactersBeyondAsciiGiveTheirCodePage437Byte) {
   struct Case {
     std::string typed, keys;
   } cases[] = {
-      {"\xc3\xa9", "\x82"},                 // é
-      {"\xc3\x87\xc3\xbc", "\x80\x81"},     // Çü
-      {"\xe2\x96\x88", "\xdb"},             // █, three bytes
-      {"\xc2\xa0", "\xff"},                 // no-break space
-      {"a\xc3\xa9" "b", "a\x82" "b"},
-      {"\xe2\x82\xac", ""},                 // €: not in the code page
-      {"\xf0\x9f\x98\x80", ""},             // an emoji, four bytes
-      {"\xe2\x98\xba", ""},                 // ☺, only the glyph of a control code
-      {"\xc3", "\xc3"},                      // cut short: the byte as it came
+      {"\xc3\xa9", "\x82"},              // é
+      {"\xc3\x87\xc3\xbc", "\x80\x81"},  // Çü
+      {"\xe2\x96\x88", "\xdb"},          // █, three bytes
+      {"\xc2\xa0", "\xff"},              // no-break space
+      {"a\xc3\xa9"
+       "b",
+       "a\x82"
+       "b"},
+      {"\xe2\x82\xac", ""},      // €: not in the code page
+      {"\xf0\x9f\x98\x80", ""},  // an emoji, four bytes
+      {"\xe2\x98\xba", ""},      // ☺, only the glyph of a control code
+      {"\xc3", "\xc3"},          // cut short: the byte as it came
       {"\xc3x", "\xc3x"},
       {"\xe2\x82", "\xe2\x82"},
       {"\xc3\033[A", "\xc3" + Extended(72)},
-      {"\xe0\x80\x80", "\xe0\x80\x80"},     // overlong: no character
-      {"\xed\xa0\x80", "\xed\xa0\x80"},     // a surrogate
-      {"\033\xc3\xa9", "\x82"},             // Alt-é: the character's own byte
+      {"\xe0\x80\x80", "\xe0\x80\x80"},  // overlong: no character
+      {"\xed\xa0\x80", "\xed\xa0\x80"},  // a surrogate
+      {"\033\xc3\xa9", "\x82"},          // Alt-é: the character's own byte
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.typed), c.keys) << "typed: " << c.typed;
@@ -140,7 +145,8 @@ TEST(KeyDecoderTest, CharactersBeyondAsciiGiveTheirCodePage437Byte) {
 TEST(KeyDecoderTest, ARejectedCharacterIsReportedOnce) {
   KeyDecoder decoder;
   std::string keys;
-  for (char c : std::string("\xe2\x82\xac\xe2\x82\xac")) decoder.Feed(static_cast<unsigned char>(c), keys);
+  for (char c : std::string("\xe2\x82\xac\xe2\x82\xac"))
+    decoder.Feed(static_cast<unsigned char>(c), keys);
   EXPECT_EQ(keys, "");
   EXPECT_TRUE(decoder.TakeRejected());
   EXPECT_FALSE(decoder.TakeRejected());
@@ -188,20 +194,20 @@ TEST(KeyDecoderTest, EscapeCases) {
   struct Case {
     std::string input, keys;
   } cases[] = {
-      {"\033\033\033", Extended(1) + "\033"},   // Alt-ESC, then ESC
+      {"\033\033\033", Extended(1) + "\033"},  // Alt-ESC, then ESC
       {"\033\033x", Extended(1) + "x"},
-      {"\033[1;", Extended(26) + "1;"},        // cut short: Alt-[, then the rest
+      {"\033[1;", Extended(26) + "1;"},  // cut short: Alt-[, then the rest
       {"\033\033[", Extended(1) + Extended(26)},
-      {"\033 ", " "},                         // Alt with a key without an Alt code
+      {"\033 ", " "},  // Alt with a key without an Alt code
       {"\033\001", "\001"},
       {std::string("\033\0", 2), Extended(3)},  // Alt-Ctrl-@
-      {"\033[99~x", "x"},                   // unknown sequence dropped whole
-      {"\033[M", ""},                       // unknown final byte
-      {"\033O\033", Extended(24) + "\033"},  // Alt-O, then ESC
-      {"\033[\r", Extended(26) + "\r"},      // Alt-[, then Enter
-      {"\033[1\003", "\003"},               // broken by a control byte
+      {"\033[99~x", "x"},                       // unknown sequence dropped whole
+      {"\033[M", ""},                           // unknown final byte
+      {"\033O\033", Extended(24) + "\033"},     // Alt-O, then ESC
+      {"\033[\r", Extended(26) + "\r"},         // Alt-[, then Enter
+      {"\033[1\003", "\003"},                   // broken by a control byte
       {"\033O5", Extended(24) + "5"},
-      {"\033[[Z", ""},                      // unknown console key
+      {"\033[[Z", ""},  // unknown console key
       {std::string("\033[") + std::string(40, '1') + "~a", std::string(25, '1') + "~a"},
   };
   for (const Case& c : cases) {

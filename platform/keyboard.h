@@ -73,7 +73,7 @@ class Keyboard : public Keys {
   bool ended_ = false;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point last_byte_{};
-  std::string keys_;  // decoded key codes not yet read
+  std::string keys_;                    // decoded key codes not yet read
   std::unique_ptr<LineEditor> editor_;  // made for the first line typed at a terminal
 };
 

@@ -144,16 +144,16 @@ TEST_F(KeyboardTest, EditingKeysAndNothingElse) {
     std::string keys, line;
   } cases[] = {
       {"abc\033[D\033[D\033[3~X\033[H<\033[F>\r", "<aXc>"},
-      {"abc\033OD\033OD\033[1~<\033[4~>\r", "<abc>"},        // other spellings
-      {"abc\001<\005>\002\002\004\r", "<ab>"},               // Ctrl-A, E, B, D
-      {"one two\033[1;5DX\033[1;5C!\r", "one Xtwo!"},         // by words
-      {"abcd\b\177x\r", "abx"},                              // both Backspaces
-      {"abc\025xy\r", "xy"},                                 // Ctrl-U
-      {"a\033[15~b\033[1;5Pc\033[24;2~d\033[Ze\r", "abcde"},  // function keys
-      {"a\033[<0;3;4Mb\033[99~c\033[1;2Ad\r", "abcd"},        // a mouse report, unknown keys
-      {"a\026\033xb\026\tc\r", "abc"},                       // Ctrl-V, Alt-x
-      {"a\033\033[Ab\033Oc\033[2~d\r", "abd"},                // Alt-Up, Alt-O, Ins
-      {"a\x1b[1;3Cb\022\030c\r", "abc"},                    // Alt-Right, Ctrl-R, Ctrl-X
+      {"abc\033OD\033OD\033[1~<\033[4~>\r", "<abc>"},              // other spellings
+      {"abc\001<\005>\002\002\004\r", "<ab>"},                     // Ctrl-A, E, B, D
+      {"one two\033[1;5DX\033[1;5C!\r", "one Xtwo!"},              // by words
+      {"abcd\b\177x\r", "abx"},                                    // both Backspaces
+      {"abc\025xy\r", "xy"},                                       // Ctrl-U
+      {"a\033[15~b\033[1;5Pc\033[24;2~d\033[Ze\r", "abcde"},       // function keys
+      {"a\033[<0;3;4Mb\033[99~c\033[1;2Ad\r", "abcd"},             // a mouse report, unknown keys
+      {"a\026\033xb\026\tc\r", "abc"},                             // Ctrl-V, Alt-x
+      {"a\033\033[Ab\033Oc\033[2~d\r", "abd"},                     // Alt-Up, Alt-O, Ins
+      {"a\x1b[1;3Cb\022\030c\r", "abc"},                           // Alt-Right, Ctrl-R, Ctrl-X
       {"caf\xc3\xa9 \xe2\x82\xac\r", "caf\xc3\xa9 \xe2\x82\xac"},  // beyond ASCII, as typed
   };
   for (const Case& c : cases) {
@@ -222,12 +222,9 @@ TEST_F(KeyboardTest, TabCompletesFileNames) {
   struct Case {
     std::string keys, line;
   } cases[] = {
-      {"/pr\t\r", "/prog.hex"},
-      {"/pl\t\r", "/plain"},            // as far as the names agree
-      {"/pl\t1\t\r", "/plain1.hex"},
-      {"/my\t\r", "/my file.hex"},      // a blank is part of the name
-      {"/s\td\t\r", "/sub/deep.hex"},
-      {"/none\t\r", "/none"},
+      {"/pr\t\r", "/prog.hex"},       {"/pl\t\r", "/plain"},        // as far as the names agree
+      {"/pl\t1\t\r", "/plain1.hex"},  {"/my\t\r", "/my file.hex"},  // a blank is part of the name
+      {"/s\td\t\r", "/sub/deep.hex"}, {"/none\t\r", "/none"},
   };
   for (const Case& c : cases) {
     Keyboard keyboard(pty.Slave(), echo);

@@ -73,9 +73,9 @@ class LineEditor {
   history* history_ = nullptr;
   KeyDecoder decoder_{KeyDecoder::Characters::kAsTyped};
   std::string prompt_;
-  std::wstring input_;    // characters for the editor, not yet taken
-  std::string utf8_;      // the bytes of a character not yet complete
-  wchar_t last_ = 0;      // the character taken last, and the one before it
+  std::wstring input_;  // characters for the editor, not yet taken
+  std::string utf8_;    // the bytes of a character not yet complete
+  wchar_t last_ = 0;    // the character taken last, and the one before it
   wchar_t before_last_ = 0;
   bool cancelled_ = false;
   bool ended_ = false;

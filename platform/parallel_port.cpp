@@ -133,9 +133,7 @@ void DevicePort::Write(unsigned long request, std::uint8_t value, const char* wh
 
 void DevicePort::WriteData(std::uint8_t value) { Write(PPWDATA, value, "data register"); }
 
-void DevicePort::WriteControl(std::uint8_t value) {
-  Write(PPWCONTROL, value, "control register");
-}
+void DevicePort::WriteControl(std::uint8_t value) { Write(PPWCONTROL, value, "control register"); }
 
 void DevicePort::Delay(unsigned milliseconds) {
   clock_.Sleep(std::chrono::milliseconds(milliseconds));
@@ -173,7 +171,8 @@ void AppendDelayLine(std::string& trace, unsigned milliseconds) {
 TracePort::TracePort(std::unique_ptr<common::OutputFile> file, Clock& clock)
     : own_(std::move(file)), clock_(clock) {}
 
-TracePort::TracePort(common::FdConsole& console, Clock& clock) : console_(&console), clock_(clock) {}
+TracePort::TracePort(common::FdConsole& console, Clock& clock)
+    : console_(&console), clock_(clock) {}
 
 void TracePort::Hold() {
   if (own_) {
@@ -257,8 +256,9 @@ PortOpening OpenPortPath(const std::string& path, const PortSurroundings& around
 PortOpening OpenPortAt(std::uint16_t base, const PortSurroundings& around) {
   std::string device = FindPortDevice(base, around.proc_dir);
   if (device.empty()) {
-    return Failure("cant find parallel port " + common::HexWord(base) + "H: no port with this base address in " +
-                   around.proc_dir + " (is the parport_pc module loaded? -DEV=PATH names a device)");
+    return Failure("cant find parallel port " + common::HexWord(base) +
+                   "H: no port with this base address in " + around.proc_dir +
+                   " (is the parport_pc module loaded? -DEV=PATH names a device)");
   }
   return OpenDevice(device, around);
 }

@@ -1,9 +1,9 @@
 #include "platform/parallel_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -43,9 +43,10 @@ class FakeDeviceCalls : public DeviceCalls {
     return 42;
   }
   int Ioctl(int fd, unsigned long request, void* argument) override {
-    static const std::map<unsigned long, std::string> names = {
-        {PPCLAIM, "PPCLAIM"}, {PPRELEASE, "PPRELEASE"}, {PPWDATA, "PPWDATA"},
-        {PPWCONTROL, "PPWCONTROL"}};
+    static const std::map<unsigned long, std::string> names = {{PPCLAIM, "PPCLAIM"},
+                                                               {PPRELEASE, "PPRELEASE"},
+                                                               {PPWDATA, "PPWDATA"},
+                                                               {PPWCONTROL, "PPWCONTROL"}};
     auto it = names.find(request);
     log += "ioctl " + std::to_string(fd) + " " + (it == names.end() ? "?" : it->second);
     if (request == PPWDATA || request == PPWCONTROL) {
@@ -358,10 +359,12 @@ TEST(TracePort, ItsFileFailsAtTheWriteOrAtTheCloseAndIsReleasedWithoutAWord) {
     const char* message;
     const char* kept;  // what the file holds after the stop
   } cases[] = {
-      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("TRACE", ENOSPC, 8); },
-       ENOSPC, "\nI/O error: TRACE: No space left on device", "DATA 3C\n"},
-      {"lost at the close", [](testing_support::MemoryFileSystem& fs) { fs.FailClose("TRACE", EIO); },
-       EIO, "\nI/O error: TRACE: Input/output error", "DATA 3C\nDELAY 1\nCONTROL 04\n"},
+      {"full disk",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("TRACE", ENOSPC, 8); }, ENOSPC,
+       "\nI/O error: TRACE: No space left on device", "DATA 3C\n"},
+      {"lost at the close",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailClose("TRACE", EIO); }, EIO,
+       "\nI/O error: TRACE: Input/output error", "DATA 3C\nDELAY 1\nCONTROL 04\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -66,27 +66,26 @@ TEST(PortListTest, AMachineWithoutPorts) {
 
 TEST(PortListTest, AMachineWithPorts) {
   FakeMachine machine;
-  for (const char* name : {"ttyS0", "ttyS1", "ttyS3", "ttyS10", "ttyACM0", "ttyUSB0", "ttyUSB2",
-                           "ttySX", "ttyUSB"}) {
+  for (const char* name :
+       {"ttyS0", "ttyS1", "ttyS3", "ttyS10", "ttyACM0", "ttyUSB0", "ttyUSB2", "ttySX", "ttyUSB"}) {
     machine.Node(name);
   }
-  machine.Sys("ttyS0", true, true, 4);    // a 16550A
-  machine.Sys("ttyS1", true, true, 0);    // no UART
-  machine.Sys("ttyS3", true, true);       // a driver and no type told
+  machine.Sys("ttyS0", true, true, 4);  // a 16550A
+  machine.Sys("ttyS1", true, true, 0);  // no UART
+  machine.Sys("ttyS3", true, true);     // a driver and no type told
   machine.Sys("ttyS10", true, true, 4);
   machine.Sys("ttyACM0", true);
   machine.Sys("ttyUSB0", true);
-  machine.Sys("ttyUSB1", true);           // no device node
-  machine.Sys("ttyUSB2", false);          // no device behind it
-  machine.Sys("ttySX", true, true, 4);    // not a port name
+  machine.Sys("ttyUSB1", true);         // no device node
+  machine.Sys("ttyUSB2", false);        // no device behind it
+  machine.Sys("ttySX", true, true, 4);  // not a port name
   machine.Sys("ttyUSB", true);
   machine.Alias("usb-FTDI_FT232R_USB_UART_A5XK3RJT-if00-port0", "../../ttyUSB0");
   machine.Alias("usb-Arduino_Uno_7523-if00", machine.Dev("ttyACM0"));
   machine.Alias("usb-gone-if00-port0", "../../ttyUSB7");  // left behind
   SerialPorts ports = FindSerialPorts(machine.Folders());
   ASSERT_EQ(ports.aliases.size(), 2u);
-  EXPECT_EQ(ports.aliases[0].path,
-            machine.Dev("serial/by-id/usb-Arduino_Uno_7523-if00"));
+  EXPECT_EQ(ports.aliases[0].path, machine.Dev("serial/by-id/usb-Arduino_Uno_7523-if00"));
   EXPECT_EQ(ports.aliases[0].device, machine.Dev("ttyACM0"));
   EXPECT_EQ(ports.aliases[1].path,
             machine.Dev("serial/by-id/usb-FTDI_FT232R_USB_UART_A5XK3RJT-if00-port0"));

@@ -153,8 +153,7 @@ void SerialPort::Vanished(int error_number) {
   fd_ = -1;
   pos_ = size_ = 0;
   // A device that is gone reads as end of file or fails with one of these.
-  if (error_number == 0 || error_number == EIO || error_number == ENXIO ||
-      error_number == ENODEV) {
+  if (error_number == 0 || error_number == EIO || error_number == ENXIO || error_number == ENODEV) {
     throw PortVanished("ERROR: serial port " + path + " was disconnected");
   }
   throw DeviceError("ERROR: serial port " + path + ": " + Reason(error_number));
@@ -170,8 +169,7 @@ void SerialPort::Send(std::uint8_t byte) {
     pollfd p{.fd = fd_, .events = POLLOUT, .revents = 0};
     int r = ::poll(&p, 1, -1);
     if (r < 0 && errno != EINTR) Vanished(errno);
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
-        (p.revents & POLLOUT) == 0) {
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (p.revents & POLLOUT) == 0) {
       Vanished(0);
     }
   }

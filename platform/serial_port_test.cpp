@@ -1,7 +1,7 @@
 #include "platform/serial_port.h"
 
-#include <poll.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,13 +199,16 @@ TEST(SerialPortTest, ADeniedPortNamesItsGroupAndHowToJoinIt) {
   });
   EXPECT_EQ(end.exit_code, 0);
   EXPECT_EQ(end.error_output,
-            "ERROR: cannot open serial port " + device + ": Permission denied (the device belongs to the "
-            "group 4242; join it with sudo usermod -aG 4242 $USER, then log in again)");}
+            "ERROR: cannot open serial port " + device +
+                ": Permission denied (the device belongs to the "
+                "group 4242; join it with sudo usermod -aG 4242 $USER, then log in again)");
+}
 
 TEST(SerialPortTest, PortIsHeldExclusively) {
   TestPty pty;
   ASSERT_TRUE(pty.Ok());
-  const std::string in_use = "ERROR: serial port " + pty.SlaveName() + " is in use by another program";
+  const std::string in_use =
+      "ERROR: serial port " + pty.SlaveName() + " is in use by another program";
   {
     SerialPort first;
     first.Open(pty.SlaveName(), 4800);
@@ -243,7 +246,8 @@ TEST(SerialPortTest, DeviceThatDisappearsIsReported) {
       }
       ADD_FAILURE() << "operation " << operation << " did not notice";
     } catch (const DeviceError& e) {
-      EXPECT_EQ(std::string(e.what()), "ERROR: serial port " + pty.SlaveName() + " was disconnected");
+      EXPECT_EQ(std::string(e.what()),
+                "ERROR: serial port " + pty.SlaveName() + " was disconnected");
       EXPECT_NE(dynamic_cast<const PortVanished*>(&e), nullptr) << "it may come back";
     }
     EXPECT_FALSE(port.IsOpen());

@@ -12,7 +12,6 @@
 
 #include "common/ending_signals.h"
 
-
 namespace platform {
 namespace {
 
@@ -33,10 +32,10 @@ struct LineSpeed {
   int baud;
 };
 constexpr LineSpeed kLineSpeeds[] = {
-    {.code = B1200, .baud = 1200},     {.code = B2400, .baud = 2400},
-    {.code = B4800, .baud = 4800},     {.code = B9600, .baud = 9600},
-    {.code = B19200, .baud = 19200},   {.code = B38400, .baud = 38400},
-    {.code = B57600, .baud = 57600},   {.code = B115200, .baud = 115200},
+    {.code = B1200, .baud = 1200},   {.code = B2400, .baud = 2400},
+    {.code = B4800, .baud = 4800},   {.code = B9600, .baud = 9600},
+    {.code = B19200, .baud = 19200}, {.code = B38400, .baud = 38400},
+    {.code = B57600, .baud = 57600}, {.code = B115200, .baud = 115200},
 };
 // The longest wait for the bytes still queued on a serial line.
 constexpr int kLongestDrainMs = 5000;
@@ -129,8 +128,8 @@ bool TerminalMode::EnterRaw() {
   if (!is_terminal_) return false;
   termios raw = saved_;
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return Apply(raw);

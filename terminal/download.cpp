@@ -31,7 +31,8 @@ bool SendLines(const Devices& devices, const Options& options, common::TextReade
     if (!SendLine(devices, options, line)) return false;
     // Time for a slow monitor to deal with the line; what it says meanwhile
     // is shown.
-    if (options.LineDelay > std::chrono::milliseconds::zero()) ShowReceivedFor(devices, options.LineDelay);
+    if (options.LineDelay > std::chrono::milliseconds::zero())
+      ShowReceivedFor(devices, options.LineDelay);
   }
   return true;
 }

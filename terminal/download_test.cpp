@@ -57,7 +57,9 @@ TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
 }
 
 TEST_F(DownloadTest, FilesWithoutRecordsSendOnlyTheCr) {
-  for (const std::string text : {"", "\r\n\r\n", "\r\n\x1a" "03 0000:02 00 30 0032\r\n"}) {
+  for (const std::string text : {"", "\r\n\r\n",
+                                 "\r\n\x1a"
+                                 "03 0000:02 00 30 0032\r\n"}) {
     d_.line.sent.clear();
     d_.screen.Clear();
     Download(text);
@@ -176,7 +178,8 @@ TEST_F(DownloadTest, MissingFileSendsNothing) {
     d_.screen.Clear();
     DownloadFile(p_);
     const std::string& shown_name = p_.options.DownloadName;
-    EXPECT_EQ(Shown(), "DOWNLOAD OF :" + shown_name + "\nERROR: FILE " + shown_name + " NOT FOUND\n");
+    EXPECT_EQ(Shown(),
+              "DOWNLOAD OF :" + shown_name + "\nERROR: FILE " + shown_name + " NOT FOUND\n");
     EXPECT_EQ(p_.run.ExitCode, 2);
     EXPECT_EQ(d_.line.sent, "");
   }

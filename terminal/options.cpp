@@ -25,7 +25,8 @@ constexpr ComPort kComPorts[] = {
     {.word = "-COM1",
      .base = 0x3F8,
      .device = "/dev/ttyS0",
-     .help = {.form = "-COM1 .. -COM4", .text = "the serial port /dev/ttyS0 to /dev/ttyS3 (default -COM1)"}},
+     .help = {.form = "-COM1 .. -COM4",
+              .text = "the serial port /dev/ttyS0 to /dev/ttyS3 (default -COM1)"}},
     {.word = "-COM2", .base = 0x2F8, .device = "/dev/ttyS1", .help = {}},
     {.word = "-COM3", .base = 0x3E8, .device = "/dev/ttyS2", .help = {}},
     {.word = "-COM4", .base = 0x2E8, .device = "/dev/ttyS3", .help = {}},
@@ -65,12 +66,14 @@ struct Option {
 
 constexpr Option kOptions[] = {
     {.word = "-DEV=",
-     .take = [](Options& options, std::string_view path) {
-       if (path.empty()) return false;
-       options.SerialDevice = std::string(path);
-       return true;
-     },
-     .help = {.form = "-DEV=path", .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
+     .take =
+         [](Options& options, std::string_view path) {
+           if (path.empty()) return false;
+           options.SerialDevice = std::string(path);
+           return true;
+         },
+     .help = {.form = "-DEV=path",
+              .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
     {.word = "-1200",
      .baud = 1200,
      .help = {.form = "-1200 .. -115200",
@@ -95,12 +98,14 @@ constexpr Option kOptions[] = {
      .help = {.form = "-DELAY=ms",
               .text = "wait that long after each line of a download (0 to 5000, default 0)"}},
     {.word = "-LOG=",
-     .take = [](Options& options, std::string_view path) {
-       if (path.empty()) return false;
-       options.LogName = std::string(path);
-       return true;
-     },
-     .help = {.form = "-LOG=file", .text = "append every byte received from the board to the file"}},
+     .take =
+         [](Options& options, std::string_view path) {
+           if (path.empty()) return false;
+           options.LogName = std::string(path);
+           return true;
+         },
+     .help = {.form = "-LOG=file",
+              .text = "append every byte received from the board to the file"}},
     {.word = "-LIST",
      .set = [](Options& options) { options.ListPorts = true; },
      .help = {.form = "-LIST", .text = "list the serial ports of this machine and end"}},
@@ -126,8 +131,9 @@ static_assert(SpeedWordsAreTheLineSpeeds());
 
 constexpr common::ProgramHelp kHelp = {
     .name = "peltix",
-    .synopsis = "[-COM1|-COM2|-COM3|-COM4|-DEV=path] [-1200|-2400|-4800|-9600|-19200|-38400|-57600|"
-                "-115200] [-INTEL] [-NODIALOG] [-DELAY=ms] [-LOG=file] [file] | -LIST",
+    .synopsis =
+        "[-COM1|-COM2|-COM3|-COM4|-DEV=path] [-1200|-2400|-4800|-9600|-19200|-38400|-57600|"
+        "-115200] [-INTEL] [-NODIALOG] [-DELAY=ms] [-LOG=file] [file] | -LIST",
     .summary = "A serial terminal that downloads hex files to a board's monitor.",
 };
 

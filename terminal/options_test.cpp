@@ -47,11 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                    .baud = 9600,
                    .name = "PROG.HEX"},
         OptionCase{.words = {"-COM1", "-COM4"}, .device = "/dev/ttyS3", .baud = 4800, .name = ""},
-        OptionCase{.words = {"-COM3", "-1200", "-2400"},
-                   .device = "/dev/ttyS2",
-                   .baud = 2400,
-                   .name = ""},
-        OptionCase{.words = {"a.hex", "b.hex"}, .device = "/dev/ttyS0", .baud = 4800, .name = "B.HEX"},
+        OptionCase{
+            .words = {"-COM3", "-1200", "-2400"}, .device = "/dev/ttyS2", .baud = 2400, .name = ""},
+        OptionCase{
+            .words = {"a.hex", "b.hex"}, .device = "/dev/ttyS0", .baud = 4800, .name = "B.HEX"},
         OptionCase{.words = {"-COM5"}, .device = "/dev/ttyS0", .baud = 4800, .name = "-COM5"},
         OptionCase{.words = {"-intel", "-NoDialog", "-4800"},
                    .device = "/dev/ttyS0",
@@ -60,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                    .intel = true,
                    .no_dialog = true},
         // A device by its path, kept as typed; a later port word replaces it.
-        OptionCase{.words = {"-dev=/dev/ttyUSB0"}, .device = "/dev/ttyUSB0", .baud = 4800, .name = ""},
+        OptionCase{
+            .words = {"-dev=/dev/ttyUSB0"}, .device = "/dev/ttyUSB0", .baud = 4800, .name = ""},
         OptionCase{.words = {"-COM2", "-Dev=/dev/ttyACM0"},
                    .device = "/dev/ttyACM0",
                    .baud = 4800,
@@ -74,10 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                    .device = "/dev/ttyUSB1",
                    .baud = 4800,
                    .name = "PROG.HEX"},
-        OptionCase{.words = {"-DEV", "-9600"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
+        OptionCase{
+            .words = {"-DEV", "-9600"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
         // Without a path it is no option but a file name like any other.
         OptionCase{.words = {"-dev="}, .device = "/dev/ttyS0", .baud = 4800, .name = "-DEV="},
-        OptionCase{.words = {"-9600", "-dev"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
+        OptionCase{
+            .words = {"-9600", "-dev"}, .device = "/dev/ttyS0", .baud = 9600, .name = "-DEV"},
         OptionCase{.words = {std::string(300, 'x')},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{.words = {"-38400"}, .device = "/dev/ttyS0", .baud = 38400, .name = ""},
         OptionCase{.words = {"-57600"}, .device = "/dev/ttyS0", .baud = 57600, .name = ""},
         OptionCase{.words = {"-115200", "-9600"}, .device = "/dev/ttyS0", .baud = 9600, .name = ""},
-        OptionCase{.words = {"-9600", "-115200"}, .device = "/dev/ttyS0", .baud = 115200, .name = ""},
+        OptionCase{
+            .words = {"-9600", "-115200"}, .device = "/dev/ttyS0", .baud = 115200, .name = ""},
         OptionCase{.words = {"-230400"}, .device = "/dev/ttyS0", .baud = 4800, .name = "-230400"},
         // The pause after each line, and the session log (its name as typed),
         // in one word or two; a later word replaces an earlier one.
@@ -106,30 +109,35 @@ INSTANTIATE_TEST_SUITE_P(
                    .baud = 4800,
                    .name = "",
                    .log = "b/Board.txt"},
-        OptionCase{.words = {"-log=", "-log"}, .device = "/dev/ttyS0", .baud = 4800, .name = "-LOG"},
-        OptionCase{.words = {"-list"}, .device = "/dev/ttyS0", .baud = 4800, .name = "", .list = true},
+        OptionCase{
+            .words = {"-log=", "-log"}, .device = "/dev/ttyS0", .baud = 4800, .name = "-LOG"},
+        OptionCase{
+            .words = {"-list"}, .device = "/dev/ttyS0", .baud = 4800, .name = "", .list = true},
         // Delays that cannot be used: the first one is the message.
-        OptionCase{.words = {"-delay=5001", "-delay=x"},
-                   .device = "/dev/ttyS0",
-                   .baud = 4800,
-                   .name = "",
-                   .error = "ERROR: -delay=5001: the delay is a number of milliseconds from 0 to 5000"},
-        OptionCase{.words = {"-DELAY=-1"},
-                   .device = "/dev/ttyS0",
-                   .baud = 4800,
-                   .name = "",
-                   .error = "ERROR: -DELAY=-1: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{
+            .words = {"-delay=5001", "-delay=x"},
+            .device = "/dev/ttyS0",
+            .baud = 4800,
+            .name = "",
+            .error = "ERROR: -delay=5001: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{
+            .words = {"-DELAY=-1"},
+            .device = "/dev/ttyS0",
+            .baud = 4800,
+            .name = "",
+            .error = "ERROR: -DELAY=-1: the delay is a number of milliseconds from 0 to 5000"},
         OptionCase{.words = {"-DELAY=", "-delay=10"},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
                    .name = "",
                    .delay_ms = 10,
                    .error = "ERROR: -DELAY=: the delay is a number of milliseconds from 0 to 5000"},
-        OptionCase{.words = {"-DELAY=1e3"},
-                   .device = "/dev/ttyS0",
-                   .baud = 4800,
-                   .name = "",
-                   .error = "ERROR: -DELAY=1e3: the delay is a number of milliseconds from 0 to 5000"},
+        OptionCase{
+            .words = {"-DELAY=1e3"},
+            .device = "/dev/ttyS0",
+            .baud = 4800,
+            .name = "",
+            .error = "ERROR: -DELAY=1e3: the delay is a number of milliseconds from 0 to 5000"},
         OptionCase{.words = {"-DELAY=99999999999999999999"},
                    .device = "/dev/ttyS0",
                    .baud = 4800,

@@ -41,8 +41,7 @@ const std::string kBanner =
 class PeltixDeviceTest : public ::testing::Test {
  protected:
   std::unique_ptr<BoardSession> Start(BoardKind board, KeyboardKind keyboard,
-                                      std::vector<std::string> words,
-                                      SessionOptions options = {}) {
+                                      std::vector<std::string> words, SessionOptions options = {}) {
     words.insert(words.begin(), {PELTIX_PATH, "-dev=@PORT@"});
     options.board = board;
     options.keyboard = keyboard;
@@ -118,11 +117,17 @@ TEST_F(PeltixDeviceTest, DialogAtATerminal) {
   s->BoardSends("READY\r\n\a\x01\x80\x1b[2J");
   ASSERT_TRUE(s->WaitForOutput("READY")) << s->Output();
   ASSERT_TRUE(s->WaitForOutput("[2J"));
-  EXPECT_EQ(s->Output(), "\x1b[1m" "\r\n"
-                         "PELTIX                     ESC    : exit program   \r\n"
-                         "CTRL F: enter filename ;   CTRL D : start download \r\n"
-                         "\x1b[22m" "port " + s->PortName() + ", 4800 baud, 8N1, plain mode, dialog\r\n"
-                         "READY\r\x1b" "D\a\u263A\u00C7\u2190[2J");
+  EXPECT_EQ(s->Output(),
+            "\x1b[1m"
+            "\r\n"
+            "PELTIX                     ESC    : exit program   \r\n"
+            "CTRL F: enter filename ;   CTRL D : start download \r\n"
+            "\x1b[22m"
+            "port " +
+                s->PortName() +
+                ", 4800 baud, 8N1, plain mode, dialog\r\n"
+                "READY\r\x1b"
+                "D\a\u263A\u00C7\u2190[2J");
   EXPECT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), before)) << "keys are raw";
 
   s->Type("\x06");
@@ -131,11 +136,15 @@ TEST_F(PeltixDeviceTest, DialogAtATerminal) {
   ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD with CTRL D...\r\n"));
   s->Type("\x04");
   ASSERT_TRUE(s->WaitForOutput("FILE TRANSFER COMPLETE\r\n"));
-  s->Type("\x1bOP\x1b[A\x03" "a\x7f");
+  s->Type(
+      "\x1bOP\x1b[A\x03"
+      "a\x7f");
   s->Serve(milliseconds(300));
   s->Type("\x1b");
   EXPECT_EQ(s->Finish(), 0);
-  EXPECT_EQ(s->Received(), kPlainOnTheWire + std::string("\0\x3b\0\x48\x03" "a\b", 7));
+  EXPECT_EQ(s->Received(), kPlainOnTheWire + std::string("\0\x3b\0\x48\x03"
+                                                         "a\b",
+                                                         7));
   EXPECT_NE(s->Output().find("DOWNLOAD OF :prog.hex\r\n<<03 0000:02 00 30 0032>>\r\n"),
             std::string::npos)
       << s->Output();
@@ -280,8 +289,9 @@ TEST_P(PeltixSignalTest, TerminalAndPortComeBack) {
   SessionOptions options;
   options.watch_port = true;
   // The sanitizers' own handlers for faults would end the program first.
-  options.environment = {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
-                         "handle_sigill=0:handle_abort=0"};
+  options.environment = {
+      "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+      "handle_sigill=0:handle_abort=0"};
   auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {}, options);
   ASSERT_TRUE(s->WaitForOutput("start download"));
   s->Serve(milliseconds(100));
@@ -336,21 +346,21 @@ TEST_F(PeltixDeviceTest, ModifiedKeysAndCharactersBeyondAsciiReachTheBoard) {
   struct Key {
     std::string typed, sent;
   } keys[] = {
-      {"\x1b[1;2P", std::string("\0\x54", 2)},   // Shift-F1 84
-      {"\x1b[1;5P", std::string("\0\x5e", 2)},   // Ctrl-F1 94
-      {"\x1b[1;3P", std::string("\0\x68", 2)},   // Alt-F1 104
-      {"\x1b[1;5D", std::string("\0\x73", 2)},   // Ctrl-Left 115
-      {"\x1b[5;5~", std::string("\0\x84", 2)},   // Ctrl-PgUp 132
-      {"\x1b[24;2~", std::string("\0\x88", 2)},  // Shift-F12 136
-      {"\x1b[1;3A", std::string("\0\x98", 2)},   // Alt-Up 152
-      {"\x1bx", std::string("\0\x2d", 2)},       // Alt-X 45
-      {"\x1b-", std::string("\0\x82", 2)},       // Alt-- 130
-      {"\x1b\r", std::string("\0\x1c", 2)},      // Alt-Enter 28
-      {"\x1b ", " "},                             // Alt-Space: the blank
-      {"\x1b[", std::string("\0\x1a", 2)},       // Alt-[ 26, told by the wait
+      {"\x1b[1;2P", std::string("\0\x54", 2)},           // Shift-F1 84
+      {"\x1b[1;5P", std::string("\0\x5e", 2)},           // Ctrl-F1 94
+      {"\x1b[1;3P", std::string("\0\x68", 2)},           // Alt-F1 104
+      {"\x1b[1;5D", std::string("\0\x73", 2)},           // Ctrl-Left 115
+      {"\x1b[5;5~", std::string("\0\x84", 2)},           // Ctrl-PgUp 132
+      {"\x1b[24;2~", std::string("\0\x88", 2)},          // Shift-F12 136
+      {"\x1b[1;3A", std::string("\0\x98", 2)},           // Alt-Up 152
+      {"\x1bx", std::string("\0\x2d", 2)},               // Alt-X 45
+      {"\x1b-", std::string("\0\x82", 2)},               // Alt-- 130
+      {"\x1b\r", std::string("\0\x1c", 2)},              // Alt-Enter 28
+      {"\x1b ", " "},                                    // Alt-Space: the blank
+      {"\x1b[", std::string("\0\x1a", 2)},               // Alt-[ 26, told by the wait
       {std::string(1, '\0'), std::string("\0\x03", 2)},  // Ctrl-@
-      {"\xc3\xa9", "\x82"},                       // é
-      {"\xe2\x82\xac", ""},                       // €: not sent
+      {"\xc3\xa9", "\x82"},                              // é
+      {"\xe2\x82\xac", ""},                              // €: not sent
   };
   std::string sent;
   for (const Key& k : keys) {
@@ -394,9 +404,10 @@ TEST_F(PeltixDeviceTest, NamePromptsEditCancelCompleteAndRecall) {
   s->Type("\x06");
   s->Serve(milliseconds(200));
   s->Type("\x1b[A\x1b[A\r\x04");  // back to prog.hex
-  ASSERT_TRUE(s->WaitForOutput("start DOWNLOAD with CTRL D...\r\nDOWNLOAD OF :prog.hex\r\n"
-                               "<<03 0000:02 00 30 0032>>\r\n<<02 0100:01 02 0003>>\r\n"
-                               "FILE TRANSFER COMPLETE\r\n"))
+  ASSERT_TRUE(
+      s->WaitForOutput("start DOWNLOAD with CTRL D...\r\nDOWNLOAD OF :prog.hex\r\n"
+                       "<<03 0000:02 00 30 0032>>\r\n<<02 0100:01 02 0003>>\r\n"
+                       "FILE TRANSFER COMPLETE\r\n"))
       << s->Output();
   s->Serve(milliseconds(200));
   s->Type("\x1b");
@@ -416,7 +427,9 @@ TEST_F(PeltixDeviceTest, LeavingEndsThePartialLine) {
     s->Type("\x1b");
     EXPECT_EQ(s->Finish(), 0);
     std::string out = s->Output();
-    std::string shown_last = last == "> " ? "> \r\n" : "ready\r\x1b" "D";
+    std::string shown_last = last == "> " ? "> \r\n"
+                                          : "ready\r\x1b"
+                                            "D";
     ASSERT_GE(out.size(), shown_last.size());
     EXPECT_EQ(out.substr(out.size() - shown_last.size()), shown_last) << out;
   }
@@ -475,8 +488,8 @@ TEST_F(PeltixDeviceTest, DelayAfterEachIntelLine) {
 
 TEST_F(PeltixDeviceTest, DelayAfterEachAcknowledgedPlainLine) {
   dir_.WriteFile("PROG.HEX", kPlainFile);
-  auto s = Start(BoardKind::kMonitor, KeyboardKind::kPipe,
-                 {"-delay", "200", "-nodialog", "prog.hex"});
+  auto s =
+      Start(BoardKind::kMonitor, KeyboardKind::kPipe, {"-delay", "200", "-nodialog", "prog.hex"});
   EXPECT_EQ(s->Finish(), 0);
   ASSERT_EQ(s->Received(), kPlainOnTheWire);
   ExpectPauses(*s, {kPlainOnTheWire.find("h02"), kPlainOnTheWire.size() - 1}, milliseconds(200));

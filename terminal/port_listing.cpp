@@ -18,7 +18,8 @@ std::string PortListing(const platform::SerialPorts& ports) {
   }
   for (const std::string& device : ports.devices) {
     text += device;
-    if (std::string_view com = ComPortOf(device); !com.empty()) text += " (" + std::string(com) + ")";
+    if (std::string_view com = ComPortOf(device); !com.empty())
+      text += " (" + std::string(com) + ")";
     text += "\n";
   }
   return text;

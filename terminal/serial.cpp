@@ -8,7 +8,9 @@ void InitSerial(const Devices& devices, const Options& options) {
   devices.line->InitSerial(SerialDevicePath(options), options.BaudRate);
 }
 
-std::string LineSettings(const Options& options) { return std::to_string(options.BaudRate) + " baud, 8N1"; }
+std::string LineSettings(const Options& options) {
+  return std::to_string(options.BaudRate) + " baud, 8N1";
+}
 
 void ShowReceived(const Devices& devices) {
   SerialLine& line = *devices.line;

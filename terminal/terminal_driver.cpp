@@ -30,7 +30,8 @@ std::uint8_t TerminalTurn(Peltix& p, std::uint8_t key) {
   KeyInput& keys = *p.devices.keys;
   Screen& screen = *p.devices.screen;
   ShowReceived(p.devices);
-  for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown) ShowReceived(p.devices);
+  for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown)
+    ShowReceived(p.devices);
   if (!keys.KeyPressed()) {
     if (!line.ByteWaiting()) keys.WaitForKeyOrByte();
     return key;

@@ -73,8 +73,8 @@ TEST_F(TerminalDriverTest, CtrlFAsksForTheNameAndCtrlDSendsIt) {
   d_.line.board = BoardOf(BoardKind::kMonitor);
   d_.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04\x04";
   EXPECT_EQ(Run({}), 0);
-  const std::string download = "DOWNLOAD OF :" + dir / "prog.hex" +
-                               "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
+  const std::string download =
+      "DOWNLOAD OF :" + dir / "prog.hex" + "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
   EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:" + dir / "prog.hex" +
                                   "\nstart DOWNLOAD with CTRL D...\n" + download + download);
   EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF \rh01 0000:FF 00FF \r");
@@ -105,12 +105,13 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   // sends the file of the name kept, and the Ctrl-D after that asks no more.
   d_.keys.typed = "\x06\x1b\n\x04\x1b\nx\x06" + dir / "prog.hex" + "\n\x06\x1b\n\x04\n\x04";
   EXPECT_EQ(Run({}), 0);
-  const std::string download = "DOWNLOAD OF :" + dir / "prog.hex" +
-                               "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
-  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:\nENTER FILENAME :\nENTER FILENAME:" +
-                                  dir / "prog.hex" +
-                                  "\nstart DOWNLOAD with CTRL D...\nENTER FILENAME:\n"
-                                  "ENTER FILENAME :\n" + download + download);
+  const std::string download =
+      "DOWNLOAD OF :" + dir / "prog.hex" + "\n<<01 0000:FF 00FF>>\nFILE TRANSFER COMPLETE\n";
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>ENTER FILENAME:\nENTER FILENAME :\nENTER FILENAME:" + dir / "prog.hex" +
+                "\nstart DOWNLOAD with CTRL D...\nENTER FILENAME:\n"
+                "ENTER FILENAME :\n" +
+                download + download);
   EXPECT_EQ(d_.line.sent, "xh01 0000:FF 00FF \rh01 0000:FF 00FF \r");
 
   // A single download whose prompt is cancelled has sent no file.
@@ -194,13 +195,14 @@ TEST_F(TerminalDriverTest, PortThatComesBackIsOpenedAgainWithTheSameSettings) {
   // One key is read each time the port is looked for, and none is sent.
   d_.keys.typed = "pxyzq";
   EXPECT_EQ(Run({"-19200"}), 0);
-  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>> \n" + kPortGone +
-                                  "serial port /dev/ttyS0 is back: 19200 baud, 8N1\n");
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>> \n" + kPortGone + "serial port /dev/ttyS0 is back: 19200 baud, 8N1\n");
   EXPECT_EQ(d_.line.sent, "pq");
   EXPECT_EQ(d_.line.opens, 4);
   EXPECT_EQ(d_.line.device, "/dev/ttyS0");
   EXPECT_EQ(d_.line.rate, 19200);
-  EXPECT_EQ(d_.keys.key_waits, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
+  EXPECT_EQ(d_.keys.key_waits,
+            std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
 }
 
 TEST_F(TerminalDriverTest, EscWhileThePortIsAwayEndsTheProgram) {
@@ -219,23 +221,26 @@ TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
   d_.line.board = MonitorPulledAtTheSecondLine();
   d_.keys.typed = "\x06" + dir / "PROG.HEX" + "\n\x04x";
   EXPECT_EQ(Run({}), 1);
-  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>ENTER FILENAME:" + dir / "PROG.HEX" +
-                                  "\nstart DOWNLOAD with CTRL D...\nDOWNLOAD OF :" + dir / "PROG.HEX" +
-                                  "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n"
-                                  "ERROR IN FILE DOWNLOAD !\n" + kPortGone +
-                                  "serial port /dev/ttyS0 is back: 4800 baud, 8N1\n");
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>ENTER FILENAME:" + dir / "PROG.HEX" +
+                "\nstart DOWNLOAD with CTRL D...\nDOWNLOAD OF :" + dir / "PROG.HEX" +
+                "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n"
+                "ERROR IN FILE DOWNLOAD !\n" +
+                kPortGone + "serial port /dev/ttyS0 is back: 4800 baud, 8N1\n");
   EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF h");
 
   FakeDevices second;
   second.line.board = MonitorPulledAtTheSecondLine();
   Peltix q;
   q.devices = second.All();
-  common::ProgramStop stop =
-      testing_support::StopOf([&] { RunPeltix(q, {"-nodialog", dir / "prog.hex"}); });
+  common::ProgramStop stop = testing_support::StopOf([&] {
+    RunPeltix(q, {"-nodialog", dir / "prog.hex"});
+  });
   EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
   EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS0 was disconnected");
-  EXPECT_EQ(second.screen.Text(), kBanner + "<lo>DOWNLOAD OF :" + common::UpperCaseWord(dir / "prog.hex") +
-                                      "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n");
+  EXPECT_EQ(second.screen.Text(),
+            kBanner + "<lo>DOWNLOAD OF :" + common::UpperCaseWord(dir / "prog.hex") +
+                "\n<<01 0000:FF 00FF>>\n<<01 0001:FF 00FF>>\n");
 }
 
 // At a terminal a line after the banner tells the port, the line and the
@@ -244,7 +249,8 @@ TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
   common::TestDir dir;
   d_.screen.terminal = true;
   EXPECT_EQ(Run({"-com2", "-115200"}), 0);
-  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>port /dev/ttyS1, 115200 baud, 8N1, plain mode, dialog\n");
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>port /dev/ttyS1, 115200 baud, 8N1, plain mode, dialog\n");
 
   FakeDevices second;
   second.screen.terminal = true;
@@ -254,8 +260,10 @@ TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
                           "-log=" + dir / "s.log", "none.hex"}),
             2);
   EXPECT_EQ(second.screen.Text(),
-            kBanner + "INTEL HEXFILE operation\n<lo>port /dev/ttyUSB0, 4800 baud, 8N1, Intel mode, "
-                      "one download, delay 5 ms, log " + dir / "s.log" +
+            kBanner +
+                "INTEL HEXFILE operation\n<lo>port /dev/ttyUSB0, 4800 baud, 8N1, Intel mode, "
+                "one download, delay 5 ms, log " +
+                dir / "s.log" +
                 "\nINTEL-\nDOWNLOAD OF :NONE.HEX\nERROR: FILE NONE.HEX NOT FOUND\n");
 }
 
@@ -273,7 +281,8 @@ TEST_F(TerminalDriverTest, APortThatCannotBeOpenedEndsTheProgram) {
 TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
   common::ProgramStop stop = testing_support::StopOf([&] { Run({"-delay=10", "-delay=10s"}); });
   EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
-  EXPECT_EQ(stop.Message(), "ERROR: -delay=10s: the delay is a number of milliseconds from 0 to 5000");
+  EXPECT_EQ(stop.Message(),
+            "ERROR: -delay=10s: the delay is a number of milliseconds from 0 to 5000");
   EXPECT_EQ(d_.line.opens, 0);
   EXPECT_EQ(d_.screen.Text(), kBanner);
 }
@@ -313,10 +322,12 @@ TEST_F(TerminalDriverTest, SessionLogThatFailsIsTheInputOutputErrorStop) {
     const char* message;
     std::string logged;
   } cases[] = {
-      {"cannot be made", [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("S.LOG", EACCES); },
-       EACCES, "\nI/O error: S.LOG: Permission denied", ""},
-      {"full disk", [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("S.LOG", ENOSPC, 9); },
-       ENOSPC, "\nI/O error: S.LOG: No space left on device", "hi"},
+      {"cannot be made",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailCreate("S.LOG", EACCES); }, EACCES,
+       "\nI/O error: S.LOG: Permission denied", ""},
+      {"full disk",
+       [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("S.LOG", ENOSPC, 9); }, ENOSPC,
+       "\nI/O error: S.LOG: No space left on device", "hi"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

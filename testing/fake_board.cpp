@@ -26,8 +26,10 @@ struct KindName {
   BoardKind kind;
 };
 constexpr KindName kKindNames[] = {
-    {.name = "monitor", .kind = BoardKind::kMonitor}, {.name = "silent", .kind = BoardKind::kSilent},
-    {.name = "echo", .kind = BoardKind::kEcho},       {.name = "intel", .kind = BoardKind::kIntel},
+    {.name = "monitor", .kind = BoardKind::kMonitor},
+    {.name = "silent", .kind = BoardKind::kSilent},
+    {.name = "echo", .kind = BoardKind::kEcho},
+    {.name = "intel", .kind = BoardKind::kIntel},
     {.name = "flood", .kind = BoardKind::kFlood},
 };
 

@@ -30,7 +30,7 @@ class FakeLine : public SerialLine {
   std::string sent;      // every byte sent to the board
   std::string device;    // as given to InitSerial
   int rate = 0;
-  int opens = 0;         // calls of InitSerial
+  int opens = 0;                                 // calls of InitSerial
   std::vector<std::chrono::milliseconds> waits;  // of WaitForByte
   bool present = true;
   int failed_opens = 0;
@@ -75,7 +75,8 @@ class FakeLine : public SerialLine {
 
  private:
   void CheckPresent() const {
-    if (!present) throw platform::PortVanished("ERROR: serial port " + device + " was disconnected");
+    if (!present)
+      throw platform::PortVanished("ERROR: serial port " + device + " was disconnected");
   }
 };
 
@@ -117,8 +118,8 @@ class FakeKeys : public KeyInput {
   // Typed lines and the prompts are echoed on `screen`, as a terminal does.
   explicit FakeKeys(FakeScreen& screen) : screen_(screen) {}
 
-  std::string typed;  // keys still to be typed; lines end with '\n'
-  int waits = 0;      // calls of WaitForKeyOrByte
+  std::string typed;                                 // keys still to be typed; lines end with '\n'
+  int waits = 0;                                     // calls of WaitForKeyOrByte
   std::vector<std::chrono::milliseconds> key_waits;  // of WaitForKey
 
   bool KeyPressed() override { return true; }  // the end of the script reads as ESC

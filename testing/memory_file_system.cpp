@@ -24,7 +24,10 @@ class OpenFile {
 class MemorySource : public common::ByteSource {
  public:
   MemorySource(std::string contents, int error, std::size_t readable, std::shared_ptr<int> open)
-      : contents_(std::move(contents)), error_(error), readable_(readable), open_(std::move(open)) {}
+      : contents_(std::move(contents)),
+        error_(error),
+        readable_(readable),
+        open_(std::move(open)) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size, int& error) override {
     std::size_t end = contents_.size();
@@ -165,7 +168,9 @@ MemoryFileSystem::Failures& MemoryFileSystem::FailuresOf(const std::string& path
   return it != entries_.end() ? it->second.failures : pending_failures_[key];
 }
 
-void MemoryFileSystem::FailCreate(const std::string& path, int error) { FailuresOf(path).create = error; }
+void MemoryFileSystem::FailCreate(const std::string& path, int error) {
+  FailuresOf(path).create = error;
+}
 
 void MemoryFileSystem::FailWrites(const std::string& path, int error, std::size_t room) {
   Failures& f = FailuresOf(path);
@@ -173,7 +178,9 @@ void MemoryFileSystem::FailWrites(const std::string& path, int error, std::size_
   f.room = room;
 }
 
-void MemoryFileSystem::FailClose(const std::string& path, int error) { FailuresOf(path).close = error; }
+void MemoryFileSystem::FailClose(const std::string& path, int error) {
+  FailuresOf(path).close = error;
+}
 
 void MemoryFileSystem::FailReads(const std::string& path, int error, std::size_t readable) {
   Failures& f = FailuresOf(path);

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "testing/console_doubles.h"
 #include "common/hex_text.h"
 #include "disassembler/driver.h"
+#include "testing/console_doubles.h"
 #include "testing/source_assembly.h"
 
 namespace testing_support {
@@ -18,7 +18,8 @@ std::string CleanTextProblem(const std::string& source) {
     if (c == '\r' && i + 1 < source.size() && source[i + 1] == '\n') {
       ++i;
     } else if (c < 0x20 || c >= 0x7F) {
-      return "character " + std::to_string(c) + " at offset " + std::to_string(i) + " of the source";
+      return "character " + std::to_string(c) + " at offset " + std::to_string(i) +
+             " of the source";
     }
   }
   if (!source.empty() && !source.ends_with("\r\n")) return "the source does not end with CR LF";
@@ -60,13 +61,14 @@ RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler:
   for (std::size_t a = 0; a < kAddressSpace; ++a) {
     const bool in = image.present[a], came_back = back->present[a];
     bool same = in == came_back && (!in || image.bytes[a] == back->bytes[a]);
-    if (format == disassembler::InputFormat::kBinary && in && !came_back) same = image.bytes[a] == 0xFF;
+    if (format == disassembler::InputFormat::kBinary && in && !came_back)
+      same = image.bytes[a] == 0xFF;
     if (!same) {
       auto describe = [](bool present, std::uint8_t byte) {
         return present ? common::HexByte(byte) : std::string("none");
       };
-      result.problem = "at " + common::HexWord(static_cast<std::uint16_t>(a)) + " the image holds " +
-                       describe(in, image.bytes[a]) + ", quarbo gave " +
+      result.problem = "at " + common::HexWord(static_cast<std::uint16_t>(a)) +
+                       " the image holds " + describe(in, image.bytes[a]) + ", quarbo gave " +
                        describe(came_back, back->bytes[a]);
       return result;
     }
