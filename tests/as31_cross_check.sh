@@ -37,21 +37,8 @@ fi
 
 here="$(cd "$(dirname "$0")" && pwd)"
 
-# Intel HEX on stdin, one "ADDR BYTE" line per data byte on stdout, by address.
-image() {
-  tr -d '\r' | awk '
-    function hex(text,   v, i) {
-      v = 0
-      for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
-      return v
-    }
-    /^:/ {
-      count = hex(substr($0, 2, 2)); addr = hex(substr($0, 4, 4))
-      type = substr($0, 8, 2)
-      if (type != "00") next
-      for (i = 0; i < count; i++) printf "%04X %s\n", addr + i, substr($0, 10 + 2 * i, 2)
-    }' | sort
-}
+# A hex file on stdin as one "ADDR BYTE" line per data byte, by address.
+image() { tr -d '\r' | awk -f "$here/hex_image.awk" | sort; }
 
 status=0
 work="$(mktemp -d)"

@@ -13,27 +13,9 @@ bin="$(realpath "$2")"
 qdis="$(realpath "$3")"
 shift 3
 
-# A hex file of either format on stdin, one "ADDR BYTE" line per data byte
-# on stdout, by address; a later byte at an address replaces an earlier one.
-image() {
-  tr -d '\r' | awk '
-    function hex(text,   v, i) {
-      v = 0
-      for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
-      return v
-    }
-    /^:/ {
-      if (substr($0, 8, 2) != "00") next
-      count = hex(substr($0, 2, 2)); addr = hex(substr($0, 4, 4))
-      for (i = 0; i < count; i++) byte[(addr + i) % 65536] = substr($0, 10 + 2 * i, 2)
-      next
-    }
-    /^[0-9A-F][0-9A-F] [0-9A-F][0-9A-F][0-9A-F][0-9A-F]:/ {
-      count = hex(substr($0, 1, 2)); addr = hex(substr($0, 4, 4))
-      for (i = 0; i < count; i++) byte[(addr + i) % 65536] = substr($0, 9 + 3 * i, 2)
-    }
-    END { for (a in byte) printf "%04X %s\n", a, byte[a] }' | sort
-}
+# A hex file on stdin as one "ADDR BYTE" line per data byte, by address.
+here="$(cd "$(dirname "$0")" && pwd)"
+image() { tr -d '\r' | awk -f "$here/hex_image.awk" | sort; }
 
 # A binary image without the FF bytes at its end.
 trimmed() { perl -0777 -pe 's/\xFF+\z//' "$1"; }
