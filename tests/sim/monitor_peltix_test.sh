@@ -59,6 +59,11 @@ printf '03 0200:11 22 33 0066\r\n03 0203:44 55 66 0100\r\n03 0206:77 88 99 0190\
   >"$SIM_DIR/MUL16/BAD.HEX"
 run_peltix bad.hex
 check_peltix "rejected record" 1 "ERROR IN FILE DOWNLOAD !"
+# On a loaded machine the simulator can take longer than peltix waits for
+# an answer, and the monitor's NAK then comes after peltix has ended.
+uart_drain 2
+[[ -z "$UART_TEXT" || "$UART_TEXT" == $'\025' ]] ||
+  fail "rejected record: the board sent $(printf '%q' "$UART_TEXT") after peltix ended"
 monitor_dump 0x200 0x208 && [[ "$MONITOR_BYTES" == "11 22 33 FF FF FF FF FF FF" ]] &&
   pass "rejected record: the record before it stored, it and the rest not" ||
   fail "rejected record: external RAM $MONITOR_BYTES"
