@@ -92,6 +92,10 @@ std::string Parent(const std::string& key) {
   return slash == 0 ? "/" : key.substr(0, slash);
 }
 
+// The current directory ("") or the root ("/"): always there, and never an
+// entry of its own.
+bool IsTop(const std::string& key) { return key.empty() || key == "/"; }
+
 }  // namespace
 
 std::string MemoryFileSystem::Key(const std::string& path) {
@@ -116,7 +120,7 @@ std::string MemoryFileSystem::Key(const std::string& path) {
 
 MemoryFileSystem::Entry* MemoryFileSystem::Find(const std::string& path) {
   const std::string key = Key(path);
-  if (key.empty() || key == "/") return nullptr;
+  if (IsTop(key)) return nullptr;
   auto it = entries_.find(key);
   return it == entries_.end() ? nullptr : &it->second;
 }
@@ -128,7 +132,7 @@ const MemoryFileSystem::Entry* MemoryFileSystem::Find(const std::string& path) c
 
 void MemoryFileSystem::MakeDirectory(const std::string& path) {
   const std::string key = Key(path);
-  if (key.empty() || key == "/") return;
+  if (IsTop(key)) return;
   MakeDirectory(Parent(key));
   Entry& entry = entries_[key];
   entry.directory = true;
@@ -190,17 +194,16 @@ void MemoryFileSystem::FailReads(const std::string& path, int error, std::size_t
 
 bool MemoryFileSystem::Exists(const std::string& path) {
   const std::string key = Key(path);
-  return key.empty() || key == "/" || entries_.count(key) != 0;
+  return IsTop(key) || entries_.count(key) != 0;
 }
 
 bool MemoryFileSystem::ListDirectory(const std::string& dir, std::vector<std::string>& names) {
   const std::string key = Key(dir);
-  const bool root = key.empty() || key == "/";
-  const Entry* entry = root ? nullptr : Find(key);
-  if (!root && (entry == nullptr || !entry->directory)) return false;
+  const Entry* entry = Find(key);
+  if (!IsTop(key) && (entry == nullptr || !entry->directory)) return false;
   names.clear();
   for (const auto& [path, e] : entries_) {
-    if (Parent(path) == (key == "/" ? "/" : key) && path != key) {
+    if (Parent(path) == key && path != key) {
       names.push_back(path.substr(path.rfind('/') + 1));
     }
   }
@@ -233,8 +236,8 @@ MemoryFileSystem::Entry* MemoryFileSystem::FileToWrite(const std::string& path, 
     return nullptr;
   }
   const std::string parent = Parent(key);
-  const Entry* dir = parent.empty() || parent == "/" ? nullptr : Find(parent);
-  if (!parent.empty() && parent != "/" && (dir == nullptr || !dir->directory)) {
+  const Entry* dir = Find(parent);
+  if (!IsTop(parent) && (dir == nullptr || !dir->directory)) {
     error = dir == nullptr ? ENOENT : ENOTDIR;
     return nullptr;
   }
