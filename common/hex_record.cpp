@@ -5,9 +5,13 @@
 
 namespace common {
 
+void AppendBlankTo(std::string& record) {
+  if (record.size() < kMaxLineLength) record.push_back(' ');
+}
+
 std::string AppendBlank(std::string_view line) {
   std::string record(line);
-  if (record.size() < kMaxLineLength) record.push_back(' ');
+  AppendBlankTo(record);
   return record;
 }
 

@@ -25,6 +25,8 @@ namespace common {
 // The line read with one blank appended, unless it already holds the maximum
 // of 255 characters.
 std::string AppendBlank(std::string_view line);
+// The same in place, for a reader that keeps one buffer for every line.
+void AppendBlankTo(std::string& record);
 
 // The running sum of a record's values, in 16 bits. The plain format's
 // checksum is the sum of the data values; Intel HEX's is the low byte of the
