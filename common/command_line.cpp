@@ -3,11 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "common/console.h"
 #include "common/file_names.h"
-#include "common/io_error.h"
 
 #ifndef SUITE_NAME
 #error "SUITE_NAME and SUITE_VERSION come from the build"
@@ -66,7 +64,7 @@ bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name
   InfoRequest request = FindInfoRequest(words);
   if (request == InfoRequest::kNone) return false;
   std::string text = request == InfoRequest::kHelp ? usage : VersionText(name);
-  if (!WriteAll(STDOUT_FILENO, text)) IoErrorStop("console output", errno);
+  FdConsole(STDOUT_FILENO).Write(text);
   return true;
 }
 
