@@ -3,8 +3,8 @@
 // theirs. The files read (sources, hex files, binary images) are taken in
 // blocks from a ByteSource, the files written (listings, hex files, binary
 // images, port traces, session logs) are given in blocks to a ByteSink, and
-// the case-blind
-// look-up of names (common/file_names.h) sees the directories through it.
+// the case-blind look-up of names (common/file_names.h) sees the directories
+// through it.
 // PosixFileSystem is the real one; tests and fuzz targets give a program an
 // in-memory one.
 //
@@ -76,7 +76,8 @@ class FileSystem {
   virtual std::unique_ptr<ByteSink> OpenForAppending(const std::string& path, int& error) = 0;
 };
 
-// Reads from a descriptor that stays open: the standard input, a pipe.
+// Reads from a descriptor, which it closes at the end when it owns it (a file
+// opened for reading); the standard input stays open.
 class DescriptorSource : public ByteSource {
  public:
   explicit DescriptorSource(int fd, bool owned = false) : fd_(fd), owned_(owned) {}
