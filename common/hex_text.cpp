@@ -1,15 +1,27 @@
 #include "common/hex_text.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+
 namespace common {
 namespace {
 
-char Nibble(unsigned n) { return "0123456789ABCDEF"[n]; }
+// The two digits of each byte value, high digit first: a byte is written
+// with one copy of two characters.
+constexpr std::array<std::array<char, 2>, 256> BuildDigitPairs() {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t v = 0; v < pairs.size(); ++v) pairs[v] = {kDigits[v >> 4], kDigits[v & 0x0F]};
+  return pairs;
+}
+
+constexpr std::array<std::array<char, 2>, 256> kDigitPairs = BuildDigitPairs();
 
 }  // namespace
 
 void AppendHexByte(std::string& out, std::uint8_t value) {
-  out.push_back(Nibble(value >> 4));
-  out.push_back(Nibble(value & 0x0F));
+  out.append(kDigitPairs[value].data(), 2);
 }
 
 void AppendHexWord(std::string& out, std::uint16_t value) {
@@ -30,9 +42,8 @@ std::string HexWord(std::uint16_t value) {
 }
 
 char* WriteHexByte(char* out, std::uint8_t value) {
-  *out++ = Nibble(value >> 4);
-  *out++ = Nibble(value & 0x0F);
-  return out;
+  std::memcpy(out, kDigitPairs[value].data(), 2);
+  return out + 2;
 }
 
 char* WriteHexWord(char* out, std::uint16_t value) {
