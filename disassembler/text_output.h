@@ -18,17 +18,11 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/hex_text.h"
 
 namespace disassembler {
 
 namespace text_tables {
-
-constexpr std::array<std::array<char, 2>, 256> BuildHexPairs() {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t v = 0; v < pairs.size(); ++v) pairs[v] = {kDigits[v >> 4], kDigits[v & 0x0F]};
-  return pairs;
-}
 
 template <std::size_t N>
 constexpr std::array<char, N> BuildBlanks() {
@@ -36,9 +30,6 @@ constexpr std::array<char, N> BuildBlanks() {
   blanks.fill(' ');
   return blanks;
 }
-
-// The two digits of each byte value, upper case.
-inline constexpr std::array<std::array<char, 2>, 256> kHexPairs = BuildHexPairs();
 
 }  // namespace text_tables
 
@@ -53,14 +44,8 @@ struct Line {
     end += text.size();
   }
   // Two or four hexadecimal digits, upper case, leading zeros written.
-  void Hex2(std::uint8_t value) {
-    std::memcpy(end, text_tables::kHexPairs[value].data(), 2);
-    end += 2;
-  }
-  void Hex4(std::uint16_t value) {
-    Hex2(static_cast<std::uint8_t>(value >> 8));
-    Hex2(static_cast<std::uint8_t>(value & 0xFF));
-  }
+  void Hex2(std::uint8_t value) { end = common::WriteHexByte(end, value); }
+  void Hex4(std::uint16_t value) { end = common::WriteHexWord(end, value); }
   // A field of eight characters, such as a label or mnemonic padded with
   // blanks.
   void Field8(const char* field) {
