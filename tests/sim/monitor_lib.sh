@@ -50,6 +50,23 @@ check_uart_speed() {
   fi
 }
 
+# Passes the check $1 when what the board sends next, up to and including
+# $2, is $3 (default: $2 alone) and comes within 10 seconds.
+check_answer() {
+  local name="$1" until="$2" whole="${3:-$2}"
+  if uart_expect "$until" 10 && [[ "$UART_TEXT" == "$whole" ]]; then
+    pass "$name"
+  else
+    fail "$name: the board sent $(printf '%q' "$UART_TEXT")"
+  fi
+}
+
+# The monitor's report (in MONITOR_REPORT) after a download of the Intel HEX
+# file $1 without errors: the number of its data records.
+intel_report() {
+  printf -v MONITOR_REPORT 'OK: %04X RECORDS LOADED\r\n' $(($(grep -c '^:' "$1") - 1))
+}
+
 # Fills external RAM with FF again, between two downloads.
 monitor_clear() {
   sim_stop
