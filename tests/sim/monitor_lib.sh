@@ -1,5 +1,6 @@
 # Helpers of the monitor tests (sourced after sim_lib.sh): the monitor's
-# texts and a reader of its dump command.
+# texts; the programs built, the monitor started; typing, records and the
+# dump command sent to it; and checks of what it answers and stores.
 
 MONITOR_HELP=$'COMMANDS: h RECORD, :INTEL RECORDS, Dssss eeee DUMP, ? HELP\r\n'
 MONITOR_BANNER=$'\r\n8051 MONITOR\r\n'"$MONITOR_HELP"
