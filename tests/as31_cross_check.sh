@@ -37,9 +37,6 @@ fi
 
 here="$(cd "$(dirname "$0")" && pwd)"
 
-# A hex file on stdin as one "ADDR BYTE" line per data byte, by address.
-image() { tr -d '\r' | awk -f "$here/hex_image.awk" | sort; }
-
 status=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -62,8 +59,8 @@ for source in "$@"; do
     status=1
     continue
   fi
-  image <"$dir/$base.HEX" >"$dir/quarbo.img"
-  image <"$dir/$base.hex" >"$dir/as31.img"
+  awk -f "$here/hex_image.awk" "$dir/$base.HEX" >"$dir/quarbo.img"
+  awk -f "$here/hex_image.awk" "$dir/$base.hex" >"$dir/as31.img"
   if ! diff "$dir/quarbo.img" "$dir/as31.img" >"$dir/diff"; then
     echo "FAIL $base: the object code differs (address byte; < quarbo, > as31):"
     head -40 "$dir/diff"

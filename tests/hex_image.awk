@@ -1,12 +1,13 @@
-# A hex file of either format (Intel HEX or the plain format, CR already
-# taken out) as one "ADDR BYTE" line per data byte, in upper-case hex; a
-# later byte at an address replaces an earlier one, and a record wraps at
-# FFFF. The lines come in no particular order: sort them.
+# A hex file of either format (Intel HEX or the plain format, CR LF or LF
+# line ends) as one "ADDR BYTE" line per data byte, in upper-case hex and by
+# address; a later byte at an address replaces an earlier one, and a record
+# wraps at FFFF.
 function hex(text,   v, i) {
   v = 0
   for (i = 1; i <= length(text); i++) v = v * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
   return v
 }
+{ sub(/\r$/, "") }
 /^:/ {
   if (substr($0, 8, 2) != "00") next
   count = hex(substr($0, 2, 2)); addr = hex(substr($0, 4, 4))
@@ -17,4 +18,4 @@ function hex(text,   v, i) {
   count = hex(substr($0, 1, 2)); addr = hex(substr($0, 4, 4))
   for (i = 0; i < count; i++) byte[(addr + i) % 65536] = substr($0, 9 + 3 * i, 2)
 }
-END { for (a in byte) printf "%04X %s\n", a, byte[a] }
+END { for (a = 0; a < 65536; a++) if (a in byte) printf "%04X %s\n", a, byte[a] }

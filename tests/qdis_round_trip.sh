@@ -13,9 +13,8 @@ bin="$(realpath "$2")"
 qdis="$(realpath "$3")"
 shift 3
 
-# A hex file on stdin as one "ADDR BYTE" line per data byte, by address.
-here="$(cd "$(dirname "$0")" && pwd)"
-image() { tr -d '\r' | awk -f "$here/hex_image.awk" | sort; }
+# A hex file as one "ADDR BYTE" line per data byte, by address.
+hex_image="$(cd "$(dirname "$0")" && pwd)/hex_image.awk"
 
 # A binary image without the FF bytes at its end.
 trimmed() { perl -0777 -pe 's/\xFF+\z//' "$1"; }
@@ -40,8 +39,8 @@ for source in "$@"; do
   "$quarbo" "$base" -INTEL -NOLIST >/dev/null
   mv "$base.HEX" INTEL.HEX
   mv "$base.BIN" IMAGE.BIN
-  image <PLAIN.HEX >plain.img
-  image <INTEL.HEX >intel.img
+  awk -f "$hex_image" PLAIN.HEX >plain.img
+  awk -f "$hex_image" INTEL.HEX >intel.img
   cmp -s plain.img intel.img || fail "$base: the plain and Intel hex files differ"
 
   for input in PLAIN.HEX INTEL.HEX IMAGE.BIN; do
@@ -59,7 +58,7 @@ for source in "$@"; do
       fi
       case "$input" in
         *.HEX)
-          image <BACK.HEX >back.img
+          awk -f "$hex_image" BACK.HEX >back.img
           if ! cmp -s plain.img back.img; then
             fail "$what: other bytes (address byte; < original, > round trip):"
             diff plain.img back.img | head -10

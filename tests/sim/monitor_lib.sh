@@ -1,5 +1,6 @@
 # Helpers of the monitor tests (sourced after sim_lib.sh): the monitor's
-# texts and a reader of its dump command.
+# texts; the programs built, the monitor started; typing, records and the
+# dump command sent to it; and checks of what it answers and stores.
 
 MONITOR_HELP=$'COMMANDS: h RECORD, :INTEL RECORDS, Dssss eeee DUMP, ? HELP\r\n'
 MONITOR_BANNER=$'\r\n8051 MONITOR\r\n'"$MONITOR_HELP"
@@ -48,6 +49,23 @@ check_uart_speed() {
   else
     fail "the monitor's UART runs at $baud baud, not $want (PCON $pcon, TH1 $th1)"
   fi
+}
+
+# Passes the check $1 when what the board sends next, up to and including
+# $2, is $3 (default: $2 alone) and comes within 10 seconds.
+check_answer() {
+  local name="$1" until="$2" whole="${3:-$2}"
+  if uart_expect "$until" 10 && [[ "$UART_TEXT" == "$whole" ]]; then
+    pass "$name"
+  else
+    fail "$name: the board sent $(printf '%q' "$UART_TEXT")"
+  fi
+}
+
+# The monitor's report (in MONITOR_REPORT) after a download of the Intel HEX
+# file $1 without errors: the number of its data records.
+intel_report() {
+  printf -v MONITOR_REPORT 'OK: %04X RECORDS LOADED\r\n' $(($(grep -c '^:' "$1") - 1))
 }
 
 # Fills external RAM with FF again, between two downloads.

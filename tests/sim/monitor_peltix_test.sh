@@ -77,15 +77,12 @@ sim_quit
 # An Intel download of LOOKUP, named $1; the monitor's report and its dump
 # are checked.
 intel_download() {
-  local name="$1" data_records report
+  local name="$1"
   PELTIX_DIR="$SIM_DIR/LOOKUP/intel"
   run_peltix -INTEL lookup.hex
   check_peltix "$name" 0 "FILE TRANSFER COMPLETE"
-  data_records=$(($(grep -c '^:' "$PELTIX_DIR/LOOKUP.HEX") - 1))
-  printf -v report 'OK: %04X RECORDS LOADED\r\n' "$data_records"
-  uart_expect "$report" 10 && [[ "$UART_TEXT" == "$report" ]] &&
-    pass "$name: the monitor reports $(printf '%q' "$report")" ||
-    fail "$name: the monitor sent $(printf '%q' "$UART_TEXT")"
+  intel_report "$PELTIX_DIR/LOOKUP.HEX"
+  check_answer "$name: the monitor reports $(printf '%q' "$MONITOR_REPORT")" "$MONITOR_REPORT"
   check_dump "$SIM_DIR/LOOKUP/LOOKUP.BIN" "$name"
 }
 

@@ -19,11 +19,9 @@ pass "banner and help line at reset"
 # Help for "?" and for a character that is no command; CR and LF are
 # ignored.
 uart_send $'\r\n?'
-uart_expect "$MONITOR_HELP" 5 && [[ "$UART_TEXT" == "$MONITOR_HELP" ]] &&
-  pass "\"?\" gives the help line" || fail "\"?\": $(printf '%q' "$UART_TEXT")"
+check_answer "\"?\" gives the help line" "$MONITOR_HELP"
 uart_send x
-uart_expect "$MONITOR_HELP" 5 && [[ "$UART_TEXT" == "$MONITOR_HELP" ]] &&
-  pass "\"x\" gives the help line" || fail "\"x\": $(printf '%q' "$UART_TEXT")"
+check_answer "\"x\" gives the help line" "$MONITOR_HELP"
 
 # Plain download of MUL16, record by record.
 lines=0
@@ -43,14 +41,9 @@ check_dump "$SIM_DIR/MUL16/MUL16.BIN" "plain download"
 # Intel download of LOOKUP: the records back to back, then CR.
 monitor_clear
 records="$(tr -d '\r\n' <"$SIM_DIR/LOOKUP/intel/LOOKUP.HEX")"
-data_records=$(($(grep -c '^:' "$SIM_DIR/LOOKUP/intel/LOOKUP.HEX") - 1))
-printf -v report 'OK: %04X RECORDS LOADED\r\n' "$data_records"
+intel_report "$SIM_DIR/LOOKUP/intel/LOOKUP.HEX"
 uart_send "$records"$'\r'
-if uart_expect "$report" 10 && [[ "$UART_TEXT" == "$report" ]]; then
-  pass "Intel download: $(printf '%q' "$report")"
-else
-  fail "Intel download: $(printf '%q' "$UART_TEXT")"
-fi
+check_answer "Intel download: $(printf '%q' "$MONITOR_REPORT")" "$MONITOR_REPORT"
 check_dump "$SIM_DIR/LOOKUP/LOOKUP.BIN" "Intel download"
 
 # Bad plain records: each is answered with NAK and stores nothing.
@@ -91,19 +84,13 @@ plain_record "03 0200:11 22 33 0066"
 # wrong checksum (that download ended by CR, without an end record).
 uart_send ":0302100011223385xyz:0302200011223375:00000001FF"
 want=$'ERROR: 0001 BAD RECORDS, 0002 LOADED\r\n'
-uart_expect "$want" 10 && [[ "$UART_TEXT" == "$want" ]] &&
-  pass "Intel garbage between records: $(printf '%q' "$want")" ||
-  fail "Intel garbage: $(printf '%q' "$UART_TEXT")"
+check_answer "Intel garbage between records: $(printf '%q' "$want")" "$want"
 uart_send ":0302300011223366"$'\r'
 want=$'ERROR: 0001 BAD RECORDS, 0000 LOADED\r\n'
-uart_expect "$want" 10 && [[ "$UART_TEXT" == "$want" ]] &&
-  pass "Intel wrong checksum: $(printf '%q' "$want")" ||
-  fail "Intel wrong checksum: $(printf '%q' "$UART_TEXT")"
+check_answer "Intel wrong checksum: $(printf '%q' "$want")" "$want"
 uart_send ":03024000aa2233FF"$'\r'
 want=$'ERROR: 0001 BAD RECORDS, 0000 LOADED\r\n'
-uart_expect "$want" 10 && [[ "$UART_TEXT" == "$want" ]] &&
-  pass "Intel lower-case digits: $(printf '%q' "$want")" ||
-  fail "Intel lower-case digits: $(printf '%q' "$UART_TEXT")"
+check_answer "Intel lower-case digits: $(printf '%q' "$want")" "$want"
 ff13="$(printf ' FF%.0s' {1..13})"
 want="11 22 33$ff13 11 22 33$ff13 FF FF FF$ff13 FF FF FF"
 monitor_dump 0x210 0x242 && [[ "$MONITOR_BYTES" == "$want" ]] &&
@@ -111,13 +98,9 @@ monitor_dump 0x210 0x242 && [[ "$MONITOR_BYTES" == "$want" ]] &&
 
 # A dump with a character that is no hex digit: the help line.
 monitor_type "D02G"
-want=$'\r\n'"$MONITOR_HELP"
-uart_expect "$MONITOR_HELP" 5 && [[ "$UART_TEXT" == "$want" ]] &&
-  pass "dump with a bad digit gives the help line" || fail "bad dump: $(printf '%q' "$UART_TEXT")"
+check_answer "dump with a bad digit gives the help line" "$MONITOR_HELP" $'\r\n'"$MONITOR_HELP"
 monitor_type "D0300 02FF"
-want="F"$'\r\n'"$MONITOR_HELP"
-uart_expect "$MONITOR_HELP" 5 && [[ "$UART_TEXT" == "$want" ]] &&
-  pass "dump with the end below the start gives the help line" || fail "bad dump range: $(printf '%q' "$UART_TEXT")"
+check_answer "dump with the end below the start gives the help line" "$MONITOR_HELP" "F"$'\r\n'"$MONITOR_HELP"
 monitor_dump 0xFFFE 0xFFFF && [[ "$MONITOR_BYTES" == "FF FF" ]] &&
   pass "dump up to FFFF ends there" || fail "dump at FFFF: $MONITOR_BYTES"
 

@@ -60,6 +60,12 @@ plain_records() {
     }' "$1"
 }
 
+# The 32 KiB image that enough of those records fill: 00 to 0F, again and
+# again.
+plain_image() {
+  perl -e 'print pack("C*", 0 .. 15) x 2048'
+}
+
 # The same in Intel HEX, with an end record.
 intel_records() {
   perl -e 'my $n = shift;
@@ -146,7 +152,7 @@ case "$name" in
     plain_records 100000 >SMALL.HEX
     plain_records 1000000 >BIG.HEX
     flat_memory 0 SMALL BIG "$BIN" SMALL_BIG
-    cmp -s BIG.BIN <(perl -e 'print pack("C*", 0 .. 15) x 2048') || fail "wrong BIG.BIN"
+    cmp -s BIG.BIN <(plain_image) || fail "wrong BIG.BIN"
     ;;
   bin-errors)
     # 100000 records that fail their checksum: each is shown, nobody is
@@ -154,7 +160,7 @@ case "$name" in
     plain_records 100000 | sed 's/ 0078\r$/ 0079\r/' >BAD.HEX
     "$BIN" bad </dev/null >console.txt && fail "exit code 0 after checksum errors"
     (($(grep -c 'chk_sum error' console.txt) == 100000)) || fail "not every checksum error shown"
-    cmp -s BAD.BIN <(perl -e 'print pack("C*", 0 .. 15) x 2048') || fail "wrong BAD.BIN"
+    cmp -s BAD.BIN <(plain_image) || fail "wrong BAD.BIN"
     ;;
   simload-million)
     plain_records 100000 >small.hex
