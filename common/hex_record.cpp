@@ -6,9 +6,15 @@
 namespace common {
 
 std::string AppendBlank(std::string_view line) {
-  std::string record(line);
-  if (record.size() < kMaxLineLength) record.push_back(' ');
+  std::string record;
+  record.reserve(line.size() + 1);
+  AppendBlank(line, record);
   return record;
+}
+
+void AppendBlank(std::string_view line, std::string& record) {
+  record.assign(line);
+  if (record.size() < kMaxLineLength) record.push_back(' ');
 }
 
 RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, MemoryImage& image) {

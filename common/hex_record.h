@@ -25,6 +25,8 @@ namespace common {
 // The line read with one blank appended, unless it already holds the maximum
 // of 255 characters.
 std::string AppendBlank(std::string_view line);
+// The same into `record`, whose room is kept from one line to the next.
+void AppendBlank(std::string_view line, std::string& record);
 
 // The running sum of a record's values, in 16 bits. The plain format's
 // checksum is the sum of the data values; Intel HEX's is the low byte of the

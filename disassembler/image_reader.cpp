@@ -166,8 +166,7 @@ bool HexLoader::Line(std::string_view line, Image& image, std::string& error) {
 }
 
 bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& error) {
-  record_.assign(line);
-  if (record_.size() < common::kMaxLineLength) record_.push_back(' ');
+  common::AppendBlank(line, record_);
   const common::ParsedRecord r = common::ReadPlainRecord(record_);
   if (r.status == common::RecordStatus::kFormatError) return Fail(error, "bad record");
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
@@ -177,12 +176,13 @@ bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& erro
 
 bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
   // Digits of either case, and nothing but digits after the colon.
-  record_.assign(line);
-  if (!UpperCaseDigits(std::span(record_).subspan(1))) return Fail(error, "bad record");
-  const std::size_t length = record_.size();
-  if (length < common::kMaxLineLength) record_.push_back(' ');
+  common::AppendBlank(line, record_);
+  if (!UpperCaseDigits(std::span(record_).subspan(1, line.size() - 1))) {
+    return Fail(error, "bad record");
+  }
   const common::ParsedRecord r = common::ReadIntelRecord(record_);
-  if (r.status == common::RecordStatus::kFormatError || length != 11 + 2 * std::size_t{r.count}) {
+  if (r.status == common::RecordStatus::kFormatError ||
+      line.size() != 11 + 2 * std::size_t{r.count}) {
     return Fail(error, "bad record");
   }
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
