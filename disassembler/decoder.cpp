@@ -47,20 +47,18 @@ constexpr std::array<OpcodePlan, 256> BuildPlans() {
 
 constexpr std::array<OpcodePlan, 256> kPlans = BuildPlans();
 
-bool IsTarget(Operand kind) {
+// The operands that name where a jump, branch or call goes.
+constexpr bool IsTarget(Operand kind) {
   return kind == Operand::Relative || kind == Operand::Absolute || kind == Operand::Long;
 }
 
-// The operand that names where a jump, branch or call goes.
+// For each opcode, which of its operands is the target; -1 where none is.
 constexpr std::array<std::int8_t, 256> BuildTargetOperands() {
   std::array<std::int8_t, 256> targets{};
   for (int op = 0; op < 256; ++op) {
     targets[op] = -1;
     for (std::uint8_t i = 0; i < kPlans[op].count; ++i) {
-      const Operand k = kPlans[op].operands[i].kind;
-      if (k == Operand::Relative || k == Operand::Absolute || k == Operand::Long) {
-        targets[op] = static_cast<std::int8_t>(i);
-      }
+      if (IsTarget(kPlans[op].operands[i].kind)) targets[op] = static_cast<std::int8_t>(i);
     }
   }
   return targets;

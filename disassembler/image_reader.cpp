@@ -179,10 +179,10 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   // Digits of either case, and nothing but digits after the colon.
   record_.assign(line);
   if (!UpperCaseDigits(std::span(record_).subspan(1))) return Fail(error, "bad record");
-  const std::size_t length = record_.size();
   common::AppendBlankTo(record_);
   const common::ParsedRecord r = common::ReadIntelRecord(record_);
-  if (r.status == common::RecordStatus::kFormatError || length != 11 + 2 * std::size_t{r.count}) {
+  if (r.status == common::RecordStatus::kFormatError ||
+      line.size() != 11 + 2 * std::size_t{r.count}) {
     return Fail(error, "bad record");
   }
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");

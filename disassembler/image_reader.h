@@ -47,7 +47,7 @@ class HexLoader {
   bool PlainLine(std::string_view line, Image& image, std::string& error);
   bool IntelLine(std::string_view line, Image& image, std::string& error);
 
-  std::string record_;  // the line as its record parser takes it
+  std::string record_;  // the line as the record parsers take it (common::AppendBlank)
   bool format_known_ = false;
   InputFormat format_ = InputFormat::kPlainHex;
   std::uint32_t base_ = 0;  // added to the addresses of Intel data records

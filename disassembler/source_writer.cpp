@@ -1,6 +1,7 @@
 #include "disassembler/source_writer.h"
 
 #include <array>
+#include <optional>
 
 #include "common/sfr_names.h"
 #include "disassembler/decoder.h"
@@ -87,16 +88,19 @@ class Writer {
   }
 
   void Body() {
+    // The assembler's location counter after the lines written so far; an
+    // ORG sets it before the first line and wherever the next line does not
+    // follow on.
+    std::optional<std::size_t> location;
     std::size_t address = image_.present.NextSet(0);
     while (address < kAddressSpace) {
       if (layout_.gap[address]) {
         address = image_.present.NextSet(address + 1);
         continue;
       }
-      if (!location_known_ || location_ != address) Origin(address);
+      if (location != address) Origin(address);
       address += layout_.code_line[address] ? InstructionLine(address) : DataLine(address);
-      location_known_ = true;
-      location_ = address;
+      location = address;
       address = image_.present.NextSet(address);
     }
   }
@@ -277,9 +281,6 @@ class Writer {
   const Layout& layout_;
   const LayoutRules& rules_;
   TextOutput& out_;
-  // The assembler's location counter after the lines written so far.
-  bool location_known_ = false;
-  std::size_t location_ = 0;
 };
 
 }  // namespace
