@@ -1,7 +1,5 @@
 #include "assembler/instructions.h"
 
-#include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 
@@ -96,8 +94,7 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
       return WithBytes(e.value >> 8, e.value & 0xFF);
     case Operand::JumpBase:
       ExpectAtAPlus(as);
-      SkipBlanks(as.scanner);
-      if (!MatchWord(as.scanner, "DPTR")) SyntaxError(as);
+      if (!SkipMatchWord(as.scanner, "DPTR")) SyntaxError(as);
       return Matched();
     case Operand::CodeDptr:
     case Operand::CodePc:

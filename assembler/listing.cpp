@@ -16,6 +16,8 @@ constexpr std::string_view kCrLf = "\r\n";
 // with its line end; a row of further bytes.
 constexpr std::size_t kRowRoom = 64 + kMaxSourceLine + 1 + kCrLf.size();
 constexpr std::size_t kMoreBytesRoom = 32;
+// An entry of the symbol table, with the line end of its row.
+constexpr std::size_t kSymbolRoom = 32;
 static_assert(kRowRoom <= common::OutputFile::kMaxReserve);
 
 char* WriteText(char* out, std::string_view text) {
@@ -86,25 +88,24 @@ void WriteListingRows(Assembler& as, std::uint16_t address) {
 }
 
 void WriteSymbolTable(Assembler& as) {
-  std::string out = "********** SYMBOLTABLE (";
+  common::OutputFile& list = as.outputs.ListFile;
   const SymbolTable& symbols = as.labels.Symbols;
-  AppendDecimal(out, static_cast<std::uint32_t>(symbols.Count()));
-  out.append(" symbols) **********");
-  out.append(kCrLf);
+  char* p = WriteText(list.Reserve(kRowRoom), "********** SYMBOLTABLE (");
+  p = WriteDecimal(p, static_cast<std::uint32_t>(symbols.Count()));
+  list.Commit(WriteCrLf(WriteText(p, " symbols) **********")));
+  // Four entries a row, each a name right-aligned in 10 columns, " :" and
+  // the value.
+  static_assert(kSymbolSignificance <= 10);
   for (std::size_t i = 1; i <= symbols.Count(); ++i) {
     const Symbol& s = symbols.At(static_cast<int>(i));
-    if (s.name.size() < 10) out.append(10 - s.name.size(), ' ');
-    out.append(s.name);
-    out.append(" :");
-    common::AppendHexWord(out, s.value.value);
-    if (i % 4 == 0) out.append(kCrLf);
-    if (out.size() > 60000) {
-      as.outputs.ListFile.Write(out);
-      out.clear();
-    }
+    p = std::fill_n(list.Reserve(kSymbolRoom), 10 - s.name.size(), ' ');
+    p = WriteText(p, s.name);
+    p = WriteText(p, " :");
+    p = common::WriteHexWord(p, s.value.value);
+    if (i % 4 == 0) p = WriteCrLf(p);
+    list.Commit(p);
   }
-  out.append(kCrLf);
-  as.outputs.ListFile.Write(out);
+  list.Write(kCrLf);
 }
 
 }  // namespace assembler

@@ -132,6 +132,4 @@ void EmitAbsolute(Assembler& as, std::uint8_t base) {
   EmitByte(as, offset & 0xFF);
 }
 
-void SetTwoCycles(Assembler& as) { as.code.LineCycles = 2; }
-
 }  // namespace assembler

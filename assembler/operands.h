@@ -52,7 +52,4 @@ void EmitLong(Assembler& as, std::uint8_t opcode);
 // instruction.
 void EmitAbsolute(Assembler& as, std::uint8_t base);
 
-// The machine cycles of the instruction on the current line.
-void SetTwoCycles(Assembler& as);
-
 }  // namespace assembler

@@ -1,49 +1,33 @@
 #include "assembler/text.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
 #include <cstring>
 
 namespace assembler {
+namespace {
+
+// The most digits of a 32-bit number.
+constexpr std::size_t kMaxDecimalDigits = 10;
+
+}  // namespace
 
 void AppendDecimal(std::string& out, std::uint32_t number, std::size_t width) {
-  char digits[10];
+  char digits[kMaxDecimalDigits];
   const auto n = static_cast<std::size_t>(WriteDecimal(digits, number) - digits);
   if (n < width) out.append(width - n, ' ');
   out.append(digits, n);
 }
 
-namespace {
-
-// The two digits of every number from 00 to 99.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-}  // namespace
-
 char* WriteDecimal(char* out, std::uint32_t number, std::size_t width) {
-  std::size_t digits = 1;
-  for (std::uint64_t power = 10; power <= number; power *= 10) ++digits;
-  for (; width > digits; --width) *out++ = ' ';
-  // The digits from the last one back, two at a time.
-  char* const end = out + digits;
-  char* d = end;
-  for (; number >= 100; number /= 100) {
-    d -= 2;
-    std::memcpy(d, &kDigitPairs[2 * (number % 100)], 2);
-  }
-  if (number >= 10) {
-    std::memcpy(d - 2, &kDigitPairs[2 * number], 2);
-  } else {
-    d[-1] = static_cast<char>('0' + number);
-  }
-  return end;
+  // The digits first; in the rare case of a shorter number than the width
+  // they move right behind the blanks.
+  char* end = std::to_chars(out, out + kMaxDecimalDigits, number).ptr;
+  const auto digits = static_cast<std::size_t>(end - out);
+  if (digits >= width) return end;
+  std::memmove(out + (width - digits), out, digits);
+  std::fill_n(out, width - digits, ' ');
+  return out + width;
 }
 
 void AppendShownLine(std::string& out, std::string_view line) {
