@@ -83,8 +83,6 @@ void RunPass(Assembler& as) {
       as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
     }
   }
-  as.run.ByteTotal = 0;
-  as.code.LocationCounter = ExprValue{0, true};
   as.source.SourceOpened = OpenSource(as);
   if (!as.source.SourceOpened) {
     as.outputs.console->Write("INPUT FILE NOT FOUND\n");
@@ -93,8 +91,6 @@ void RunPass(Assembler& as) {
     as.run.ExitCode = 1;
     return;
   }
-  as.run.LineNumber = 0;
-  as.run.EndOfSource = false;
   while (ReadSourceLine(as)) {
     std::uint16_t address = as.code.LocationCounter.value;
     AssembleLine(as);
@@ -172,7 +168,7 @@ void Assemble(Assembler& as) {
   as.labels.Symbols.Clear();
   as.diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    as.run.Pass = pass;
+    StartPass(as, pass);
     RunPass(as);
   }
   FinishOutputFiles(as);

@@ -33,6 +33,14 @@ void TakeLabel(Assembler& as) {
 
 }  // namespace
 
+void StartPass(Assembler& as, int pass) {
+  as.run.Pass = pass;
+  as.run.ByteTotal = 0;
+  as.run.LineNumber = 0;
+  as.run.EndOfSource = false;
+  as.code.LocationCounter = ExprValue{0, true};
+}
+
 void AssembleLine(Assembler& as) {
   Scanner& s = as.scanner;
   ObjectCode& code = as.code;

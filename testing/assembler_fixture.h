@@ -53,10 +53,7 @@ class AssemblerTest : public testing::Test {
     as.labels.Symbols.Clear();
     as.diagnostics.ErrorCount = 0;
     for (int pass = 1; pass <= 2; ++pass) {
-      as.run.Pass = pass;
-      as.code.LocationCounter = ExprValue{0, true};
-      as.run.LineNumber = 0;
-      as.run.EndOfSource = false;
+      StartPass(as, pass);
       for (const std::string& line : lines) {
         Load(line);
         AssembleLine(as);

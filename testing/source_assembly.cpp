@@ -27,10 +27,7 @@ AssembledImage AssembleSource(std::string_view source) {
   as->labels.Symbols.Clear();
   as->diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    as->run.Pass = pass;
-    as->code.LocationCounter = assembler::ExprValue{0, true};
-    as->run.LineNumber = 0;
-    as->run.EndOfSource = false;
+    assembler::StartPass(*as, pass);
     as->source.SourceFile.Open(files, "SOURCE.A51");
     while (assembler::ReadSourceLine(*as)) {
       assembler::AssembleLine(*as);
