@@ -24,7 +24,7 @@ RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, Memor
   std::uint16_t address = static_cast<std::uint16_t>(record.address - offset);
   result.address_read = true;
   result.address = address;
-  if (record.type != 0) return result;
+  if (record.type != kDataRecord) return result;
   for (std::uint16_t i = 0; i < record.count; ++i) {
     if (!image.Store(address, record.data[i])) {
       result.status = RecordStatus::kAddressOverflow;

@@ -51,6 +51,12 @@ enum class RecordStatus {
   kChecksumError,    // every byte was read, but the checksum does not match
 };
 
+// Intel HEX record types; a plain-format record is always a data record.
+inline constexpr std::uint16_t kDataRecord = 0x00;
+inline constexpr std::uint16_t kEndRecord = 0x01;
+inline constexpr std::uint16_t kSegmentAddressRecord = 0x02;
+inline constexpr std::uint16_t kLinearAddressRecord = 0x04;
+
 // A record as its parser found it.
 struct ParsedRecord {
   // kOk, kFormatError or kChecksumError: what the whole line gave.
@@ -59,7 +65,7 @@ struct ParsedRecord {
   // the type) were read; address and type are then the record's.
   bool address_read = false;
   std::uint16_t address = 0;
-  std::uint16_t type = 0;  // Intel HEX record type; 00 (data) in the plain format
+  std::uint16_t type = kDataRecord;  // Intel HEX record type
   // The data bytes read, in order: all of them unless the line broke off,
   // and then those before the break.
   std::uint16_t count = 0;

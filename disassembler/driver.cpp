@@ -24,9 +24,10 @@ LayoutRules Rules(const Disassembler& ds) {
 void WriteDisassembly(Disassembler& ds) {
   ds.analysis.Entries = EntryPoints(ds.input.Bytes, ds.options.EntryPoints);
   FollowCode(ds.input.Bytes, ds.analysis.Entries, ds.analysis.Code);
-  PlanLayout(ds.input.Bytes, ds.analysis.Code, Rules(ds), ds.layout);
+  const LayoutRules rules = Rules(ds);
+  PlanLayout(ds.input.Bytes, ds.analysis.Code, rules, ds.layout);
   TextOutput out(*ds.output);
-  WriteSource(ds.input.Bytes, ds.layout, Rules(ds),
+  WriteSource(ds.input.Bytes, ds.layout, rules,
               {.file_name = ds.input.FileName,
                .format = FormatName(ds.input.Format),
                .entries = ds.analysis.Entries},

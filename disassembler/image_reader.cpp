@@ -16,12 +16,6 @@
 namespace disassembler {
 namespace {
 
-// Intel HEX record types.
-constexpr std::uint16_t kDataRecord = 0x00;
-constexpr std::uint16_t kEndRecord = 0x01;
-constexpr std::uint16_t kSegmentAddressRecord = 0x02;
-constexpr std::uint16_t kLinearAddressRecord = 0x04;
-
 // Upper-cases the hexadecimal digits of `text` in place; false when it
 // holds a character that is no digit. The loop neither looks anything up
 // nor ends early, so that the compiler can take many characters at a time.
@@ -187,17 +181,17 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   }
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
   switch (r.type) {
-    case kDataRecord:
+    case common::kDataRecord:
       if (!StoreData(r, base_, image)) return Fail(error, "address beyond 64 KiB");
       return true;
-    case kEndRecord:
+    case common::kEndRecord:
       ended_ = true;
       return true;
-    case kSegmentAddressRecord:
-    case kLinearAddressRecord: {
+    case common::kSegmentAddressRecord:
+    case common::kLinearAddressRecord: {
       if (r.count != 2) return Fail(error, "bad record");
       const std::uint32_t value = std::uint32_t{r.data[0]} << 8 | r.data[1];
-      base_ = r.type == kSegmentAddressRecord ? value << 4 : value << 16;
+      base_ = r.type == common::kSegmentAddressRecord ? value << 4 : value << 16;
       return true;
     }
     default:
