@@ -8,36 +8,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "platform/device_access.h"
 
 namespace platform {
 namespace {
 
-// The termios code of each speed of kLineSpeeds.
-struct LineSpeed {
-  int baud;
-  speed_t code;
-};
-constexpr LineSpeed kSpeeds[] = {
-    {.baud = 1200, .code = B1200},   {.baud = 2400, .code = B2400},
-    {.baud = 4800, .code = B4800},   {.baud = 9600, .code = B9600},
-    {.baud = 19200, .code = B19200}, {.baud = 38400, .code = B38400},
-    {.baud = 57600, .code = B57600}, {.baud = 115200, .code = B115200},
-};
-
-constexpr bool EverySpeedHasItsCode() {
-  if (std::size(kSpeeds) != std::size(kLineSpeeds)) return false;
-  for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
-    if (kSpeeds[i].baud != kLineSpeeds[i]) return false;
-  }
-  return true;
-}
-static_assert(EverySpeedHasItsCode(), "kSpeeds gives the code of each of kLineSpeeds, in order");
-
 const LineSpeed* SpeedOf(int baud) {
-  for (const LineSpeed& s : kSpeeds) {
+  for (const LineSpeed& s : kLineSpeeds) {
     if (s.baud == baud) return &s;
   }
   return nullptr;

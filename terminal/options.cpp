@@ -117,7 +117,8 @@ constexpr bool SpeedWordsAreTheLineSpeeds() {
   std::size_t next = 0;
   for (const Option& option : kOptions) {
     if (option.baud == 0) continue;
-    if (next == std::size(platform::kLineSpeeds) || option.baud != platform::kLineSpeeds[next++]) {
+    if (next == std::size(platform::kLineSpeeds) ||
+        option.baud != platform::kLineSpeeds[next++].baud) {
       return false;
     }
     std::string_view digits = option.word.substr(1);
