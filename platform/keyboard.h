@@ -14,22 +14,11 @@
 
 #include "common/console.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
-
-// Single keys as a PC keyboard gives them: a key with a character code gives
-// that code, any other key 0 and then its scan code, which is read as a key
-// of its own.
-class Keys {
- public:
-  virtual ~Keys() = default;
-  // True when a key can be read at once; never waits.
-  virtual bool KeyPressed() = 0;
-  // The next key code, waiting for it; ESC once nobody is left to type.
-  virtual unsigned char ReadKey() = 0;
-};
 
 class Keyboard : public Keys {
  public:
