@@ -15,6 +15,7 @@ Keyboard::Keyboard(int fd, common::Console& echo)
 Keyboard::~Keyboard() = default;
 
 void Keyboard::Decode(unsigned char byte) {
+  last_byte_ = std::chrono::steady_clock::now();
   decoder_.Feed(byte, keys_);
   if (decoder_.TakeRejected()) echo_.Bell();
 }
@@ -53,7 +54,6 @@ bool Keyboard::KeyPressed() {
     int c = ReadByte(false);
     if (c >= 0) {
       Decode(static_cast<unsigned char>(c));
-      last_byte_ = std::chrono::steady_clock::now();
       continue;
     }
     if (c == kEnd) {
@@ -95,7 +95,6 @@ Answer Keyboard::ReadLine(std::string_view prompt, std::string& line) {
       int c = ReadByte(false);
       if (c >= 0) {
         Decode(static_cast<unsigned char>(c));
-        last_byte_ = std::chrono::steady_clock::now();
         continue;
       }
       int wait = WaitLimitMs();

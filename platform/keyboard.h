@@ -51,6 +51,8 @@ class Keyboard : public Keys {
   // waits for it).
   int ReadByte(bool wait);
   void EnsureRaw();
+  // Feeds a byte read to the decoder, noting when it came (the lone-ESC
+  // wait counts from the last byte).
   void Decode(unsigned char byte);
   Answer ReadPlainLine(std::string& line);
   Answer ReadEditedLine(std::string_view prompt, std::string& line);
