@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 
 #include "common/console.h"
 #include "common/hex_text.h"
+#include "testing/test_pty.h"
 
 namespace terminal {
 namespace {
@@ -133,11 +133,7 @@ std::string BoardMonitor::ReceiveByte(char c) {
 }
 
 bool BoardSession::OpenPort(const std::function<void(termios&)>& preset) {
-  char name[256] = {};
-  if (::openpty(&master_, &port_slave_, name, nullptr, nullptr) != 0) return false;
-  port_name_ = name;
-  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(port_slave_, F_SETFD, FD_CLOEXEC);
+  if (!platform::OpenPtyPair(master_, port_slave_, &port_name_)) return false;
   SetNonBlocking(master_);
   if (preset) {
     termios t{};
@@ -173,9 +169,7 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
     out_read_ = out[0];
     out_write = out[1];
   } else if (options.keyboard == KeyboardKind::kTerminal) {
-    if (::openpty(&key_master_, &key_slave_, nullptr, nullptr, nullptr) != 0) return;
-    ::fcntl(key_master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(key_slave_, F_SETFD, FD_CLOEXEC);
+    if (!platform::OpenPtyPair(key_master_, key_slave_)) return;
     ::tcgetattr(key_slave_, &key_before_);
     key_write_ = key_master_;
     out_read_ = key_master_;

@@ -11,16 +11,20 @@
 
 namespace platform {
 
+// Opens a pseudo-terminal pair, both sides close-on-exec; false when there
+// is none to be had. `slave_name`, when given, gets the slave side's path.
+inline bool OpenPtyPair(int& master, int& slave, std::string* slave_name = nullptr) {
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  if (slave_name != nullptr) *slave_name = name;
+  return true;
+}
+
 class TestPty {
  public:
-  TestPty() {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
-      name_ = name;
-      ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-      ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  TestPty() { OpenPtyPair(master_, slave_, &name_); }
   ~TestPty() {
     CloseSlave();
     CloseMaster();
