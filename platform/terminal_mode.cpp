@@ -155,12 +155,7 @@ void TerminalMode::Restore() {
   if (slot_ >= 0) g_slots[slot_].changed = false;
 }
 
-bool TerminalMode::HandOver() {
-  if (!is_terminal_) return false;
-  changed_ = true;
-  if (slot_ >= 0) g_slots[slot_].changed = true;
-  return SetAttributes(fd_, saved_);
-}
+bool TerminalMode::HandOver() { return Apply(saved_); }
 
 void TerminalMode::TreatAsSerialLine() {
   serial_line_ = true;
