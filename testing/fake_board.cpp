@@ -266,6 +266,13 @@ void BoardSession::ReadInto(int& fd, std::string& text) {
   }
 }
 
+std::string BoardSession::ReceiveFromPort() {
+  std::string bytes;
+  ReadInto(master_, bytes);
+  received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
+  return monitor_.Receive(bytes);
+}
+
 void BoardSession::Step(std::chrono::milliseconds wait) {
   // The program sets the line up first; until then the board holds the
   // port open and sends nothing, or the pseudo-terminal would still echo.
@@ -281,13 +288,10 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
   int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10));
   ::poll(fds, 3, timeout);
   if (fds[0].revents & POLLIN) {
-    std::string bytes;
-    ReadInto(master_, bytes);
     // An answer that the program does not take in is lost, as on a line
     // without flow control. Once the program has ended nobody answers: the
     // port, back in its first settings, would echo it.
-    received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
-    std::string answer = monitor_.Receive(bytes);
+    std::string answer = ReceiveFromPort();
     if (!answer.empty() && master_ >= 0 && !ended_) SendToProgram(answer);
   } else if (fds[0].revents & (POLLHUP | POLLERR)) {
     CloseFd(master_);  // the program has closed the port
@@ -312,12 +316,7 @@ void BoardSession::DrainOutput() {
     if (::poll(fds, 3, 100) <= 0) break;
     if (fds[0].revents != 0) ReadInto(out_read_, output_);
     if (fds[1].revents != 0) ReadInto(err_read_, errors_);
-    if (fds[2].revents != 0) {
-      std::string bytes;
-      ReadInto(master_, bytes);
-      received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
-      monitor_.Receive(bytes);
-    }
+    if (fds[2].revents != 0) ReceiveFromPort();
     if (out_read_ < 0 && err_read_ < 0 && master_ < 0) break;
   }
   if (out_read_ == key_master_) out_read_ = -1;
