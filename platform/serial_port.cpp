@@ -126,10 +126,7 @@ void SerialPort::Vanished(int error_number) {
   std::string path = path_;
   // The settings cannot be given back to a device that is gone; the close
   // still frees the descriptor and the lock.
-  mode_.reset();
-  ::close(fd_);
-  fd_ = -1;
-  pos_ = size_ = 0;
+  Close();
   // A device that is gone reads as end of file or fails with one of these.
   if (error_number == 0 || error_number == EIO || error_number == ENXIO || error_number == ENODEV) {
     throw PortVanished("ERROR: serial port " + path + " was disconnected");
