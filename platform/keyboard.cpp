@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "common/text_line.h"
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -81,9 +82,7 @@ unsigned char Keyboard::ReadKey() {
 int Keyboard::WaitLimitMs() const {
   if (ended_ || !keys_.empty()) return 0;
   if (!decoder_.Pending()) return -1;
-  auto left = KeyDecoder::kEscapeWait - (std::chrono::steady_clock::now() - last_byte_);
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  return MillisecondsUntil(last_byte_ + KeyDecoder::kEscapeWait);
 }
 
 Answer Keyboard::ReadLine(std::string_view prompt, std::string& line) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/device_access.h"
 
 namespace platform {
@@ -22,14 +23,6 @@ const LineSpeed* SpeedOf(int baud) {
 }
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
-
-// Milliseconds left until `deadline`, rounded up so that a wait never ends
-// just before it.
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
 
 }  // namespace
 
