@@ -2,7 +2,8 @@
 // Time as the programs spend it: the counted wait loop that paces a STROBE
 // pulse, and sleeps of a given length. The loader and the ports reach them
 // through a Clock, so that a test can see each wait where it falls among the
-// port writes, and how long it is.
+// port writes, and how long it is. Besides, the one rounding of the time
+// left until a deadline that every wait for input uses.
 
 #include <chrono>
 #include <cstdint>
@@ -26,5 +27,10 @@ Clock& SystemClock();
 // The wait loop itself, which the optimiser may not remove, since it is all
 // the timing of a pulse. Gives the number of iterations it ran.
 std::int32_t RunWaitLoop(std::int16_t n);
+
+// Milliseconds left until `deadline` (0 once it has passed), rounded up, so
+// that a wait of that length never ends just before it: the timeout of a
+// poll that waits for input until a deadline.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace platform

@@ -248,15 +248,12 @@ void KeyDecoder::FeedSequence(unsigned char byte, std::string& keys) {
     final_byte = true;
   } else {
     // A control byte inside the sequence: after ESC [ or ESC O alone that
-    // was Alt with [ or O; a longer sequence is broken and dropped. The byte
-    // is then taken afresh.
-    bool alt_key = sequence_.size() == 1;
-    char introducer = sequence_[0];
-    bool alt_escape = alt_;
-    Reset();
-    if (alt_key) {
-      if (alt_escape) PushScanCode(keys, AltScanCode(kEsc));
-      PushScanCode(keys, AltScanCode(static_cast<unsigned char>(introducer)));
+    // was Alt with [ or O, as when the wait ends there; a longer sequence is
+    // broken and dropped. The byte is then taken afresh.
+    if (sequence_.size() == 1) {
+      Expire(keys);
+    } else {
+      Reset();
     }
     Feed(byte, keys);
     return;

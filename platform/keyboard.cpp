@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "common/text_line.h"
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ Keyboard::Keyboard(int fd, common::Console& echo)
 Keyboard::~Keyboard() = default;
 
 void Keyboard::Decode(unsigned char byte) {
+  last_byte_ = std::chrono::steady_clock::now();
   decoder_.Feed(byte, keys_);
   if (decoder_.TakeRejected()) echo_.Bell();
 }
@@ -53,7 +55,6 @@ bool Keyboard::KeyPressed() {
     int c = ReadByte(false);
     if (c >= 0) {
       Decode(static_cast<unsigned char>(c));
-      last_byte_ = std::chrono::steady_clock::now();
       continue;
     }
     if (c == kEnd) {
@@ -81,9 +82,7 @@ unsigned char Keyboard::ReadKey() {
 int Keyboard::WaitLimitMs() const {
   if (ended_ || !keys_.empty()) return 0;
   if (!decoder_.Pending()) return -1;
-  auto left = KeyDecoder::kEscapeWait - (std::chrono::steady_clock::now() - last_byte_);
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  return MillisecondsUntil(last_byte_ + KeyDecoder::kEscapeWait);
 }
 
 Answer Keyboard::ReadLine(std::string_view prompt, std::string& line) {
@@ -95,7 +94,6 @@ Answer Keyboard::ReadLine(std::string_view prompt, std::string& line) {
       int c = ReadByte(false);
       if (c >= 0) {
         Decode(static_cast<unsigned char>(c));
-        last_byte_ = std::chrono::steady_clock::now();
         continue;
       }
       int wait = WaitLimitMs();

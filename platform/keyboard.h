@@ -14,22 +14,11 @@
 
 #include "common/console.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
-
-// Single keys as a PC keyboard gives them: a key with a character code gives
-// that code, any other key 0 and then its scan code, which is read as a key
-// of its own.
-class Keys {
- public:
-  virtual ~Keys() = default;
-  // True when a key can be read at once; never waits.
-  virtual bool KeyPressed() = 0;
-  // The next key code, waiting for it; ESC once nobody is left to type.
-  virtual unsigned char ReadKey() = 0;
-};
 
 class Keyboard : public Keys {
  public:
@@ -62,6 +51,8 @@ class Keyboard : public Keys {
   // waits for it).
   int ReadByte(bool wait);
   void EnsureRaw();
+  // Feeds a byte read to the decoder, noting when it came (the lone-ESC
+  // wait counts from the last byte).
   void Decode(unsigned char byte);
   Answer ReadPlainLine(std::string& line);
   Answer ReadEditedLine(std::string_view prompt, std::string& line);

@@ -1,6 +1,5 @@
 #include "platform/keyboard.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,17 +28,7 @@ void Type(int fd, const std::string& bytes) {
 }
 
 // What the terminal has echoed so far (the master's side of the pty).
-std::string Echoed(int master) {
-  std::string out;
-  char buffer[256];
-  pollfd p{.fd = master, .events = POLLIN, .revents = 0};
-  while (::poll(&p, 1, 100) > 0) {
-    ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, n);
-  }
-  return out;
-}
+std::string Echoed(int master) { return ReadUntilQuiet(master, std::string::npos, 100); }
 
 bool LineMode(int fd) {
   termios t{};

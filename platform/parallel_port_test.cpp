@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -320,14 +319,7 @@ int TraceToTheControllingTerminal() {
   opening.port->WriteControl(0x00);
   console.Line("RESET");
   const std::string expected = "CONTROL 00\nRESET\n";
-  std::string got;
-  char buffer[64];
-  pollfd p{.fd = pty.Master(), .events = POLLIN, .revents = 0};
-  while (got.size() < expected.size() && ::poll(&p, 1, 2000) > 0) {
-    ssize_t n = ::read(pty.Master(), buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
+  std::string got = ReadUntilQuiet(pty.Master(), expected.size(), 2000);
   std::fputs(got.c_str(), stderr);
   return got == expected ? 0 : 1;
 }

@@ -8,50 +8,21 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
+#include "platform/clock.h"
 #include "platform/device_access.h"
 
 namespace platform {
 namespace {
 
-// The termios code of each speed of kLineSpeeds.
-struct LineSpeed {
-  int baud;
-  speed_t code;
-};
-constexpr LineSpeed kSpeeds[] = {
-    {.baud = 1200, .code = B1200},   {.baud = 2400, .code = B2400},
-    {.baud = 4800, .code = B4800},   {.baud = 9600, .code = B9600},
-    {.baud = 19200, .code = B19200}, {.baud = 38400, .code = B38400},
-    {.baud = 57600, .code = B57600}, {.baud = 115200, .code = B115200},
-};
-
-constexpr bool EverySpeedHasItsCode() {
-  if (std::size(kSpeeds) != std::size(kLineSpeeds)) return false;
-  for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
-    if (kSpeeds[i].baud != kLineSpeeds[i]) return false;
-  }
-  return true;
-}
-static_assert(EverySpeedHasItsCode(), "kSpeeds gives the code of each of kLineSpeeds, in order");
-
 const LineSpeed* SpeedOf(int baud) {
-  for (const LineSpeed& s : kSpeeds) {
+  for (const LineSpeed& s : kLineSpeeds) {
     if (s.baud == baud) return &s;
   }
   return nullptr;
 }
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
-
-// Milliseconds left until `deadline`, rounded up so that a wait never ends
-// just before it.
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
 
 }  // namespace
 
@@ -148,10 +119,7 @@ void SerialPort::Vanished(int error_number) {
   std::string path = path_;
   // The settings cannot be given back to a device that is gone; the close
   // still frees the descriptor and the lock.
-  mode_.reset();
-  ::close(fd_);
-  fd_ = -1;
-  pos_ = size_ = 0;
+  Close();
   // A device that is gone reads as end of file or fails with one of these.
   if (error_number == 0 || error_number == EIO || error_number == ENXIO || error_number == ENODEV) {
     throw PortVanished("ERROR: serial port " + path + " was disconnected");

@@ -18,6 +18,7 @@
 
 #include <termios.h>
 
+#include "platform/line_speed.h"
 #include "platform/terminal_mode.h"
 
 namespace platform {
@@ -31,9 +32,6 @@ class PortVanished : public DeviceError {
  public:
   using DeviceError::DeviceError;
 };
-
-// The line speeds a port may be opened at, in bits per second.
-inline constexpr int kLineSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 // Why a device that was asked for `baud` baud, 8 data bits, no parity and 1
 // stop bit does not run the line so, judged from the settings it took

@@ -1,7 +1,6 @@
 #include "platform/serial_port.h"
 
 #include <grp.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,18 +27,6 @@ std::string AllBytes() {
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
   return all;
-}
-
-std::string ReadAvailable(int fd, std::size_t want) {
-  std::string out;
-  char buffer[512];
-  pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
-  while (out.size() < want && ::poll(&p, 1, 2000) > 0) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, n);
-  }
-  return out;
 }
 
 std::string ErrorOf(const std::string& path, int baud = 4800) {
@@ -83,7 +70,7 @@ TEST(SerialPortTest, EveryByteValuePassesBothWays) {
   SerialPort port;
   port.Open(pty.SlaveName(), 4800);
   for (char c : AllBytes()) port.Send(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(ReadAvailable(pty.Master(), 256), AllBytes());
+  EXPECT_EQ(ReadUntilQuiet(pty.Master(), 256, 2000), AllBytes());
 
   EXPECT_FALSE(port.ByteWaiting());
   ASSERT_EQ(::write(pty.Master(), AllBytes().data(), 256), 256);

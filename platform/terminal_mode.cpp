@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "common/ending_signals.h"
+#include "platform/line_speed.h"
 
 namespace platform {
 namespace {
@@ -27,16 +28,6 @@ struct Slot {
 constexpr int kSlots = 8;
 Slot g_slots[kSlots];
 
-struct LineSpeed {
-  speed_t code;
-  int baud;
-};
-constexpr LineSpeed kLineSpeeds[] = {
-    {.code = B1200, .baud = 1200},   {.code = B2400, .baud = 2400},
-    {.code = B4800, .baud = 4800},   {.code = B9600, .baud = 9600},
-    {.code = B19200, .baud = 19200}, {.code = B38400, .baud = 38400},
-    {.code = B57600, .baud = 57600}, {.code = B115200, .baud = 115200},
-};
 // The longest wait for the bytes still queued on a serial line.
 constexpr int kLongestDrainMs = 5000;
 
@@ -164,12 +155,7 @@ void TerminalMode::Restore() {
   if (slot_ >= 0) g_slots[slot_].changed = false;
 }
 
-bool TerminalMode::HandOver() {
-  if (!is_terminal_) return false;
-  changed_ = true;
-  if (slot_ >= 0) g_slots[slot_].changed = true;
-  return SetAttributes(fd_, saved_);
-}
+bool TerminalMode::HandOver() { return Apply(saved_); }
 
 void TerminalMode::TreatAsSerialLine() {
   serial_line_ = true;

@@ -6,9 +6,8 @@
 // INT, QUIT, ILL, ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2: the
 // settings are restored, then the signal is raised again with its default
 // action, so that a core dump is still written where the signal makes one).
-// Programs that
-// read keys one at a time and drive serial lines use it so that neither the
-// user's terminal nor a serial line is ever left changed.
+// Programs that read keys one at a time and drive serial lines use it so
+// that neither the user's terminal nor a serial line is ever left changed.
 
 #include <termios.h>
 

@@ -3,22 +3,17 @@
 // is LinuxKeyInput; tests give the program a double.
 
 #include <chrono>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/line_editor.h"
 
 namespace terminal {
 
-class KeyInput {
+// Single keys (platform::Keys), and the typed lines and waits of peltix.
+class KeyInput : public platform::Keys {
  public:
-  virtual ~KeyInput() = default;
-
-  // Keys without a character code come as 0 and the scan code; the end of
-  // the input reads as ESC.
-  virtual bool KeyPressed() = 0;
-  virtual std::uint8_t ReadKey() = 0;
   // Shows the prompt and reads a typed line, which may be cancelled; sets
   // `line` only for a line.
   virtual platform::Answer ReadLine(std::string_view prompt, std::string& line) = 0;

@@ -52,7 +52,7 @@ class LinuxKeyInput : public KeyInput {
       : keyboard_(fd, screen.TextScreen()), screen_(screen.TextScreen()), line_(line) {}
 
   bool KeyPressed() override { return keyboard_.KeyPressed(); }
-  std::uint8_t ReadKey() override { return keyboard_.ReadKey(); }
+  unsigned char ReadKey() override { return keyboard_.ReadKey(); }
   platform::Answer ReadLine(std::string_view prompt, std::string& line) override {
     // The line editor draws its prompt and line from the first column, so a
     // line the board left unended is ended first; otherwise its redrawing

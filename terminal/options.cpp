@@ -32,6 +32,14 @@ constexpr ComPort kComPorts[] = {
     {.word = "-COM4", .base = 0x2E8, .device = "/dev/ttyS3", .help = {}},
 };
 
+// A path option: any path but an empty one, kept as typed.
+template <std::string Options::*kPath>
+bool SetPath(Options& options, std::string_view path) {
+  if (path.empty()) return false;
+  options.*kPath = std::string(path);
+  return true;
+}
+
 constexpr int kMaxDelayMs = 5000;
 
 bool SetDelay(Options& options, std::string_view value) {
@@ -66,12 +74,7 @@ struct Option {
 
 constexpr Option kOptions[] = {
     {.word = "-DEV=",
-     .take =
-         [](Options& options, std::string_view path) {
-           if (path.empty()) return false;
-           options.SerialDevice = std::string(path);
-           return true;
-         },
+     .take = SetPath<&Options::SerialDevice>,
      .help = {.form = "-DEV=path",
               .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
     {.word = "-1200",
@@ -98,12 +101,7 @@ constexpr Option kOptions[] = {
      .help = {.form = "-DELAY=ms",
               .text = "wait that long after each line of a download (0 to 5000, default 0)"}},
     {.word = "-LOG=",
-     .take =
-         [](Options& options, std::string_view path) {
-           if (path.empty()) return false;
-           options.LogName = std::string(path);
-           return true;
-         },
+     .take = SetPath<&Options::LogName>,
      .help = {.form = "-LOG=file",
               .text = "append every byte received from the board to the file"}},
     {.word = "-LIST",
@@ -117,7 +115,8 @@ constexpr bool SpeedWordsAreTheLineSpeeds() {
   std::size_t next = 0;
   for (const Option& option : kOptions) {
     if (option.baud == 0) continue;
-    if (next == std::size(platform::kLineSpeeds) || option.baud != platform::kLineSpeeds[next++]) {
+    if (next == std::size(platform::kLineSpeeds) ||
+        option.baud != platform::kLineSpeeds[next++].baud) {
       return false;
     }
     std::string_view digits = option.word.substr(1);

@@ -1,5 +1,6 @@
 #include "terminal/serial.h"
 
+#include "platform/clock.h"
 #include "terminal/options.h"
 
 namespace terminal {
@@ -19,12 +20,11 @@ void ShowReceived(const Devices& devices) {
 }
 
 void ShowReceivedFor(const Devices& devices, std::chrono::milliseconds how_long) {
-  using std::chrono::steady_clock;
-  auto deadline = steady_clock::now() + how_long;
+  auto deadline = std::chrono::steady_clock::now() + how_long;
   for (;;) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
-    if (left <= std::chrono::milliseconds::zero()) return;
-    if (!devices.line->WaitForByte(left)) return;
+    int left = platform::MillisecondsUntil(deadline);
+    if (left == 0) return;
+    if (!devices.line->WaitForByte(std::chrono::milliseconds(left))) return;
     ShowReceived(devices);
   }
 }

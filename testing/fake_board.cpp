@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 
 #include "common/console.h"
 #include "common/hex_text.h"
+#include "testing/test_pty.h"
 
 namespace terminal {
 namespace {
@@ -133,11 +133,7 @@ std::string BoardMonitor::ReceiveByte(char c) {
 }
 
 bool BoardSession::OpenPort(const std::function<void(termios&)>& preset) {
-  char name[256] = {};
-  if (::openpty(&master_, &port_slave_, name, nullptr, nullptr) != 0) return false;
-  port_name_ = name;
-  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(port_slave_, F_SETFD, FD_CLOEXEC);
+  if (!platform::OpenPtyPair(master_, port_slave_, &port_name_)) return false;
   SetNonBlocking(master_);
   if (preset) {
     termios t{};
@@ -173,9 +169,7 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
     out_read_ = out[0];
     out_write = out[1];
   } else if (options.keyboard == KeyboardKind::kTerminal) {
-    if (::openpty(&key_master_, &key_slave_, nullptr, nullptr, nullptr) != 0) return;
-    ::fcntl(key_master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(key_slave_, F_SETFD, FD_CLOEXEC);
+    if (!platform::OpenPtyPair(key_master_, key_slave_)) return;
     ::tcgetattr(key_slave_, &key_before_);
     key_write_ = key_master_;
     out_read_ = key_master_;
@@ -272,6 +266,13 @@ void BoardSession::ReadInto(int& fd, std::string& text) {
   }
 }
 
+std::string BoardSession::ReceiveFromPort() {
+  std::string bytes;
+  ReadInto(master_, bytes);
+  received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
+  return monitor_.Receive(bytes);
+}
+
 void BoardSession::Step(std::chrono::milliseconds wait) {
   // The program sets the line up first; until then the board holds the
   // port open and sends nothing, or the pseudo-terminal would still echo.
@@ -287,13 +288,10 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
   int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10));
   ::poll(fds, 3, timeout);
   if (fds[0].revents & POLLIN) {
-    std::string bytes;
-    ReadInto(master_, bytes);
     // An answer that the program does not take in is lost, as on a line
     // without flow control. Once the program has ended nobody answers: the
     // port, back in its first settings, would echo it.
-    received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
-    std::string answer = monitor_.Receive(bytes);
+    std::string answer = ReceiveFromPort();
     if (!answer.empty() && master_ >= 0 && !ended_) SendToProgram(answer);
   } else if (fds[0].revents & (POLLHUP | POLLERR)) {
     CloseFd(master_);  // the program has closed the port
@@ -318,12 +316,7 @@ void BoardSession::DrainOutput() {
     if (::poll(fds, 3, 100) <= 0) break;
     if (fds[0].revents != 0) ReadInto(out_read_, output_);
     if (fds[1].revents != 0) ReadInto(err_read_, errors_);
-    if (fds[2].revents != 0) {
-      std::string bytes;
-      ReadInto(master_, bytes);
-      received_times_.insert(received_times_.end(), bytes.size(), std::chrono::steady_clock::now());
-      monitor_.Receive(bytes);
-    }
+    if (fds[2].revents != 0) ReceiveFromPort();
     if (out_read_ < 0 && err_read_ < 0 && master_ < 0) break;
   }
   if (out_read_ == key_master_) out_read_ = -1;

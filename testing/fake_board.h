@@ -126,6 +126,9 @@ class BoardSession {
   // One round of serving: waits up to `wait` for something to happen.
   void Step(std::chrono::milliseconds wait);
   void ReadInto(int& fd, std::string& text);
+  // Reads what the program sent on the port, which the monitor receives;
+  // gives the monitor's answer.
+  std::string ReceiveFromPort();
   void CheckEnded();
   void DrainOutput();
 

@@ -123,7 +123,7 @@ class FakeKeys : public KeyInput {
   std::vector<std::chrono::milliseconds> key_waits;  // of WaitForKey
 
   bool KeyPressed() override { return true; }  // the end of the script reads as ESC
-  std::uint8_t ReadKey() override {
+  unsigned char ReadKey() override {
     if (typed.empty()) return kEsc;
     std::uint8_t c = static_cast<std::uint8_t>(typed.front());
     typed.erase(0, 1);

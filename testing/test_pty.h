@@ -3,24 +3,30 @@
 // or the serial line, the master side the person or the device behind it.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
 
+// Opens a pseudo-terminal pair, both sides close-on-exec; false when there
+// is none to be had. `slave_name`, when given, gets the slave side's path.
+inline bool OpenPtyPair(int& master, int& slave, std::string* slave_name = nullptr) {
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  if (slave_name != nullptr) *slave_name = name;
+  return true;
+}
+
 class TestPty {
  public:
-  TestPty() {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
-      name_ = name;
-      ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-      ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  TestPty() { OpenPtyPair(master_, slave_, &name_); }
   ~TestPty() {
     CloseSlave();
     CloseMaster();
@@ -46,6 +52,20 @@ class TestPty {
   int slave_ = -1;
   std::string name_;
 };
+
+// What `fd` gives (the master side: what the terminal shows or the line
+// sends) until `want` bytes have come or nothing more came for `quiet_ms`.
+inline std::string ReadUntilQuiet(int fd, std::size_t want, int quiet_ms) {
+  std::string out;
+  char buffer[512];
+  pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
+  while (out.size() < want && ::poll(&p, 1, quiet_ms) > 0) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
 
 // The settings of a terminal, to see that they come back.
 inline termios SettingsOf(int fd) {
