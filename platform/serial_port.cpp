@@ -186,11 +186,11 @@ bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
   }
 }
 
-int SerialPort::AwaitReply() {
+int SerialPort::AwaitReply(std::chrono::milliseconds limit) {
   while (::tcdrain(fd_) != 0) {
     if (errno != EINTR) Vanished(errno);
   }
-  return WaitForByte(kReplyWait) ? buffer_[pos_++] : -1;
+  return WaitForByte(limit) ? buffer_[pos_++] : -1;
 }
 
 }  // namespace platform

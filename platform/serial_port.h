@@ -41,10 +41,6 @@ std::string RefusedSettings(const std::string& path, int baud, const termios& ta
 
 class SerialPort {
  public:
-  // How long AwaitReply waits for the first byte once the bytes sent have
-  // left the port: long enough for a board's monitor to answer a command.
-  static constexpr std::chrono::milliseconds kReplyWait{1000};
-
   SerialPort() = default;
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
@@ -67,9 +63,9 @@ class SerialPort {
   bool ByteWaiting();
   // The next received byte; only after ByteWaiting gave true.
   std::uint8_t Receive();
-  // Waits until the bytes sent have left the port, then up to kReplyWait for
+  // Waits until the bytes sent have left the port, then up to `limit` for
   // one received byte, and gives it (0 to 255), or -1 when none came.
-  int AwaitReply();
+  int AwaitReply(std::chrono::milliseconds limit);
   // Waits up to `limit` for a received byte; true when one is waiting, false
   // when the time is up.
   bool WaitForByte(std::chrono::milliseconds limit);

@@ -90,21 +90,22 @@ TEST(SerialPortTest, AwaitReplyGivesTheFirstByteOrMinusOneAfterTheWait) {
   port.Open(pty.SlaveName(), 4800);
 
   ASSERT_EQ(::write(pty.Master(), "\x06x", 2), 2);
-  EXPECT_EQ(port.AwaitReply(), 6);
-  EXPECT_EQ(port.AwaitReply(), 'x');
+  const auto wait = std::chrono::milliseconds(1000);
+  EXPECT_EQ(port.AwaitReply(wait), 6);
+  EXPECT_EQ(port.AwaitReply(wait), 'x');
 
   std::thread late([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(::write(pty.Master(), "\xff", 1), 1);
   });
-  EXPECT_EQ(port.AwaitReply(), 255);
+  EXPECT_EQ(port.AwaitReply(wait), 255);
   late.join();
 
   auto start = steady_clock::now();
-  EXPECT_EQ(port.AwaitReply(), -1);
+  EXPECT_EQ(port.AwaitReply(wait), -1);
   auto waited = steady_clock::now() - start;
-  EXPECT_GE(waited, SerialPort::kReplyWait);
-  EXPECT_LT(waited, SerialPort::kReplyWait + std::chrono::seconds(3)) << "the wait is bounded";
+  EXPECT_GE(waited, wait);
+  EXPECT_LT(waited, wait + std::chrono::seconds(3)) << "the wait is bounded";
 }
 
 TEST(SerialPortTest, WaitForByteEndsWithTheFirstByteOrTheTime) {
@@ -228,7 +229,7 @@ TEST(SerialPortTest, DeviceThatDisappearsIsReported) {
           for (int i = 0; i < 100000; ++i) port.Send('x');
           break;
         default:
-          port.AwaitReply();
+          port.AwaitReply(std::chrono::milliseconds(1000));
           break;
       }
       ADD_FAILURE() << "operation " << operation << " did not notice";

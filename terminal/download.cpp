@@ -55,10 +55,10 @@ bool SendLine(const Devices& devices, const Options& options, const std::string&
     return true;
   }
   serial.SerialSend(kCommand);
-  if (serial.AwaitReply() != kAck) return false;
+  if (serial.AwaitReply(options.ReplyWait) != kAck) return false;
   for (char c : line) serial.SerialSend(static_cast<std::uint8_t>(c));
   serial.SerialSend(kLineEnd);
-  return serial.AwaitReply() == kAck;
+  return serial.AwaitReply(options.ReplyWait) == kAck;
 }
 
 void DownloadFile(Peltix& p) {

@@ -56,6 +56,16 @@ TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
   EXPECT_EQ(p_.run.ExitCode, 0);
 }
 
+// -TIMEOUT: both ACKs of every line are awaited that long.
+TEST_F(DownloadTest, EachAckIsAwaitedForTheTimeout) {
+  using std::chrono::milliseconds;
+  EXPECT_EQ(p_.options.ReplyWait, milliseconds(1000)) << "the default";
+  p_.options.ReplyWait = milliseconds(7000);
+  Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0003\r\n");
+  EXPECT_EQ(d_.line.reply_waits, std::vector<milliseconds>(4, milliseconds(7000)));
+  EXPECT_EQ(p_.run.ExitCode, 0);
+}
+
 TEST_F(DownloadTest, FilesWithoutRecordsSendOnlyTheCr) {
   for (const std::string text : {"", "\r\n\r\n",
                                  "\r\n\x1a"

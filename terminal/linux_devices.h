@@ -17,7 +17,7 @@ class LinuxSerialLine : public SerialLine {
   void SerialSend(std::uint8_t b) override { port_.Send(b); }
   bool ByteWaiting() override { return port_.ByteWaiting(); }
   std::uint8_t SerialReceive() override { return port_.Receive(); }
-  int AwaitReply() override { return port_.AwaitReply(); }
+  int AwaitReply(std::chrono::milliseconds limit) override { return port_.AwaitReply(limit); }
   bool WaitForByte(std::chrono::milliseconds limit) override { return port_.WaitForByte(limit); }
 
   const platform::SerialPort& Port() const { return port_; }

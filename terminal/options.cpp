@@ -40,16 +40,17 @@ bool SetPath(Options& options, std::string_view path) {
   return true;
 }
 
-constexpr int kMaxDelayMs = 5000;
-
-bool SetDelay(Options& options, std::string_view value) {
+// A time option: a number of milliseconds from kLeast to kMost, in decimal
+// digits alone.
+template <std::chrono::milliseconds Options::*kTime, int kLeast, int kMost>
+bool SetMilliseconds(Options& options, std::string_view value) {
   int ms = -1;
   auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() || ms < 0 ||
-      ms > kMaxDelayMs) {
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || ms < kLeast ||
+      ms > kMost) {
     return false;
   }
-  options.LineDelay = std::chrono::milliseconds(ms);
+  options.*kTime = std::chrono::milliseconds(ms);
   return true;
 }
 
@@ -96,10 +97,16 @@ constexpr Option kOptions[] = {
      .set = [](Options& options) { options.NoDialog = true; },
      .help = {.form = "-NODIALOG", .text = "download the file once and end, without the terminal"}},
     {.word = "-DELAY=",
-     .take = SetDelay,
+     .take = SetMilliseconds<&Options::LineDelay, 0, 5000>,
      .wanted = "the delay is a number of milliseconds from 0 to 5000",
      .help = {.form = "-DELAY=ms",
               .text = "wait that long after each line of a download (0 to 5000, default 0)"}},
+    {.word = "-TIMEOUT=",
+     .take = SetMilliseconds<&Options::ReplyWait, 1, 60000>,
+     .wanted = "the timeout is a number of milliseconds from 1 to 60000",
+     .help = {.form = "-TIMEOUT=ms",
+              .text = "wait up to that long for each ACK of a plain download (1 to 60000, "
+                      "default 1000)"}},
     {.word = "-LOG=",
      .take = SetPath<&Options::LogName>,
      .help = {.form = "-LOG=file",
@@ -132,7 +139,7 @@ constexpr common::ProgramHelp kHelp = {
     .name = "peltix",
     .synopsis =
         "[-COM1|-COM2|-COM3|-COM4|-DEV=path] [-1200|-2400|-4800|-9600|-19200|-38400|-57600|"
-        "-115200] [-INTEL] [-NODIALOG] [-DELAY=ms] [-LOG=file] [file] | -LIST",
+        "-115200] [-INTEL] [-NODIALOG] [-DELAY=ms] [-TIMEOUT=ms] [-LOG=file] [file] | -LIST",
     .summary = "A serial terminal that downloads hex files to a board's monitor.",
 };
 

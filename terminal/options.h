@@ -14,7 +14,7 @@ namespace terminal {
 std::string UsageText();
 
 // The command-line words as ParseArgument takes them: -DEV PATH becomes
-// -DEV=PATH, and so for -DELAY and -LOG.
+// -DEV=PATH, and so for -DELAY, -TIMEOUT and -LOG.
 std::vector<std::string> CommandWords(const std::vector<std::string>& words);
 
 // Takes one word. The first option value that cannot be used (-DELAY=abc)

@@ -16,6 +16,7 @@ struct OptionCase {
   bool intel = false;
   bool no_dialog = false;
   int delay_ms = 0;
+  int timeout_ms = 1000;
   std::string log{};
   bool list = false;
   std::string error{};
@@ -33,6 +34,7 @@ TEST_P(ParseArgumentTest, SetsTheState) {
   EXPECT_EQ(o.IntelFormat, c.intel);
   EXPECT_EQ(o.NoDialog, c.no_dialog);
   EXPECT_EQ(o.LineDelay.count(), c.delay_ms);
+  EXPECT_EQ(o.ReplyWait.count(), c.timeout_ms);
   EXPECT_EQ(o.LogName, c.log);
   EXPECT_EQ(o.ListPorts, c.list);
   EXPECT_EQ(o.OptionError, c.error);
@@ -104,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                    .baud = 4800,
                    .name = "PROG.HEX",
                    .delay_ms = 20},
+        // The wait for each ACK, in one word or two.
+        OptionCase{.words = {"-timeout=1", "-TimeOut=60000"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .timeout_ms = 60000},
+        OptionCase{.words = {"-TIMEOUT", "5000", "prog.hex"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "PROG.HEX",
+                   .timeout_ms = 5000},
         OptionCase{.words = {"-log=Session.Log", "-LOG", "b/Board.txt"},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
@@ -143,7 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
                    .baud = 4800,
                    .name = "",
                    .error = "ERROR: -DELAY=99999999999999999999: the delay is a number of "
-                            "milliseconds from 0 to 5000"}));
+                            "milliseconds from 0 to 5000"},
+        // A timeout of 0 would fail every line; the first unusable value is
+        // the message, and the wait stays as it was.
+        OptionCase{.words = {"-timeout=0", "-TIMEOUT=60001", "-TIMEOUT=2000"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .timeout_ms = 2000,
+                   .error = "ERROR: -timeout=0: the timeout is a number of milliseconds from 1 to "
+                            "60000"},
+        OptionCase{.words = {"-TIMEOUT=1s"},
+                   .device = "/dev/ttyS0",
+                   .baud = 4800,
+                   .name = "",
+                   .error = "ERROR: -TIMEOUT=1s: the timeout is a number of milliseconds from 1 "
+                            "to 60000"}));
 
 TEST(ComPortOfTest, TheComOptionOfEachStandardPort) {
   EXPECT_EQ(ComPortOf("/dev/ttyS0"), "-COM1");

@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kCtrlD = 4;
 inline constexpr std::uint8_t kCtrlF = 6;
 inline constexpr std::uint8_t kCr = 13;
 using platform::kEsc;
+// How long a plain download waits for each ACK unless -TIMEOUT says: long
+// enough for a board's monitor to answer a command.
+inline constexpr std::chrono::milliseconds kDefaultReplyWait{1000};
 
 // The machine that peltix works with: the serial line to the board, the
 // user's keys, the screen, and the files (those it downloads, the session
@@ -42,10 +45,11 @@ struct Options {
   std::string DownloadName;
   bool IntelFormat = false;
   bool NoDialog = false;
-  std::chrono::milliseconds LineDelay{0};  // the pause after each line sent
-  std::string LogName;                     // the file every byte received goes to
-  bool ListPorts = false;                  // list the serial ports instead (main)
-  std::string OptionError;                 // an option that cannot be used
+  std::chrono::milliseconds LineDelay{0};                   // the pause after each line sent
+  std::chrono::milliseconds ReplyWait = kDefaultReplyWait;  // for each ACK
+  std::string LogName;                                      // the file every byte received goes to
+  bool ListPorts = false;                                   // list the serial ports instead (main)
+  std::string OptionError;                                  // an option that cannot be used
 };
 
 // The session as it goes, and how it ends.

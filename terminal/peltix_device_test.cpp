@@ -82,6 +82,32 @@ TEST_F(PeltixDeviceTest, BoardsThatFailTheFirstLine) {
   }
 }
 
+// -TIMEOUT: a monitor that answers each byte 400 ms late fails the first
+// "h" with a shorter wait, and takes the whole file with a longer one.
+TEST_F(PeltixDeviceTest, TimeoutWaitsForASlowMonitor) {
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  SessionOptions options;
+  options.answer_delay = milliseconds(400);
+  auto hasty = Start(BoardKind::kMonitor, KeyboardKind::kPipe,
+                     {"-timeout=150", "-nodialog", "prog.hex"}, options);
+  EXPECT_EQ(hasty->Finish(), 1);
+  EXPECT_EQ(hasty->Received(), "h");
+  EXPECT_EQ(hasty->Output(), kBanner +
+                                 "DOWNLOAD OF :PROG.HEX\n"
+                                 "<<03 0000:02 00 30 0032>>\n"
+                                 "ERROR IN FILE DOWNLOAD !\n");
+
+  auto patient = Start(BoardKind::kMonitor, KeyboardKind::kPipe,
+                       {"-timeout", "3000", "-nodialog", "prog.hex"}, options);
+  EXPECT_EQ(patient->Finish(), 0);
+  EXPECT_EQ(patient->Received(), kPlainOnTheWire);
+  EXPECT_EQ(patient->Output(), kBanner +
+                                   "DOWNLOAD OF :PROG.HEX\n"
+                                   "<<03 0000:02 00 30 0032>>\n"
+                                   "<<02 0100:01 02 0003>>\n"
+                                   "FILE TRANSFER COMPLETE\n");
+}
+
 TEST_F(PeltixDeviceTest, IntelDownloadThenTheBoardsAnswerIsShown) {
   dir_.WriteFile("PROG.HEX", kIntelFile);
   auto s = Start(BoardKind::kIntel, KeyboardKind::kPipe, {"-intel"});

@@ -22,8 +22,9 @@ class SerialLine {
   virtual void SerialSend(std::uint8_t b) = 0;
   virtual bool ByteWaiting() = 0;
   virtual std::uint8_t SerialReceive() = 0;
-  // One byte within the bounded wait (0 to 255), or -1.
-  virtual int AwaitReply() = 0;
+  // Once the bytes sent have left, one byte that comes within `limit` (0 to
+  // 255), or -1.
+  virtual int AwaitReply(std::chrono::milliseconds limit) = 0;
   // Waits up to `limit` for a received byte, on a timer (not the processor);
   // true when one is waiting, false when the time is up.
   virtual bool WaitForByte(std::chrono::milliseconds limit) = 0;

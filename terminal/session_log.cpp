@@ -31,8 +31,8 @@ std::uint8_t LoggedLine::SerialReceive() {
   return c;
 }
 
-int LoggedLine::AwaitReply() {
-  int reply = line_.AwaitReply();
+int LoggedLine::AwaitReply(std::chrono::milliseconds limit) {
+  int reply = line_.AwaitReply(limit);
   if (reply >= 0) log_.Put(static_cast<std::uint8_t>(reply));
   return reply;
 }

@@ -42,7 +42,7 @@ class LoggedLine : public SerialLine {
   void SerialSend(std::uint8_t b) override { line_.SerialSend(b); }
   bool ByteWaiting() override { return line_.ByteWaiting(); }
   std::uint8_t SerialReceive() override;
-  int AwaitReply() override;
+  int AwaitReply(std::chrono::milliseconds limit) override;
   bool WaitForByte(std::chrono::milliseconds limit) override { return line_.WaitForByte(limit); }
 
  private:

@@ -100,6 +100,9 @@ std::string StatusLine(const Options& options) {
   if (options.LineDelay > std::chrono::milliseconds::zero()) {
     text += ", delay " + std::to_string(options.LineDelay.count()) + " ms";
   }
+  if (options.ReplyWait != kDefaultReplyWait) {
+    text += ", timeout " + std::to_string(options.ReplyWait.count()) + " ms";
+  }
   if (!options.LogName.empty()) text += ", log " + options.LogName;
   return text;
 }

@@ -248,9 +248,10 @@ TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
 TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
   common::TestDir dir;
   d_.screen.terminal = true;
-  EXPECT_EQ(Run({"-com2", "-115200"}), 0);
-  EXPECT_EQ(d_.screen.Text(),
-            kBanner + "<lo>port /dev/ttyS1, 115200 baud, 8N1, plain mode, dialog\n");
+  EXPECT_EQ(Run({"-com2", "-115200", "-timeout=2500"}), 0);
+  EXPECT_EQ(
+      d_.screen.Text(),
+      kBanner + "<lo>port /dev/ttyS1, 115200 baud, 8N1, plain mode, dialog, timeout 2500 ms\n");
 
   FakeDevices second;
   second.screen.terminal = true;

@@ -152,7 +152,10 @@ bool BoardSession::OpenPort(const std::function<void(termios&)>& preset) {
 }
 
 BoardSession::BoardSession(const SessionOptions& options, std::vector<std::string> argv)
-    : monitor_(options.board), port_link_(options.port_link), watch_port_(options.watch_port) {
+    : monitor_(options.board),
+      answer_delay_(options.answer_delay),
+      port_link_(options.port_link),
+      watch_port_(options.watch_port) {
   if (!port_link_.empty() && !options.directory.empty()) {
     port_link_ = options.directory + "/" + port_link_;
   }
@@ -292,10 +295,14 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
     // without flow control. Once the program has ended nobody answers: the
     // port, back in its first settings, would echo it.
     std::string answer = ReceiveFromPort();
-    if (!answer.empty() && master_ >= 0 && !ended_) SendToProgram(answer);
+    if (!answer.empty()) {
+      late_answers_.push_back(
+          {.due = std::chrono::steady_clock::now() + answer_delay_, .bytes = std::move(answer)});
+    }
   } else if (fds[0].revents & (POLLHUP | POLLERR)) {
     CloseFd(master_);  // the program has closed the port
   }
+  SendDueAnswers();
   if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(out_read_, output_);
   if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(err_read_, errors_);
   if (!ended_) {
@@ -357,6 +364,14 @@ void BoardSession::BoardSends(std::string_view bytes) {
     Step(std::chrono::milliseconds(10));
   }
   if (master_ >= 0) SendToProgram(bytes);
+}
+
+void BoardSession::SendDueAnswers() {
+  auto now = std::chrono::steady_clock::now();
+  while (!late_answers_.empty() && late_answers_.front().due <= now) {
+    if (master_ >= 0 && !ended_) SendToProgram(late_answers_.front().bytes);
+    late_answers_.pop_front();
+  }
 }
 
 void BoardSession::SendToProgram(std::string_view bytes) {

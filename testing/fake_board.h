@@ -10,6 +10,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +67,9 @@ struct SessionOptions {
   bool watch_port = false;
   // Extra environment entries for the program ("NAME=value").
   std::vector<std::string> environment;
+  // A slow monitor: each answer goes out this long after the bytes that it
+  // answers came.
+  std::chrono::milliseconds answer_delay{0};
 };
 
 class BoardSession {
@@ -132,7 +136,16 @@ class BoardSession {
   void CheckEnded();
   void DrainOutput();
 
+  // Sends the answers whose time has come.
+  void SendDueAnswers();
+
   BoardMonitor monitor_;
+  std::chrono::milliseconds answer_delay_;
+  struct LateAnswer {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  std::deque<LateAnswer> late_answers_;
   int master_ = -1;
   int port_slave_ = -1;  // held until the program has set the line up
   std::string port_name_;

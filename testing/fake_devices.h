@@ -30,8 +30,9 @@ class FakeLine : public SerialLine {
   std::string sent;      // every byte sent to the board
   std::string device;    // as given to InitSerial
   int rate = 0;
-  int opens = 0;                                 // calls of InitSerial
-  std::vector<std::chrono::milliseconds> waits;  // of WaitForByte
+  int opens = 0;                                       // calls of InitSerial
+  std::vector<std::chrono::milliseconds> waits;        // of WaitForByte
+  std::vector<std::chrono::milliseconds> reply_waits;  // of AwaitReply
   bool present = true;
   int failed_opens = 0;
 
@@ -59,7 +60,10 @@ class FakeLine : public SerialLine {
     incoming.erase(0, 1);
     return c;
   }
-  int AwaitReply() override { return ByteWaiting() ? SerialReceive() : -1; }
+  int AwaitReply(std::chrono::milliseconds limit) override {
+    reply_waits.push_back(limit);
+    return ByteWaiting() ? SerialReceive() : -1;
+  }
   bool WaitForByte(std::chrono::milliseconds limit) override {
     waits.push_back(limit);
     return ByteWaiting();

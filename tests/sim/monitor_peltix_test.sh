@@ -18,14 +18,16 @@ SOURCE="$4"
 
 # Runs peltix -NODIALOG -DEV=the UART at $PELTIX_SPEED with the further
 # words "$@" in the folder $PELTIX_DIR, at most 60 seconds; its output in
-# PELTIX_OUT, its exit code in PELTIX_CODE. The test keeps its own end of the line open (so
-# nothing the board sends is lost when peltix closes it) but reads nothing
-# meanwhile.
+# PELTIX_OUT, its exit code in PELTIX_CODE. The test keeps its own end of
+# the line open (so nothing the board sends is lost when peltix closes it)
+# but reads nothing meanwhile. The simulator keeps no step with real time:
+# on a loaded machine an answer can take longer than the second that peltix
+# waits by default, so here it waits up to 10 s for each ACK.
 run_peltix() {
   uart_drain 0.3
   [[ -z "$UART_TEXT" ]] || fail "the board sent $(printf '%q' "$UART_TEXT") before peltix ran"
   uart_unlisten
-  PELTIX_OUT="$(cd "$PELTIX_DIR" && timeout 60 "$PELTIX" -NODIALOG "$PELTIX_SPEED" "-DEV=$SIM_UART" "$@" </dev/null 2>&1)"
+  PELTIX_OUT="$(cd "$PELTIX_DIR" && timeout 60 "$PELTIX" -NODIALOG "$PELTIX_SPEED" -TIMEOUT=10000 "-DEV=$SIM_UART" "$@" </dev/null 2>&1)"
   PELTIX_CODE=$?
   uart_listen
 }
@@ -59,18 +61,20 @@ printf '03 0200:11 22 33 0066\r\n03 0203:44 55 66 0100\r\n03 0206:77 88 99 0190\
   >"$SIM_DIR/MUL16/BAD.HEX"
 run_peltix bad.hex
 check_peltix "rejected record" 1 "ERROR IN FILE DOWNLOAD !"
-# On a loaded machine the simulator can take longer than peltix waits for
-# an answer, and the monitor's NAK then comes after peltix has ended.
-uart_drain 2
-[[ -z "$UART_TEXT" || "$UART_TEXT" == $'\025' ]] ||
+[[ "$PELTIX_OUT" == *$'<<03 0203:44 55 66 0100>>\nERROR IN FILE DOWNLOAD !' ]] &&
+  pass "rejected record: the download stopped after the second line" ||
+  fail "rejected record: the download did not stop after the second line: $(printf '%q' "$PELTIX_OUT")"
+uart_drain 1
+[[ -z "$UART_TEXT" ]] ||
   fail "rejected record: the board sent $(printf '%q' "$UART_TEXT") after peltix ended"
 monitor_dump 0x200 0x208 && [[ "$MONITOR_BYTES" == "11 22 33 FF FF FF FF FF FF" ]] &&
   pass "rejected record: the record before it stored, it and the rest not" ||
   fail "rejected record: external RAM $MONITOR_BYTES"
 
-# The simulator's own view, then a board that does not answer.
+# The simulator's own view, then a board that does not answer (waited for
+# as long as by default).
 check_memory "$SIM_DIR/MUL16/MUL16.BIN" "plain download"
-run_peltix mul16.hex
+run_peltix -TIMEOUT=1000 mul16.hex
 check_peltix "stopped board" 1 "ERROR IN FILE DOWNLOAD !"
 sim_quit
 
@@ -104,4 +108,4 @@ monitor_clear
 intel_download "Intel download at 19200 baud"
 sim_quit
 
-finish 17
+finish 18
