@@ -291,9 +291,6 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
   int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10));
   ::poll(fds, 3, timeout);
   if (fds[0].revents & POLLIN) {
-    // An answer that the program does not take in is lost, as on a line
-    // without flow control. Once the program has ended nobody answers: the
-    // port, back in its first settings, would echo it.
     std::string answer = ReceiveFromPort();
     if (!answer.empty()) {
       late_answers_.push_back(
@@ -366,6 +363,9 @@ void BoardSession::BoardSends(std::string_view bytes) {
   if (master_ >= 0) SendToProgram(bytes);
 }
 
+// An answer that the program does not take in is lost, as on a line without
+// flow control. Once the program has ended nobody answers: the port, back in
+// its first settings, would echo it.
 void BoardSession::SendDueAnswers() {
   auto now = std::chrono::steady_clock::now();
   while (!late_answers_.empty() && late_answers_.front().due <= now) {
