@@ -6,7 +6,7 @@
 # must be the image that bin writes for the same program. A record the
 # monitor rejects, and a board that stops answering (the simulator
 # stopped), make peltix end with exit code 1. Last, both modes again with
-# the monitor and the line at 19200 baud.
+# the monitor and the line at 19200 baud, and a long plain download.
 #
 # Usage: monitor_peltix_test.sh QUARBO BIN PELTIX SOURCE_DIR
 source "$(dirname "$0")/sim_lib.sh"
@@ -45,6 +45,18 @@ check_peltix() {
 
 build_program "$SOURCE/examples/programs" MUL16
 build_program "$SOURCE/examples/programs" LOOKUP
+# A long program: 4 KiB of data, every byte value 16 times, 256 records.
+mkdir -p "$SIM_DIR/src"
+awk 'BEGIN {
+  printf "        ORG     0\r\n"
+  for (r = 0; r < 256; r++) {
+    line = "        DB      "
+    for (k = 0; k < 16; k++) line = line sprintf("%s%03XH", k ? "," : "", (r * 16 + k) * 7 % 256)
+    printf "%s\r\n", line
+  }
+  printf "        END\r\n"
+}' >"$SIM_DIR/src/LONG.A51"
+build_program "$SIM_DIR/src" LONG
 PELTIX_SPEED=-9600
 
 # Plain mode.
@@ -106,6 +118,13 @@ check_peltix "plain download at 19200 baud" 0 "FILE TRANSFER COMPLETE"
 check_dump "$SIM_DIR/MUL16/MUL16.BIN" "plain download at 19200 baud"
 monitor_clear
 intel_download "Intel download at 19200 baud"
+
+# A long plain download at 19200 baud, every record sent at once.
+monitor_clear
+PELTIX_DIR="$SIM_DIR/LONG"
+run_peltix long.hex
+check_peltix "long plain download" 0 "FILE TRANSFER COMPLETE"
+check_memory "$SIM_DIR/LONG/LONG.BIN" "long plain download"
 sim_quit
 
-finish 18
+finish 20

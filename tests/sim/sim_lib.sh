@@ -123,6 +123,12 @@ start_sim() {
   # By default the UART looks at its input only now and then, which
   # makes a character take a quarter of a second; look at every cycle.
   sim_cmd "expr uart0_check_often=1"
+  # Without flow control the simulated UART reads a byte from its terminal
+  # whenever the simulator looks at it, and throws the byte away when one
+  # is still being received: a line sent at once (as peltix sends a
+  # record) loses bytes. With flow control on, it takes the next byte only
+  # after the program has read SBUF, so nothing sent to the board is lost.
+  sim_cmd "expr uart0_flowctrl=1"
 }
 
 # Checks that code memory holds the first byte of the first record of the
@@ -210,15 +216,9 @@ file_bytes() {
   od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//' | tr 'a-f' 'A-F'
 }
 
-# Sends the text $1 to the board, as it stands, a byte at a time with a
-# short pause after each: the simulated UART can drop a byte of a burst
-# that reaches it at once, which a terminal's typing never gives it.
+# Sends the text $1 to the board, as it stands.
 uart_send() {
-  local text="$1" k
-  for ((k = 0; k < ${#text}; k++)); do
-    printf '%s' "${text:k:1}" >&9
-    if ((${#text} > 1)); then sleep 0.002; fi
-  done
+  printf '%s' "$1" >&9
 }
 
 # What the board has sent and no helper has taken yet.
