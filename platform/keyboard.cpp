@@ -132,7 +132,7 @@ Answer Keyboard::ReadEditedLine(std::string_view prompt, std::string& line) {
   keys_.erase(0, end);
   if (!editor_) editor_ = std::make_unique<LineEditor>(fd_, echo_);
   // The editor sets the terminal up itself, from the settings it had before
-  // this program changed them.
+  // this program changed them (with the signal keys and the echo off).
   bool was_raw = raw_;
   mode_.HandOver();
   raw_ = false;

@@ -99,6 +99,24 @@ TEST_F(KeyboardTest, TypedLineIsEditedThenKeysAreRawAgain) {
   EXPECT_EQ(keyboard.ReadKey(), 'k');
 }
 
+// Between two lines the editor leaves the signal keys and the echo off, so
+// that a Ctrl-C typed right after an answer is a key, not the end.
+TEST_F(KeyboardTest, AfterALineCtrlCIsAKeyAndNothingIsEchoed) {
+  Keyboard keyboard(pty.Slave(), echo);
+  std::string line;
+  {
+    Typist user(pty.Master(), "prog.hex\r");
+    ASSERT_EQ(keyboard.ReadLine("NAME:", line), Answer::kLine);
+  }
+  EXPECT_EQ(line, "prog.hex");
+  EXPECT_EQ(Echoed(pty.Master()), "");
+  Type(pty.Master(), "\003\n");
+  char got[2] = {};
+  ASSERT_EQ(::read(pty.Slave(), got, 2), 2);
+  EXPECT_EQ(std::string(got, 2), "\003\n");
+  EXPECT_EQ(Echoed(pty.Master()), "") << "nothing echoed";
+}
+
 TEST_F(KeyboardTest, LineTypedAheadInRawModeIsTakenAndShown) {
   Keyboard keyboard(pty.Slave(), echo);
   EXPECT_FALSE(keyboard.KeyPressed());

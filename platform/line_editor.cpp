@@ -169,8 +169,12 @@ LineEditor::LineEditor(int fd, common::Console& screen)
   el_set(el_, EL_HIST, history, history_);
   el_set(el_, EL_PROMPT, &LineEditor::Prompt);
   el_set(el_, EL_GETCFN, &LineEditor::ReadCharacter);
-  // Ctrl-C must reach the editor as a key, not end the program.
+  // Ctrl-C must reach the editor as a key, not end the program. The
+  // settings that the editor leaves after each line keep the signal keys
+  // and the echo off as well, so that keys typed before the program takes
+  // them again in its own way are neither signals nor shown.
   el_set(el_, EL_SETTY, "-d", "-isig", nullptr);
+  el_set(el_, EL_SETTY, "-x", "-isig", "-echo", nullptr);
   // Through the wide-character call, which keeps the names as given (the
   // narrow one copies them and never frees the copies).
   el_wset(el_, EL_ADDFN, L"complete-file-name", L"Complete a file name",

@@ -155,7 +155,11 @@ void TerminalMode::Restore() {
   if (slot_ >= 0) g_slots[slot_].changed = false;
 }
 
-bool TerminalMode::HandOver() { return Apply(saved_); }
+bool TerminalMode::HandOver() {
+  termios handed = saved_;
+  handed.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO);
+  return Apply(handed);
+}
 
 void TerminalMode::TreatAsSerialLine() {
   serial_line_ = true;

@@ -46,9 +46,12 @@ class TerminalMode {
   void Restore();
 
   // Puts the saved settings back for a part of the program that sets the
-  // terminal up itself for a while (a line editor); they still count as
-  // changed, so that the end of the program or a signal in between puts
-  // them back once more.
+  // terminal up itself for a while (a line editor), but with the signal
+  // keys and the echo off: a Ctrl-C typed before that part has set the
+  // terminal up is a key for it, not the end of the program, and nothing
+  // typed then is shown twice. The settings still count as changed, so
+  // that the end of the program or a signal in between puts the saved ones
+  // back once more.
   bool HandOver();
 
   // The terminal is a serial line: before its settings come back, the bytes

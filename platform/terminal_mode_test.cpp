@@ -87,6 +87,28 @@ TEST(TerminalModeTest, ApplyKeepsTheFirstSavedSettings) {
   EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
 }
 
+// A line editor gets the saved settings, but a Ctrl-C typed before it has
+// set the terminal up arrives as a key and is not echoed.
+TEST(TerminalModeTest, HandOverGivesTheSavedSettingsWithoutSignalKeysOrEcho) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before = SettingsOf(pty.Slave());
+  TerminalMode mode(pty.Slave());
+  ASSERT_TRUE(mode.EnterRaw());
+  ASSERT_TRUE(mode.HandOver());
+  termios handed = SettingsOf(pty.Slave());
+  termios want = before;
+  want.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO);
+  EXPECT_TRUE(SameSettings(handed, want));
+  ASSERT_EQ(::write(pty.Master(), "\x03\n", 2), 2);
+  char got[2] = {};
+  ASSERT_EQ(::read(pty.Slave(), got, 2), 2);
+  EXPECT_EQ(std::string(got, 2), "\x03\n");
+  EXPECT_EQ(ReadUntilQuiet(pty.Master(), std::string::npos, 100), "") << "nothing echoed";
+  mode.Restore();
+  EXPECT_TRUE(SameSettings(SettingsOf(pty.Slave()), before));
+}
+
 // Runs `ending` in a child that has put the pty's slave into raw mode, and
 // gives the child's wait status.
 template <typename Ending>
