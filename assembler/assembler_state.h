@@ -57,12 +57,10 @@ struct Source {
   std::string SourceName;     // the path it was opened under (or looked for)
 };
 
-// The labels, the current line's label and the value that ORG, EQU and DS
-// read.
+// The labels and the current line's label.
 struct Labels {
   SymbolTable Symbols;
   int LabelIndex = -1;
-  ExprValue DirectiveValue;
 };
 
 // The current line's address, its object bytes, what DS reserves and the
