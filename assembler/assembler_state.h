@@ -52,9 +52,8 @@ struct RunState {
 // created in them.
 struct Source {
   common::FileSystem* files = nullptr;
-  common::TextReader SourceFile;
-  bool SourceOpened = false;  // in the current pass
-  std::string SourceName;     // the path it was opened under (or looked for)
+  common::TextReader SourceFile;  // open while a pass found the source
+  std::string SourceName;         // the path it was opened under (or looked for)
 };
 
 // The labels and the current line's label.
