@@ -52,17 +52,14 @@ struct RunState {
 // created in them.
 struct Source {
   common::FileSystem* files = nullptr;
-  common::TextReader SourceFile;
-  bool SourceOpened = false;  // in the current pass
-  std::string SourceName;     // the path it was opened under (or looked for)
+  common::TextReader SourceFile;  // open while a pass found the source
+  std::string SourceName;         // the path it was opened under (or looked for)
 };
 
-// The labels, the current line's label and the value that ORG, EQU and DS
-// read.
+// The labels and the current line's label.
 struct Labels {
   SymbolTable Symbols;
   int LabelIndex = -1;
-  ExprValue DirectiveValue;
 };
 
 // The current line's address, its object bytes, what DS reserves and the

@@ -41,7 +41,7 @@ void ItemList(Assembler& as, void (*item)(Assembler&)) {
 }
 
 void DirectiveDS(Assembler& as) {
-  ExprValue& count = as.labels.DirectiveValue;
+  ExprValue count;
   ExpectExpression(as, count);
   if (count.known) {
     as.code.ReserveCount = count.value;
@@ -51,7 +51,7 @@ void DirectiveDS(Assembler& as) {
 }
 
 void DirectiveORG(Assembler& as) {
-  ExprValue& address = as.labels.DirectiveValue;
+  ExprValue address;
   ExpectExpression(as, address);
   if (!address.known) ReportError(as, 1, "invalid expression");
   as.code.LocationCounter.value = address.value;
@@ -59,11 +59,12 @@ void DirectiveORG(Assembler& as) {
 
 void DirectiveEQU(Assembler& as) {
   Labels& labels = as.labels;
-  ExpectExpression(as, labels.DirectiveValue);
+  ExprValue value;
+  ExpectExpression(as, value);
   if (labels.LabelIndex == -1) {
     ReportError(as, 1, "missing label");
   } else {
-    labels.Symbols.At(labels.LabelIndex).value = labels.DirectiveValue;
+    labels.Symbols.At(labels.LabelIndex).value = value;
   }
   labels.LabelIndex = -1;
 }

@@ -83,8 +83,7 @@ void RunPass(Assembler& as) {
       as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
     }
   }
-  as.source.SourceOpened = OpenSource(as);
-  if (!as.source.SourceOpened) {
+  if (!OpenSource(as)) {
     as.outputs.console->Write("INPUT FILE NOT FOUND\n");
     if (as.run.Pass == 2) ReportFileError(as, "INPUT FILE NOT FOUND");
     as.diagnostics.ErrorCount = 1;
@@ -172,7 +171,8 @@ void Assemble(Assembler& as) {
     RunPass(as);
   }
   FinishOutputFiles(as);
-  if (!as.source.SourceOpened) return;
+  // The source that the last pass read; none when it was not found.
+  if (!as.source.SourceFile.IsOpen()) return;
   as.source.SourceFile.Close();
   as.outputs.console->Write("\n (");
   WriteNumber(as, as.run.LineNumber);

@@ -194,13 +194,9 @@ std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& 
   if (fd < 0) return nullptr;
   if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd);
   // No room to cut it at a signal: emptied now, as a new file is.
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    error = errno;
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<DescriptorSink>(fd);
+  auto sink = std::make_unique<DescriptorSink>(fd);
+  if (!sink->Truncate(error)) return nullptr;
+  return sink;
 }
 
 std::unique_ptr<ByteSink> PosixFileSystem::OpenForWriting(const std::string& path, int& error) {

@@ -100,6 +100,27 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   EXPECT_EQ(error, ENOENT);
 }
 
+// However many files are being replaced at once (more than the signal's
+// table of files being written over holds), each ends holding what was
+// written to it and nothing of its old contents.
+TEST(PosixFileSystem, ManyFilesReplacedAtOnce) {
+  TestDir dir;
+  PosixFileSystem files;
+  int error = 0;
+  std::vector<std::unique_ptr<ByteSink>> sinks;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "F" + std::to_string(i);
+    dir.WriteFile(name, "old contents of " + name);
+    sinks.push_back(files.Create(dir / name, error));
+    ASSERT_NE(sinks.back(), nullptr) << name;
+    EXPECT_TRUE(sinks.back()->Write("new " + std::to_string(i), error));
+  }
+  for (std::unique_ptr<ByteSink>& sink : sinks) EXPECT_TRUE(sink->Close(error));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(dir.ReadFile("F" + std::to_string(i)), "new " + std::to_string(i));
+  }
+}
+
 // A file being written over, when a signal ends the program: what was
 // written stays, and none of the old contents behind it (a hex file's old
 // end would make it look whole).
