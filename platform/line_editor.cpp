@@ -154,7 +154,6 @@ std::string CommonBeginning(const std::vector<std::string>& names) {
 
 LineEditor::LineEditor(int fd, common::Console& screen)
     : fd_(fd),
-      screen_(screen),
       screen_output_{.screen = screen, .stop = nullptr},
       out_(ScreenStream(screen_output_), CloseStream) {
   UseUtf8Characters();
@@ -314,7 +313,7 @@ Answer LineEditor::Read(std::string_view prompt, std::string_view typed_ahead, s
   const char* typed = el_gets(el_, &count);
   if (screen_output_.stop) std::rethrow_exception(std::exchange(screen_output_.stop, nullptr));
   if (cancelled_) {
-    screen_.Write("\n");
+    screen_output_.screen.Write("\n");
     return Answer::kCancelled;
   }
   std::string text;
@@ -330,7 +329,7 @@ Answer LineEditor::Read(std::string_view prompt, std::string_view typed_ahead, s
   } else {
     // The end-of-file key on an empty line: an empty answer, which the
     // editor has not ended with a line end.
-    screen_.Write("\n");
+    screen_output_.screen.Write("\n");
   }
   if (!text.empty()) {
     HistEvent event;

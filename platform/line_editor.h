@@ -55,18 +55,18 @@ class LineEditor {
   void Translate(std::string_view keys);
   void TranslateCharacterByte(unsigned char byte);
 
-  // Where the editor's output goes: the screen, so that the screen knows
-  // where its cursor is. A screen that fails stops the program, and that
-  // stop must not pass through the editor's C code: it is kept here, the
-  // editor is told of a failed write and gets no more keys, and Read throws
-  // the stop again once the editor has returned.
+  // Where the editor's output goes (and the line ends that Read writes
+  // itself): the screen, so that the screen knows where its cursor is. A
+  // screen that fails stops the program, and that stop must not pass through
+  // the editor's C code: it is kept here, the editor is told of a failed
+  // write and gets no more keys, and Read throws the stop again once the
+  // editor has returned.
   struct ScreenOutput {
     common::Console& screen;
     std::exception_ptr stop;
   };
 
   int fd_;
-  common::Console& screen_;
   ScreenOutput screen_output_;
   std::unique_ptr<FILE, int (*)(FILE*)> out_;
   editline* el_ = nullptr;
