@@ -78,7 +78,7 @@ bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image,
     if (size >= kAddressSpace) return Fail(error, name + ": larger than 64 KiB");
     size += static_cast<std::size_t>(n);
   }
-  for (std::size_t a = 0; a < size; ++a) image.present.set(a);
+  image.present.SetRange(0, size);
   return true;
 }
 
