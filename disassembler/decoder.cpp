@@ -108,8 +108,6 @@ bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
   const common::isa::OpcodeEntry* entry = WholeInstruction(image, address);
   if (entry == nullptr) return false;
   d.instruction = &entry->Of();
-  d.form = &entry->FormOf();
-  d.address = address;
   d.length = entry->length;
   d.target.reset();
   const std::uint8_t* bytes = image.bytes.data() + address;

@@ -1,6 +1,6 @@
 #pragma once
 // One instruction of the image, decoded through the instruction set's
-// opcode map: its form, its bytes and the value of each operand.
+// opcode map: its instruction, its length and the value of each operand.
 
 #include <array>
 #include <cstdint>
@@ -21,8 +21,6 @@ struct OperandValue {
 
 struct Decoded {
   const common::isa::Instruction* instruction = nullptr;
-  const common::isa::Form* form = nullptr;
-  std::uint16_t address = 0;
   std::uint8_t length = 0;
   // The operands in the order they are written.
   std::array<OperandValue, 3> operands{};

@@ -30,10 +30,6 @@ bool UpperCaseDigits(std::span<char> text) {
   return others == 0;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimEnd(std::string_view line) {
@@ -78,7 +74,7 @@ bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image,
     if (size >= kAddressSpace) return Fail(error, name + ": larger than 64 KiB");
     size += static_cast<std::size_t>(n);
   }
-  for (std::size_t a = 0; a < size; ++a) image.present.set(a);
+  image.present.SetRange(0, size);
   return true;
 }
 
@@ -203,8 +199,8 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
 bool ReadInput(common::FileSystem& files, const std::string& name, Input& input,
                std::string& error) {
   int failure = 0;
-  if (EndsWith(name, ".BIN")) return OpenBinary(files, name, input, error, failure);
-  if (EndsWith(name, ".HEX")) return OpenHex(files, name, input, error, failure);
+  if (name.ends_with(".BIN")) return OpenBinary(files, name, input, error, failure);
+  if (name.ends_with(".HEX")) return OpenHex(files, name, input, error, failure);
   bool ok = OpenHex(files, name + ".HEX", input, error, failure);
   if (Missing(failure)) ok = OpenBinary(files, name + ".BIN", input, error, failure);
   if (Missing(failure)) ok = OpenHex(files, name, input, error, failure);

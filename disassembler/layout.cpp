@@ -66,9 +66,7 @@ void FindGaps(const Image& image, Layout& layout) {
     }
     std::size_t end = address;
     while (end < kAddressSpace && blank(end)) ++end;
-    if (end - address >= kMinimumGap) {
-      for (std::size_t a = address; a < end; ++a) layout.gap.set(a);
-    }
+    if (end - address >= kMinimumGap) layout.gap.SetRange(address, end);
     address = end;
   }
 }
@@ -80,11 +78,11 @@ void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& r
   AddressSet targets;
   PlaceInstructions(image, code, rules, layout, targets);
   if (rules.binary_image) FindGaps(image, layout);
-  for (std::size_t t = targets.NextSet(0); t < kAddressSpace; t = targets.NextSet(t + 1)) {
+  targets.ForEach([&](std::size_t t) {
     if (std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t))) {
       layout.labelled.set(r->line);
     }
-  }
+  });
 }
 
 std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout,
