@@ -1,6 +1,6 @@
 # Helpers of the monitor tests (sourced after sim_lib.sh): the monitor's
-# texts; the programs built, the monitor started; typing, records and the
-# dump command sent to it; and checks of what it answers and stores.
+# texts; the programs built, the monitor started; records and the dump
+# command sent to it; and checks of what it answers and stores.
 
 MONITOR_HELP=$'COMMANDS: h RECORD, :INTEL RECORDS, Dssss eeee DUMP, ? HELP\r\n'
 MONITOR_BANNER=$'\r\n8051 MONITOR\r\n'"$MONITOR_HELP"
@@ -75,21 +75,6 @@ monitor_clear() {
   sim_run
 }
 
-# Types the command $1 the way a person does: the monitor echoes each
-# character of a dump command as it takes it, and its UART holds only one
-# received byte, so a whole command sent at once can overrun it while an
-# echo waits for the character before. Each character but the last is sent
-# when the echo of the one before has come; the last may be one the
-# monitor answers with its help line instead of an echo.
-monitor_type() {
-  local text="$1" k
-  for ((k = 0; k < ${#text} - 1; k++)); do
-    uart_send "${text:k:1}"
-    uart_expect "${text:k:1}" 5 || return 1
-  done
-  uart_send "${text: -1}"
-}
-
 # Reads external RAM from $1 to $2 through the monitor's dump command into
 # MONITOR_BYTES (upper-case hex separated by blanks); checks the echo of
 # the command and the layout of every row. Fails with a message.
@@ -97,7 +82,8 @@ monitor_dump() {
   local from=$(($1)) to=$(($2)) cmd addr n row want_row
   printf -v cmd 'D%04X %04X' "$from" "$to"
   MONITOR_BYTES=""
-  if ! monitor_type "$cmd" || ! uart_expect "${cmd: -1}"$'\r\n' 10; then
+  uart_send "$cmd"
+  if ! uart_expect "$cmd"$'\r\n' 10; then
     fail "dump $cmd: no echo: $(printf '%q' "$UART_TEXT")"
     return 1
   fi

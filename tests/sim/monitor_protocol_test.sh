@@ -97,10 +97,11 @@ monitor_dump 0x210 0x242 && [[ "$MONITOR_BYTES" == "$want" ]] &&
   pass "Intel: only the good records stored" || fail "Intel stored: $MONITOR_BYTES"
 
 # A dump with a character that is no hex digit: the help line.
-monitor_type "D02G"
-check_answer "dump with a bad digit gives the help line" "$MONITOR_HELP" $'\r\n'"$MONITOR_HELP"
-monitor_type "D0300 02FF"
-check_answer "dump with the end below the start gives the help line" "$MONITOR_HELP" "F"$'\r\n'"$MONITOR_HELP"
+uart_send "D02G"
+check_answer "dump with a bad digit gives the help line" "$MONITOR_HELP" "D02"$'\r\n'"$MONITOR_HELP"
+uart_send "D0300 02FF"
+check_answer "dump with the end below the start gives the help line" "$MONITOR_HELP" \
+  "D0300 02FF"$'\r\n'"$MONITOR_HELP"
 monitor_dump 0xFFFE 0xFFFF && [[ "$MONITOR_BYTES" == "FF FF" ]] &&
   pass "dump up to FFFF ends there" || fail "dump at FFFF: $MONITOR_BYTES"
 
