@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/port_opening.h"
 #include "platform/terminal_mode.h"
 
 namespace loader {
