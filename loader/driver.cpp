@@ -53,12 +53,16 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
   d.console->Line();
   ParseCommandLine(ld.options, d, words);
   WriteStatusLines(d, ld.options);
+  std::string error;
+  if (!env.CheckPort(d, ld.options, error)) {
+    d.console->Line(error);
+    throw common::ProgramStop(1);
+  }
   env.SetUpKeyboard(d, ld.options);
   ld.data.Image.Clear();
   LoadHexFile(ld);
   d.console->Line("max address used is :" + common::HexWord(ld.data.Image.HighestAddress) + "H ");
   ApplySizeLimit(ld);
-  std::string error;
   if (!env.OpenPort(d, ld.options, error)) {
     d.console->Line(error);
     throw common::ProgramStop(1);

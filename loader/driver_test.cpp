@@ -35,6 +35,10 @@ class TestEnvironment : public Environment {
     devices.input = &lines_;
     devices.keys = &keys_;
   }
+  bool CheckPort(const Devices&, const Options&, std::string& error) override {
+    error = refusal;
+    return refusal.empty();
+  }
   bool OpenPort(Devices& devices, const Options&, std::string& error) override {
     ++port_openings;
     if (!port_error.empty()) {
@@ -46,6 +50,7 @@ class TestEnvironment : public Environment {
   }
 
   platform::RecordingPort port;
+  std::string refusal;
   std::string port_error;
   int port_openings = 0;
 
@@ -167,6 +172,21 @@ TEST_F(RunSimloadTest, APortThatCannotBeOpenedEndsTheRunWithItsReason) {
                                  "cant open parallel port /dev/parport0: Permission denied\n"),
             std::string::npos);
   EXPECT_EQ(console_.Text().find("putting"), std::string::npos);
+}
+
+// A port that must not be used (a trace onto a file it would destroy) is
+// told before the hex file is read, so that nothing waits for records.
+TEST_F(RunSimloadTest, ARefusedPortEndsTheRunBeforeTheHexFileIsRead) {
+  TestEnvironment env("", "L");
+  env.refusal = "cant write port trace to prog.hex: it is the hex file being loaded";
+  EXPECT_EQ(
+      StopOfRun({"-dev", "prog.hex", "prog.hex"}, "03 0000:02 00 30 0032\r\n", env).ExitCode(), 1);
+  EXPECT_EQ(console_.Text(),
+            "\n"
+            "OFFSET=0000H FILE=PROG.HEX\n"
+            "WAIT=20 PORT: 0278H (LPT2) INTEL:FALSE\n"
+            "cant write port trace to prog.hex: it is the hex file being loaded\n");
+  EXPECT_EQ(env.port_openings, 0);
 }
 
 TEST_F(RunSimloadTest, AMissingHexFileEndsTheRunAtOnce) {

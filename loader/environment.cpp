@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "common/file_names.h"
 #include "platform/port_opening.h"
 #include "platform/terminal_mode.h"
 
@@ -35,11 +36,27 @@ void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) 
   devices.keys = keys_.get();
 }
 
-bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::string& error) {
+platform::PortSurroundings SystemEnvironment::Surroundings(const Devices& devices,
+                                                           const Options& options) {
   platform::PortSurroundings around;
   around.clock = devices.clock;
   around.console = &console_;
   around.files = devices.files;
+  if (!options.HexFileName.empty()) {
+    around.input = common::FindExistingFile(*devices.files, options.HexFileName);
+  }
+  return around;
+}
+
+bool SystemEnvironment::CheckPort(const Devices& devices, const Options& options,
+                                  std::string& error) {
+  if (options.DevicePath.empty()) return true;
+  error = platform::RefusedTrace(options.DevicePath, Surroundings(devices, options));
+  return error.empty();
+}
+
+bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::string& error) {
+  platform::PortSurroundings around = Surroundings(devices, options);
   platform::PortOpening opening = options.DevicePath.empty()
                                       ? platform::OpenPortAt(options.PortBase, around)
                                       : platform::OpenPortPath(options.DevicePath, around);

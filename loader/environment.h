@@ -7,6 +7,7 @@
 #include "common/error_stop.h"
 #include "loader/loader.h"
 #include "platform/keyboard.h"
+#include "platform/port_opening.h"
 #include "platform/terminal_mode.h"
 
 namespace loader {
@@ -24,11 +25,16 @@ class SystemEnvironment : public Environment {
   // loop ends. Records typed at a terminal end with Enter; Ctrl-Z and the
   // end-of-file key end them all.
   void SetUpKeyboard(Devices& devices, const Options& options) override;
+  // A -DEV= path that no trace may go to is refused.
+  bool CheckPort(const Devices& devices, const Options& options, std::string& error) override;
   // The device named with -DEV= (or its trace), else the parallel-port
   // device with the options' port base address.
   bool OpenPort(Devices& devices, const Options& options, std::string& error) override;
 
  private:
+  // Where the port is opened: the console, the files, the hex file.
+  platform::PortSurroundings Surroundings(const Devices& devices, const Options& options);
+
   common::FdConsole& console_;
   int terminal_fd_ = -1;
   std::unique_ptr<common::LineSource> lines_;

@@ -68,6 +68,10 @@ class Environment {
   // Sets the typed lines and keys; where they come from depends on whether
   // the hex file is the standard input (an empty HexFileName).
   virtual void SetUpKeyboard(Devices& devices, const Options& options) = 0;
+  // Looks, before anything is read or opened, at the port the options name:
+  // false, with a one-line reason in `error`, when it must not be used (a
+  // path where a trace would destroy a file).
+  virtual bool CheckPort(const Devices& devices, const Options& options, std::string& error) = 0;
   // Opens the port that the options name and sets devices.port; false, with
   // a one-line reason in `error`, when it cannot be used. The port is the
   // environment's until the environment ends.

@@ -40,12 +40,27 @@ struct PortSurroundings {
   // The folder of the device files, below which a missing path is a missing
   // device rather than a new trace file.
   std::string device_dir = "/dev/";
+  // The hex file being loaded, which a trace must never replace; empty: the
+  // standard input.
+  std::string input;
 };
 
-// Opens `path`: a parallel-port device is opened and claimed; anything else
-// (a regular file, a FIFO, another character device) gets the text trace and
-// is created when it does not exist, except below the device folder, where a
-// missing path is taken for a missing device.
+// Why `path` may not receive a trace, in one line naming the path and what
+// it is; empty when it may, or when it is no trace's business (a
+// parallel-port device, or a path that cannot be looked at, which the
+// opening reports). A trace goes only where it destroys nothing: a new or
+// empty regular file or one that begins with a trace line (an older trace),
+// a FIFO or pipe, /dev/null, or what the program already writes to: its
+// standard output or error and its controlling terminal (/dev/tty). Every
+// other file is refused: another regular file (the hex file being loaded, a
+// source, a listing), a directory, a block device, another terminal, any
+// other character device, a socket. Nothing is opened to tell.
+std::string RefusedTrace(const std::string& path, const PortSurroundings& around = {});
+
+// Opens `path`: a parallel-port device is opened and claimed; any other path
+// that RefusedTrace accepts gets the text trace, and is created when it does
+// not exist, except below the device folder, where a missing path is taken
+// for a missing device.
 PortOpening OpenPortPath(const std::string& path, const PortSurroundings& around = {});
 
 // Opens the device of the port with the I/O base address `base`.

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <linux/major.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -127,23 +130,137 @@ TEST(OpenPortPath, ADeniedDeviceNamesItsGroup) {
   EXPECT_EQ(calls.log, "open " + node + " rw\nopen " + node + " rw\nioctl 42 PPCLAIM\n");
 }
 
-TEST(OpenPortPath, OtherPathsGetTheTextTrace) {
+// Writes a few trace lines through a port just opened.
+void WriteSomeTrace(ParallelPort& port) {
+  port.WriteData(0x3C);
+  port.WriteControl(0x05);
+  port.Delay(1);
+  port.WriteControl(0x04);
+  port.Flush();
+}
+constexpr const char* kSomeTrace = "DATA 3C\nCONTROL 05\nDELAY 1\nCONTROL 04\n";
+
+TEST(OpenPortPath, TheTraceGoesWhereItDestroysNothing) {
   common::TestDir dir;
-  // Longer than the new trace, so that what is left of it would show.
-  dir.WriteFile("old", std::string(200, '#') + "\n");
-  for (const std::string name : {"new", "old"}) {
+  dir.WriteFile("empty", "");
+  // Older traces, longer than the new one, so that what is left of them
+  // would show; each begins with a line of another kind.
+  std::string older;
+  for (int i = 0; i < 40; ++i) older += "DATA 00\nCONTROL 05\n";
+  dir.WriteFile("older", older);
+  dir.WriteFile("reset", "CONTROL 00\nDELAY 100\nCONTROL 04\n" + older);
+  dir.WriteFile("pause", "DELAY 100\n" + older);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  int fifo_reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fifo_reader, 0);
+  struct Case {
+    std::string path;
+    bool file;  // a file on the disk, which then holds the trace
+  } cases[] = {
+      {dir / "new", true},   {dir / "empty", true}, {dir / "older", true}, {dir / "reset", true},
+      {dir / "pause", true}, {dir / "fifo", false}, {"/dev/null", false},
+  };
+  for (const Case& c : cases) {
     FakeDeviceCalls calls;
-    PortOpening opening = OpenPortPath(dir / name, Around(calls));
+    EXPECT_EQ(RefusedTrace(c.path, Around(calls)), "") << c.path;
+    PortOpening opening = OpenPortPath(c.path, Around(calls));
     ASSERT_NE(opening.port, nullptr) << opening.error;
-    opening.port->WriteData(0x3C);
-    opening.port->WriteControl(0x05);
-    opening.port->Delay(1);
-    opening.port->WriteControl(0x04);
-    opening.port->Flush();
-    EXPECT_EQ(dir.ReadFile(name), "DATA 3C\nCONTROL 05\nDELAY 1\nCONTROL 04\n");
+    WriteSomeTrace(*opening.port);
     opening.port.reset();
+    if (c.file) {
+      EXPECT_EQ(common::TestDir::ReadPath(c.path), kSomeTrace) << c.path;
+    }
     EXPECT_EQ(calls.log, "") << "the driver is not involved";
   }
+  EXPECT_EQ(ReadUntilQuiet(fifo_reader, 1000, 100), kSomeTrace);
+  ::close(fifo_reader);
+}
+
+// A loop device over a file of a known content, while the test has it.
+class LoopDevice {
+ public:
+  explicit LoopDevice(const std::string& file) {
+    if (::geteuid() != 0) return;
+    std::FILE* p = ::popen(("losetup --find --show " + file + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return;
+    char name[256] = {};
+    if (std::fgets(name, sizeof name, p) != nullptr) path_ = name;
+    if (::pclose(p) != 0) path_.clear();
+    if (!path_.empty() && path_.back() == '\n') path_.pop_back();
+  }
+  ~LoopDevice() {
+    if (!path_.empty()) std::system(("losetup -d " + path_).c_str());
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Each place a trace must not go: the message names the path and what it
+// is, and not a byte of it changes.
+TEST(OpenPortPath, EveryOtherTargetIsRefusedUntouched) {
+  common::TestDir dir;
+  const std::string hex = "03 0000:02 00 30 0032\r\n";
+  dir.WriteFile("prog.hex", hex);
+  dir.WriteFile("prog.a51", "\tMOV A,#1\r\n");
+  dir.WriteFile("empty.hex", "");
+  std::filesystem::create_directory(dir / "folder");
+  int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = dir / "socket";
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  std::string disk(4096, '\0');
+  for (std::size_t i = 0; i < disk.size(); ++i) disk[i] = static_cast<char>(i * 7);
+  dir.WriteFile("disk.img", disk);
+  LoopDevice loop(dir / "disk.img");
+
+  struct Case {
+    std::string path;
+    std::string input;  // the hex file being loaded
+    std::string what;
+  } cases[] = {
+      {dir / "prog.hex", dir / "prog.hex", "the hex file being loaded"},
+      {dir / "empty.hex", dir / "empty.hex", "the hex file being loaded"},
+      {dir / "prog.hex", "", "a file that holds no port trace"},
+      {dir / "prog.a51", dir / "prog.hex", "a file that holds no port trace"},
+      {dir / "folder", "", "a directory"},
+      {socket_path, "", "a socket"},
+      {pty.SlaveName(), "", "a terminal that is not this program's own"},
+      {"/dev/zero", "", "a character device that is no parallel port"},
+      {"/dev/full", "", "a character device that is no parallel port"},
+      {loop.Path(), "", "a block device"},
+  };
+  for (const Case& c : cases) {
+    if (c.path.empty()) {
+      std::printf("no loop device to be had here: that case is skipped\n");
+      continue;
+    }
+    FakeDeviceCalls calls;
+    PortSurroundings around = Around(calls);
+    around.input = c.input;
+    const std::string message = "cant write port trace to " + c.path + ": it is " + c.what +
+                                " (a trace goes to a new or empty file, an older trace, a FIFO, "
+                                "/dev/null, or this program's own output or terminal)";
+    EXPECT_EQ(RefusedTrace(c.path, around), message);
+    PortOpening opening = OpenPortPath(c.path, around);
+    EXPECT_EQ(opening.port, nullptr) << c.path;
+    EXPECT_EQ(opening.error, message);
+    EXPECT_EQ(calls.log, "");
+  }
+  EXPECT_EQ(dir.ReadFile("prog.hex"), hex);
+  EXPECT_EQ(dir.ReadFile("prog.a51"), "\tMOV A,#1\r\n");
+  EXPECT_EQ(dir.ReadFile("empty.hex"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+  EXPECT_EQ(ReadUntilQuiet(pty.Master(), 1, 100), "") << "nothing reached the terminal";
+  if (!loop.Path().empty()) {
+    EXPECT_EQ(common::TestDir::ReadPath(loop.Path()).substr(0, disk.size()), disk);
+  }
+  ::close(socket_fd);
 }
 
 TEST(OpenPortPath, MissingPathsBelowTheDeviceFolderAreMissingDevices) {
@@ -222,16 +339,6 @@ TEST(OpenPortPath, ATraceToTheControllingTerminalKeepsTheOrderOfTheEvents) {
   EXPECT_EQ(end.exit_code, 0) << end.error_output;
 }
 
-TEST(OpenPortPath, ATraceThatCannotBeWrittenIsTheIoErrorStop) {
-  FakeDeviceCalls calls;
-  PortOpening opening = OpenPortPath("/dev/full", Around(calls));
-  ASSERT_NE(opening.port, nullptr) << opening.error;
-  opening.port->WriteData(0);
-  common::ProgramStop stop = testing_support::StopOf([&] { opening.port->Flush(); });
-  EXPECT_EQ(stop.ExitCode(), ENOSPC);
-  EXPECT_EQ(stop.Message(), "\nI/O error: /dev/full: No space left on device");
-}
-
 // The trace's own file fails where the system says so: at a write, which a
 // pause hands on at once, or at the close, which the end of the run asks for.
 // A port given up without its close, on the way out of a stop, says nothing.
@@ -253,7 +360,8 @@ TEST(TracePort, ItsFileFailsAtTheWriteOrAtTheCloseAndIsReleasedWithoutAWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::MemoryFileSystem files;
-    files.WriteFile("TRACE", "an older trace, longer than the new one");
+    files.WriteFile("TRACE",
+                    "DATA 00\nCONTROL 05\nCONTROL 04\nan older trace, longer than the new one");
     c.fail(files);
     FakeDeviceCalls calls;
     PortSurroundings around = Around(calls);

@@ -1,5 +1,7 @@
 #include "platform/port_trace.h"
 
+#include <algorithm>
+
 #include "common/hex_text.h"
 
 namespace platform {
@@ -24,6 +26,23 @@ void AppendControlLine(std::string& trace, std::uint8_t value) {
 
 void AppendDelayLine(std::string& trace, unsigned milliseconds) {
   trace += "DELAY " + std::to_string(milliseconds) + "\n";
+}
+
+bool BeginsWithTraceLine(std::string_view start) {
+  std::size_t end = start.find('\n');
+  if (end == std::string_view::npos) return false;
+  std::string_view line = start.substr(0, end);
+  auto all = [](std::string_view text, auto is_digit) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+  };
+  auto hex = [](char c) { return common::HexDigitValue(c) >= 0; };
+  auto decimal = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::string_view name : {"DATA ", "CONTROL "}) {
+    if (line.starts_with(name) && line.size() == name.size() + 2) {
+      return all(line.substr(name.size()), hex);
+    }
+  }
+  return line.starts_with("DELAY ") && all(line.substr(6), decimal);
 }
 
 TracePort::TracePort(std::unique_ptr<common::OutputFile> file, Clock& clock)

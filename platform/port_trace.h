@@ -3,9 +3,11 @@
 // pause, for a path that is no parallel-port device, so that the loader can
 // be used without the hardware.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/output_file.h"
@@ -20,6 +22,12 @@ namespace platform {
 void AppendDataLine(std::string& trace, std::uint8_t value);
 void AppendControlLine(std::string& trace, std::uint8_t value);
 void AppendDelayLine(std::string& trace, unsigned milliseconds);
+
+// How many bytes of a file BeginsWithTraceLine needs at most.
+inline constexpr std::size_t kTraceLineStart = 24;
+// True when `start`, the first bytes of a file, begins with a whole trace
+// line as the trace writes it: a file that a trace may replace.
+bool BeginsWithTraceLine(std::string_view start);
 
 // Writes one trace line per register write and per pause (which it also
 // really waits, on its clock). The lines are held back in large amounts and
