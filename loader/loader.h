@@ -11,6 +11,7 @@
 #include "common/file_system.h"
 #include "common/memory_image.h"
 #include "common/text_line.h"
+#include "loader/chips.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/parallel_port.h"
@@ -46,6 +47,20 @@ struct Options {
   // The port device (or trace file) named with -DEV=, exactly as typed;
   // empty: the device of the port at PortBase.
   std::string DevicePath;
+  // The serial port of an EPROM emulator (-EMU=), exactly as typed; when it
+  // is set, the image goes there instead of to the parallel port.
+  std::string EmulatorPath;
+  // The EPROM stood in for (-ROM=), a type of kChips; its top bounds the
+  // image.
+  std::uint32_t Rom = kDefaultChip;
+  // -SAVE: the emulator also keeps every upload in its own EEPROM.
+  bool SaveInEmulator = false;
+  // -WATCH: each new build of the hex file is sent as soon as it is written.
+  bool Watch = false;
+  // -MEMMAP: a map of the blocks that hold data, before the first transfer.
+  bool MemoryMap = false;
+  // -LIST: the serial ports are listed and the program ends.
+  bool ListPorts = false;
 };
 
 // The hex file being read and the image it fills, which every transfer
