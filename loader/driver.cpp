@@ -3,6 +3,7 @@
 #include "common/hex_text.h"
 #include "common/program_stop.h"
 #include "loader/hex_reader.h"
+#include "loader/memory_map.h"
 #include "loader/options.h"
 #include "loader/transfer.h"
 
@@ -60,9 +61,13 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
   }
   env.SetUpKeyboard(d, ld.options);
   ld.data.Image.Clear();
+  ld.data.Image.Top = ChipOfType(ld.options.Rom)->top;
   LoadHexFile(ld);
   d.console->Line("max address used is :" + common::HexWord(ld.data.Image.HighestAddress) + "H ");
   ApplySizeLimit(ld);
+  if (ld.options.MemoryMap) {
+    d.console->Write(MemoryMap(ld.data.Image, ld.data.Image.HighestAddress));
+  }
   if (!env.OpenPort(d, ld.options, error)) {
     d.console->Line(error);
     throw common::ProgramStop(1);

@@ -25,7 +25,7 @@ void LoadRecord(Loader& ld, const std::string& line) {
     case common::RecordStatus::kAddressOverflow:
       d.console->Line();
       d.console->Line("address=" + common::HexWord(r.overflow_address) +
-                      " mut be less than=" + common::HexWord(common::kTopImageAddress));
+                      " mut be less than=" + common::HexWord(ld.data.Image.Top));
       common::FatalError(*d.console, *d.input, " address overflow");
     case common::RecordStatus::kChecksumError:
       common::ShowError(*d.console, *d.input, "chk_sum error");
