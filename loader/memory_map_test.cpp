@@ -27,8 +27,9 @@ TEST(MemoryMap, OneMarkPerBlockUpToTheRowOfTheTop) {
 TEST(MemoryMap, AnEmptyImageAndAFullOne) {
   common::MemoryImage image;
   image.Clear();
-  EXPECT_EQ(MemoryMap(image, 0), "memory map, one mark per 128 bytes (* data, - none):\n"
-                                 "0000 --------------------------------\n");
+  EXPECT_EQ(MemoryMap(image, 0),
+            "memory map, one mark per 128 bytes (* data, - none):\n"
+            "0000 --------------------------------\n");
   image.Store(common::kTopImageAddress, 0);
   std::string map = MemoryMap(image, common::kTopImageAddress);
   EXPECT_EQ(map.size(), 53u + 8 * 38);
