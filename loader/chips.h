@@ -5,6 +5,7 @@
 // chip; a smaller chip lowers that bound to its own top, and a 27512 keeps
 // it at 7FFF.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,9 @@ inline constexpr Chip kChips[] = {
     {.type = 27512, .command = ":ini512", .top = common::kTopImageAddress},
 };
 
+// An EPROM emulator takes the image in whole blocks of this many bytes.
+inline constexpr std::size_t kBlockSize = 128;
+
 // The 32 KiB of the image.
 inline constexpr std::uint32_t kDefaultChip = 27256;
 
@@ -43,7 +47,7 @@ static_assert([] {
   for (const Chip& chip : kChips) {
     // Every chip's top ends a 128-byte block, so that a transfer in whole
     // blocks never goes past it.
-    if (chip.top > common::kTopImageAddress || (chip.top + 1) % 128 != 0) return false;
+    if (chip.top > common::kTopImageAddress || (chip.top + 1) % kBlockSize != 0) return false;
   }
   return true;
 }());

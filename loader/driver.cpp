@@ -12,6 +12,13 @@ namespace loader {
 void WriteStatusLines(const Devices& devices, const Options& options) {
   devices.console->Line("OFFSET=" + common::HexWord(options.LoadOffset) +
                         "H FILE=" + options.HexFileName);
+  if (!options.EmulatorPath.empty()) {
+    devices.console->Line("EMULATOR: " + options.EmulatorPath +
+                          " ROM=" + std::to_string(options.Rom) +
+                          (options.SaveInEmulator ? " SAVE:TRUE" : " SAVE:FALSE") +
+                          (options.IntelFormat ? " INTEL:TRUE" : " INTEL:FALSE"));
+    return;
+  }
   std::string line = "WAIT=" + std::to_string(options.WaitCount) +
                      " PORT: " + common::HexWord(options.PortBase) + "H";
   if (options.PortBase == kLpt1Base) line += " (LPT1) ";
@@ -40,9 +47,9 @@ void CommandLoop(Loader& ld) {
     d.console->Line();
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
     if (key == 'R') {
-      ResetSimulator(d);
+      ResetTarget(d, ld.options);
     } else if (key == 'L') {
-      SendImage(d, ld.options, ld.data.Image);
+      SendToTarget(d, ld.options, ld.data.Image);
     } else if (key == platform::kEsc) {
       return;
     }
@@ -72,10 +79,11 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
     d.console->Line(error);
     throw common::ProgramStop(1);
   }
-  SendImage(d, ld.options, ld.data.Image);
+  if (d.emulator != nullptr) ConnectEmulator(d);
+  SendToTarget(d, ld.options, ld.data.Image);
   CommandLoop(ld);
   // A trace file is complete only once it is closed.
-  d.port->Close();
+  if (d.port != nullptr) d.port->Close();
   return 0;
 }
 

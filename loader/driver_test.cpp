@@ -8,24 +8,12 @@
 #include "testing/memory_file_system.h"
 #include "testing/port_double.h"
 #include "testing/program_stops.h"
+#include "testing/scripted_keys.h"
 
 namespace loader {
 namespace {
 
-// Keys given in advance; then the end of the keys, which reads as ESC.
-class ScriptedKeys : public platform::Keys {
- public:
-  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  bool KeyPressed() override { return true; }
-  unsigned char ReadKey() override {
-    if (pos_ >= keys_.size()) return platform::kEsc;
-    return static_cast<unsigned char>(keys_[pos_++]);
-  }
-
- private:
-  std::string keys_;
-  std::size_t pos_ = 0;
-};
+using platform::ScriptedKeys;
 
 class TestEnvironment : public Environment {
  public:

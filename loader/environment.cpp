@@ -28,6 +28,7 @@ void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) 
     lines_ = std::make_unique<common::FdLineSource>(fd);
   }
   keys_ = std::make_unique<platform::Keyboard>(fd, *devices.console);
+  devices.console_is_terminal = ::isatty(console_.Fd()) == 1;
   if (options.HexFileName.empty()) {
     typed_records_ = std::make_unique<platform::TerminalMode>(STDIN_FILENO);
     typed_records_->EnterTypedLines();
@@ -56,6 +57,19 @@ bool SystemEnvironment::CheckPort(const Devices& devices, const Options& options
 }
 
 bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::string& error) {
+  if (!options.EmulatorPath.empty()) {
+    auto serial = std::make_unique<platform::SerialPort>();
+    try {
+      serial->Open(options.EmulatorPath, kEmulatorBaud);
+    } catch (const platform::DeviceError& failure) {
+      error = failure.what();
+      return false;
+    }
+    serial_ = std::move(serial);
+    emulator_ = std::make_unique<EpromEmulator>(*serial_, *devices.clock);
+    devices.emulator = emulator_.get();
+    return true;
+  }
   platform::PortSurroundings around = Surroundings(devices, options);
   platform::PortOpening opening = options.DevicePath.empty()
                                       ? platform::OpenPortAt(options.PortBase, around)

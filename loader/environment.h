@@ -8,6 +8,7 @@
 #include "loader/loader.h"
 #include "platform/keyboard.h"
 #include "platform/port_opening.h"
+#include "platform/serial_port.h"
 #include "platform/terminal_mode.h"
 
 namespace loader {
@@ -27,8 +28,9 @@ class SystemEnvironment : public Environment {
   void SetUpKeyboard(Devices& devices, const Options& options) override;
   // A -DEV= path that no trace may go to is refused.
   bool CheckPort(const Devices& devices, const Options& options, std::string& error) override;
-  // The device named with -DEV= (or its trace), else the parallel-port
-  // device with the options' port base address.
+  // The EPROM emulator's serial port for -EMU=; else the device named with
+  // -DEV= (or its trace), else the parallel-port device with the options'
+  // port base address.
   bool OpenPort(Devices& devices, const Options& options, std::string& error) override;
 
  private:
@@ -42,6 +44,8 @@ class SystemEnvironment : public Environment {
   // The terminal that the records are typed at, while they are.
   std::unique_ptr<platform::TerminalMode> typed_records_;
   std::unique_ptr<platform::ParallelPort> port_;
+  std::unique_ptr<platform::SerialPort> serial_;
+  std::unique_ptr<EpromEmulator> emulator_;
 };
 
 }  // namespace loader

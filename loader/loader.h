@@ -12,6 +12,7 @@
 #include "common/memory_image.h"
 #include "common/text_line.h"
 #include "loader/chips.h"
+#include "loader/emulator.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/parallel_port.h"
@@ -23,13 +24,17 @@ inline constexpr std::uint16_t kLpt2Base = 0x278;
 inline constexpr std::uint16_t kDefaultWaitCount = 20;
 
 // The outside world: the console, the line typed after an error message,
-// the keys of the command loop, the port, the waits of the strobe pulse, and
-// the files (the hex file, the standard input and a port trace).
+// the keys of the command loop, the port (a parallel port or an EPROM
+// emulator), the waits of the strobe pulse, and the files (the hex file, the
+// standard input and a port trace).
 struct Devices {
   common::Console* console = nullptr;
+  // A terminal: a transfer to the emulator shows how far it has got.
+  bool console_is_terminal = false;
   common::LineSource* input = nullptr;
   platform::Keys* keys = nullptr;
   platform::ParallelPort* port = nullptr;
+  EpromEmulator* emulator = nullptr;  // set instead of the port for -EMU=
   platform::Clock* clock = &platform::SystemClock();
   common::FileSystem* files = nullptr;
 };
@@ -87,9 +92,10 @@ class Environment {
   // false, with a one-line reason in `error`, when it must not be used (a
   // path where a trace would destroy a file).
   virtual bool CheckPort(const Devices& devices, const Options& options, std::string& error) = 0;
-  // Opens the port that the options name and sets devices.port; false, with
-  // a one-line reason in `error`, when it cannot be used. The port is the
-  // environment's until the environment ends.
+  // Opens the port that the options name and sets devices.port, or
+  // devices.emulator for -EMU=; false, with a one-line reason in `error`,
+  // when it cannot be used. The port is the environment's until the
+  // environment ends.
   virtual bool OpenPort(Devices& devices, const Options& options, std::string& error) = 0;
 };
 

@@ -6,14 +6,11 @@
 #include <string>
 
 #include "common/memory_image.h"
+#include "loader/chips.h"
 
 namespace loader {
 
-// The image goes to an EPROM emulator in blocks of this many bytes; the map
-// has one mark for each.
-inline constexpr std::size_t kBlockSize = 128;
-
-// A heading, then one row per 4 KiB from 0000 to the row that holds `top`
+// A heading, then one row of kBlockSize marks per 4 KiB from 0000 to the row that holds `top`
 // (the last address a transfer sends): the row's address in hex, a blank and
 // 32 marks, "*" for a block that holds a loaded byte and "-" for one that
 // holds none (blocks past `top` in its row included). Each line ends with

@@ -1,6 +1,8 @@
 #pragma once
 // Writing the memory image to the EPROM simulator on the parallel port, one
-// byte per STROBE pulse, and the reset pulse on the INIT line.
+// byte per STROBE pulse, and the reset pulse on the INIT line; or to an
+// EPROM emulator on a serial port, in frames of whole blocks, with the
+// target held in reset meanwhile.
 
 #include <cstdint>
 
@@ -23,5 +25,21 @@ void SendByte(const Devices& devices, const Options& options, std::uint8_t value
 // inactive, the wait loop again.
 void StrobePulse(const Devices& devices, const Options& options);
 void ResetSimulator(const Devices& devices);
+
+// The emulator's banner after the opening, with a console line.
+void ConnectEmulator(const Devices& devices);
+// The image from address 0 to its highest used address, in whole blocks
+// (FF where nothing was loaded): :EMUOFF, the saving switched off (on with
+// -SAVE), the frames, the chip and :EMUON. On a terminal the console line
+// shows how far it has got.
+void SendImageToEmulator(const Devices& devices, const Options& options,
+                         const common::MemoryImage& image);
+// :EMUOFF, 100 ms, the chip and :EMUON.
+void ResetEmulatedTarget(const Devices& devices, const Options& options);
+
+// The transfer and the reset of the port the devices hold: the emulator,
+// else the parallel port.
+void SendToTarget(const Devices& devices, const Options& options, const common::MemoryImage& image);
+void ResetTarget(const Devices& devices, const Options& options);
 
 }  // namespace loader

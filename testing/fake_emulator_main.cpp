@@ -19,7 +19,8 @@
 //   --vanish-after N   the port vanishes after N data bytes
 //   --log FILE         with a COMMAND: the events, one a line, afterwards
 //   --sram FILE        with a COMMAND: the SRAM rows of 16 bytes that were
-//                      written, afterwards, as "AAAA: XX XX ..."
+//                      written, afterwards, as "AAAA: XX XX ...", a run of
+//                      rows of one value as "AAAA-BBBB: all XX"
 //
 // With a COMMAND, runs it ("@PORT@" in its words stands for the port) with
 // this process's standard input, output and error until it ends, and ends
@@ -32,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,15 +99,28 @@ std::string TimeOfDay() {
   return text;
 }
 
+// The rows of 16 bytes that were written; a run of rows that each hold one
+// value 16 times is one line, "AAAA-BBBB: all XX".
 void WriteSram(const std::string& file, const testing_support::FakeEmulator& emulator) {
   std::ofstream out(file, std::ios::binary);
   auto sram = emulator.Sram();
+  auto uniform = [&](std::size_t row) {
+    return std::all_of(&sram[row], &sram[row] + 16, [&](std::uint8_t b) { return b == sram[row]; });
+  };
   for (std::size_t row = 0; row < sram.size(); row += 16) {
-    bool written = false;
-    for (std::size_t i = row; i < row + 16; ++i) {
-      written = written || sram[i] != testing_support::kEmulatorSramFill;
+    if (uniform(row)) {
+      std::size_t last = row;
+      while (last + 16 < sram.size() && uniform(last + 16) && sram[last + 16] == sram[row]) {
+        last += 16;
+      }
+      if (sram[row] != testing_support::kEmulatorSramFill) {
+        out << common::HexWord(static_cast<std::uint16_t>(row)) << "-"
+            << common::HexWord(static_cast<std::uint16_t>(last + 15)) << ": all "
+            << common::HexByte(sram[row]) << "\n";
+      }
+      row = last;
+      continue;
     }
-    if (!written) continue;
     out << common::HexWord(static_cast<std::uint16_t>(row)) << ":";
     for (std::size_t i = row; i < row + 16; ++i) out << " " << common::HexByte(sram[i]);
     out << "\n";
