@@ -15,8 +15,8 @@ namespace {
 
 bool IsNullDevice(int fd) {
   struct stat null_device, st;
-  return ::stat("/dev/null", &null_device) == 0 && ::fstat(fd, &st) == 0 &&
-         S_ISCHR(st.st_mode) && st.st_rdev == null_device.st_rdev;
+  return ::stat("/dev/null", &null_device) == 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) &&
+         st.st_rdev == null_device.st_rdev;
 }
 
 // In a child process of its own: the descriptors of `closed` are closed,
