@@ -55,7 +55,7 @@ struct ValueOption {
 
 constexpr ValueOption kValueOptions[] = {
     {.word = "-DEV",
-     .needs = "a path: the parallel-port device, or a file for a text trace",
+     .needs = "a path: the parallel-port device or a file for a text trace",
      .apply =
          [](Options& o, std::string_view path) {
            o.DevicePath = std::string(path);
@@ -200,7 +200,7 @@ void ParseOption(Options& options, const Devices& devices, std::string_view opti
     if (!rest.empty() && rest[0] != '=') continue;
     std::string_view value = typed.substr(std::min(typed.size(), o.word.size() + 1));
     if (value.empty() || !o.apply(options, value)) {
-      Stop(devices, std::string(o.word) + "= needs " + std::string(o.needs));
+      Stop(devices, common::MissingValueMessage(o.word, o.needs));
     }
     return;
   }

@@ -119,9 +119,11 @@ TEST(ParseArgument, OptionsAndFileNames) {
 
 TEST(ParseArgument, WrongOptionsAndNumbersEndTheRun) {
   const std::string dev =
-      "-DEV= needs a path: the parallel-port device, or a file for a text trace";
-  const std::string emu = "-EMU= needs a path: the serial port of the EPROM emulator";
-  const std::string rom = "-ROM= needs a chip: 2716, 2732, 2764, 27128, 27256 or 27512";
+      "option -DEV needs a path: the parallel-port device or a file for a text trace (see --help)";
+  const std::string emu =
+      "option -EMU needs a path: the serial port of the EPROM emulator (see --help)";
+  const std::string rom =
+      "option -ROM needs a chip: 2716, 2732, 2764, 27128, 27256 or 27512 (see --help)";
   struct Case {
     std::vector<std::string> words;
     std::string message;
