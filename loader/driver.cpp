@@ -6,6 +6,7 @@
 #include "loader/memory_map.h"
 #include "loader/options.h"
 #include "loader/transfer.h"
+#include "loader/watch.h"
 
 namespace loader {
 
@@ -36,11 +37,36 @@ void ApplySizeLimit(Loader& ld) {
   if (limit > image.HighestAddress) image.HighestAddress = limit;
 }
 
+namespace {
+
+// While the hex file is watched: each new build goes out, each on a line of
+// its own after the prompt, which then comes again, until a key is there.
+void ServeWatchUntilAKey(Loader& ld) {
+  Devices& d = ld.devices;
+  while (d.watch != nullptr) {
+    Wake wake = d.watch->Await();
+    if (wake == Wake::kKey) return;
+    d.console->Line();
+    if (wake == Wake::kNewBuild) {
+      SendNewBuild(ld);
+    } else {
+      d.console->Line(d.time_of_day() + " ERROR: the folder of " + ld.options.HexFileName +
+                      " went away; -WATCH ends");
+      d.watch = nullptr;
+    }
+    d.console->Line("L=load ; R= Reset ; ESC=exit");
+    d.console->Write("ENTER COMANND>>");
+  }
+}
+
+}  // namespace
+
 void CommandLoop(Loader& ld) {
   const Devices& d = ld.devices;
   for (;;) {
     d.console->Line("L=load ; R= Reset ; ESC=exit");
     d.console->Write("ENTER COMANND>>");
+    ServeWatchUntilAKey(ld);
     // An extended key gives 0 and its scan code, each read as a key of its
     // own: Ins is 0 and 82, "R".
     unsigned char key = d.keys->ReadKey();
@@ -81,6 +107,13 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
   }
   if (d.emulator != nullptr) ConnectEmulator(d);
   SendToTarget(d, ld.options, ld.data.Image);
+  if (ld.options.Watch) {
+    if (env.StartWatch(d, ld.options, error)) {
+      d.console->Line("watching " + ld.options.HexFileName + " for new builds");
+    } else {
+      d.console->Line("ERROR: " + error + "; -WATCH is off");
+    }
+  }
   CommandLoop(ld);
   // A trace file is complete only once it is closed.
   if (d.port != nullptr) d.port->Close();

@@ -13,6 +13,7 @@
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
 #include "testing/scripted_keys.h"
+#include "testing/scripted_watch.h"
 #include "testing/test_dir.h"
 
 namespace loader {
@@ -34,9 +35,14 @@ class EmulatorEnvironment : public Environment {
  public:
   explicit EmulatorEnvironment(std::string keys, EmulatorTimes times = {})
       : keys_(std::move(keys)), times_(times) {}
+  ChangeWatch* watch = nullptr;  // given to -WATCH
   void SetUpKeyboard(Devices& devices, const Options&) override {
     devices.input = &lines_;
     devices.keys = &keys_;
+  }
+  bool StartWatch(Devices& devices, const Options&, std::string&) override {
+    devices.watch = watch;
+    return true;
   }
   bool CheckPort(const Devices&, const Options&, std::string&) override { return true; }
   bool OpenPort(Devices& devices, const Options& options, std::string& error) override {
@@ -195,6 +201,36 @@ TEST_F(EmulatorRun, TheKeysSendAgainAndResetTheTarget) {
       "RESET\n"
       "L=load ; R= Reset ; ESC=exit\n"
       "ENTER COMANND>>\n"))
+      << console_.Text();
+}
+
+// -WATCH: each new build is a whole transfer, whose :EMUOFF ... :EMUON is
+// the reset; a broken one sends nothing and the emulator keeps the last
+// good image.
+TEST_F(EmulatorRun, EachNewBuildIsATransferAndABrokenOneSendsNothing) {
+  FakeEmulator fake(Quick());
+  ASSERT_TRUE(fake.Ok());
+  EmulatorEnvironment env("");
+  ScriptedWatch watch(files_, "prog.hex",
+                      {{.wake = Wake::kNewBuild, .hex = "01 0000:11 0011\r\n"},
+                       {.wake = Wake::kNewBuild, .hex = "01 0100:22 0022\r\n"},
+                       {.wake = Wake::kNewBuild, .hex = "01 0000:33 0033\r\n01 0001 44\r\n"}});
+  env.watch = &watch;
+  EXPECT_EQ(Run({"-WATCH"}, "01 0000:AA 00AA\r\n", env, fake), 0);
+  std::vector<std::string> expected = Transfer({"0 128"});
+  for (const char* frames : {"0 128", "0 384"}) {
+    std::vector<std::string> again = Transfer({frames});
+    expected.insert(expected.end(), again.begin(), again.end());
+  }
+  EXPECT_EQ(Commands(fake), expected);
+  EXPECT_EQ(fake.Resets(), 3);
+  auto sram = fake.Sram();
+  EXPECT_EQ(sram[0x0000], 0xFF) << "the second build has no byte there";
+  EXPECT_EQ(sram[0x0100], 0x22);
+  EXPECT_NE(console_.Text().find(": new build sent (384 BYTES), target reset\n"), std::string::npos)
+      << console_.Text();
+  EXPECT_NE(console_.Text().find(" ERROR: PROG.HEX: input format in line 2; nothing sent"),
+            std::string::npos)
       << console_.Text();
 }
 

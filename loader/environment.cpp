@@ -1,12 +1,49 @@
 #include "loader/environment.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "common/file_names.h"
+#include "platform/folder_watch.h"
 #include "platform/port_opening.h"
 #include "platform/terminal_mode.h"
 
 namespace loader {
+namespace {
+
+// Waits for a key and for the hex file's folder at once.
+class SystemWatch : public ChangeWatch {
+ public:
+  explicit SystemWatch(platform::Keyboard& keys) : keys_(keys) {}
+  bool Start(const std::string& path, std::string& error) { return folder_.Start(path, error); }
+
+  Wake Await() override {
+    for (;;) {
+      if (keys_.KeyPressed()) return Wake::kKey;
+      if (quiet_.Take(std::chrono::steady_clock::now())) return Wake::kNewBuild;
+      int wait = quiet_.WaitMs(std::chrono::steady_clock::now());
+      int key_wait = keys_.WaitLimitMs();
+      if (wait < 0 || (key_wait >= 0 && key_wait < wait)) wait = key_wait;
+      pollfd fds[2] = {{.fd = keys_.Fd(), .events = POLLIN, .revents = 0},
+                       {.fd = folder_.Fd(), .events = POLLIN, .revents = 0}};
+      ::poll(fds, 2, wait);
+      if ((fds[1].revents & POLLIN) != 0) {
+        platform::FileChanges changes = folder_.Take();
+        if (changes.folder_gone) return Wake::kWatchEnded;
+        quiet_.Note(changes, std::chrono::steady_clock::now());
+      }
+    }
+  }
+
+ private:
+  platform::Keyboard& keys_;
+  platform::FolderWatch folder_;
+  platform::QuietPeriod quiet_;
+};
+
+}  // namespace
 
 SystemEnvironment::SystemEnvironment(common::FdConsole& console) : console_(console) {}
 
@@ -80,6 +117,16 @@ bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::
   }
   port_ = std::move(opening.port);
   devices.port = port_.get();
+  return true;
+}
+
+bool SystemEnvironment::StartWatch(Devices& devices, const Options& options, std::string& error) {
+  auto watch = std::make_unique<SystemWatch>(*keys_);
+  if (!watch->Start(common::FindExistingFile(*devices.files, options.HexFileName), error)) {
+    return false;
+  }
+  watch_ = std::move(watch);
+  devices.watch = watch_.get();
   return true;
 }
 

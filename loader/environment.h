@@ -32,6 +32,8 @@ class SystemEnvironment : public Environment {
   // -DEV= (or its trace), else the parallel-port device with the options'
   // port base address.
   bool OpenPort(Devices& devices, const Options& options, std::string& error) override;
+  // The folder of the hex file through inotify, beside the keyboard.
+  bool StartWatch(Devices& devices, const Options& options, std::string& error) override;
 
  private:
   // Where the port is opened: the console, the files, the hex file.
@@ -46,6 +48,7 @@ class SystemEnvironment : public Environment {
   std::unique_ptr<platform::ParallelPort> port_;
   std::unique_ptr<platform::SerialPort> serial_;
   std::unique_ptr<EpromEmulator> emulator_;
+  std::unique_ptr<ChangeWatch> watch_;
 };
 
 }  // namespace loader

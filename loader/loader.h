@@ -19,9 +19,27 @@
 
 namespace loader {
 
+// The local time of day, "HH:MM:SS".
+std::string LocalTimeOfDay();
+
 inline constexpr std::uint16_t kLpt1Base = 0x378;
 inline constexpr std::uint16_t kLpt2Base = 0x278;
 inline constexpr std::uint16_t kDefaultWaitCount = 20;
+
+// What wakes the command loop up while it watches the hex file (-WATCH).
+enum class Wake {
+  kKey,         // a key can be read
+  kNewBuild,    // the hex file was written anew and has been quiet since
+  kWatchEnded,  // the folder of the hex file went away: nothing more is seen
+};
+
+// The hex file watched for new builds, and the keys beside it.
+class ChangeWatch {
+ public:
+  virtual ~ChangeWatch() = default;
+  // Waits for whichever comes first.
+  virtual Wake Await() = 0;
+};
 
 // The outside world: the console, the line typed after an error message,
 // the keys of the command loop, the port (a parallel port or an EPROM
@@ -37,6 +55,10 @@ struct Devices {
   EpromEmulator* emulator = nullptr;  // set instead of the port for -EMU=
   platform::Clock* clock = &platform::SystemClock();
   common::FileSystem* files = nullptr;
+  // Set once the hex file is watched (-WATCH).
+  ChangeWatch* watch = nullptr;
+  // The time of day that a new build's line begins with, "HH:MM:SS".
+  std::string (*time_of_day)() = &LocalTimeOfDay;
 };
 
 // The command line.
@@ -97,6 +119,9 @@ class Environment {
   // when it cannot be used. The port is the environment's until the
   // environment ends.
   virtual bool OpenPort(Devices& devices, const Options& options, std::string& error) = 0;
+  // Begins to watch the hex file and sets devices.watch; false, with a
+  // one-line reason in `error`, when it cannot be watched.
+  virtual bool StartWatch(Devices& devices, const Options& options, std::string& error) = 0;
 };
 
 }  // namespace loader

@@ -19,7 +19,6 @@ struct Seen {
   bool written, being_written, folder_gone;
 };
 
-
 void ExpectSeen(const FileChanges& got, Seen want, const char* what) {
   EXPECT_EQ(got.written, want.written) << what;
   EXPECT_EQ(got.being_written, want.being_written) << what;
