@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,15 +73,20 @@ long Number(const std::string& option, const std::string& text) {
   return value;
 }
 
-void SetFault(EmulatorBehaviour& b, const std::string& spec) {
-  std::size_t colon = spec.find(':');
-  if (colon == std::string::npos) Usage("--fault takes WORD:HOW");
-  b.faulty_command = spec.substr(0, colon);
-  std::string how = spec.substr(colon + 1);
-  if (std::size_t after = how.find(':'); after != std::string::npos) {
-    b.fault_after = static_cast<int>(Number("--fault", how.substr(after + 1)));
-    how = how.substr(0, after);
+// WORD:HOW[:AFTER], read from the right, since the word (":DIR") holds a
+// colon itself.
+void SetFault(EmulatorBehaviour& b, std::string spec) {
+  std::size_t colon = spec.rfind(':');
+  if (colon == std::string::npos || colon == 0) Usage("--fault takes WORD:HOW");
+  std::string last = spec.substr(colon + 1);
+  if (!last.empty() && std::isdigit(static_cast<unsigned char>(last[0]))) {
+    b.fault_after = static_cast<int>(Number("--fault", last));
+    spec.resize(colon);
+    colon = spec.rfind(':');
+    if (colon == std::string::npos || colon == 0) Usage("--fault takes WORD:HOW");
   }
+  std::string how = spec.substr(colon + 1);
+  b.faulty_command = spec.substr(0, colon);
   if (how == "wrong") {
     b.fault = EmulatorFault::kWrong;
   } else if (how == "silent") {
