@@ -62,6 +62,7 @@ class RunSimloadTest : public testing::Test {
     ld_ = std::make_unique<Loader>();
     ld_->devices.console = &console_;
     ld_->devices.files = &files_;
+    ld_->devices.time_of_day = [] { return std::string("12:00:00"); };
     return RunSimload(*ld_, words, env);
   }
   common::ProgramStop StopOfRun(const std::vector<std::string>& words, const std::string& hex,
@@ -224,12 +225,7 @@ TEST_F(RunSimloadTest, EachNewBuildIsSentAndResetAndABrokenOneLeavesTheLastGood)
        {.wake = Wake::kNewBuild, .hex = "01 0000:44 0044\r\n01 9000:55 0055\r\n"},
        {.wake = Wake::kKey, .hex = ""}});
   env.watch = &watch;
-  ld_ = std::make_unique<Loader>();
-  ld_->devices.console = &console_;
-  ld_->devices.files = &files_;
-  ld_->devices.time_of_day = [] { return std::string("12:00:00"); };
-  files_.WriteFile("prog.hex", "01 0000:AA 00AA\r\n");
-  EXPECT_EQ(RunSimload(*ld_, {"-watch", "prog.hex"}, env), 0);
+  EXPECT_EQ(Run({"-watch", "prog.hex"}, "01 0000:AA 00AA\r\n", env), 0);
   const std::string prompt = "L=load ; R= Reset ; ESC=exit\nENTER COMANND>>";
   EXPECT_TRUE(console_.Text().ends_with(
       "putting RAM data to EPROM-SIMULATOR ..(1 BYTES) written\n"
@@ -258,12 +254,7 @@ TEST_F(RunSimloadTest, AWatchWhoseFolderWentAwayEnds) {
   TestEnvironment env("", "R");
   ScriptedWatch watch(files_, "prog.hex", {{.wake = Wake::kWatchEnded, .hex = ""}});
   env.watch = &watch;
-  ld_ = std::make_unique<Loader>();
-  ld_->devices.console = &console_;
-  ld_->devices.files = &files_;
-  ld_->devices.time_of_day = [] { return std::string("12:00:00"); };
-  files_.WriteFile("prog.hex", "01 0000:AA 00AA\r\n");
-  EXPECT_EQ(RunSimload(*ld_, {"-watch", "prog.hex"}, env), 0);
+  EXPECT_EQ(Run({"-watch", "prog.hex"}, "01 0000:AA 00AA\r\n", env), 0);
   EXPECT_TRUE(console_.Text().ends_with(
       "ENTER COMANND>>\n12:00:00 ERROR: the folder of PROG.HEX went away; -WATCH ends\n"
       "L=load ; R= Reset ; ESC=exit\nENTER COMANND>>\nRESET\n"
