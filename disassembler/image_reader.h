@@ -31,13 +31,19 @@ const char* FormatName(InputFormat format);
 bool ReadInput(common::FileSystem& files, const std::string& name, Input& input,
                std::string& error);
 
+// The longest line of an Intel HEX file: a record of 255 data bytes. A line
+// of the plain format holds at most common::kMaxLineLength characters, as
+// every text line that the suite reads.
+inline constexpr std::size_t kLongestIntelLine = 11 + 2 * 255;
+
 // The records of a hex file's lines: the reader keeps the address base of
 // Intel HEX's extended address records between lines.
 class HexLoader {
  public:
-  // Takes one line (without its line end). False with `error` set for a
-  // line that holds no usable record.
-  bool Line(std::string_view line, Image& image, std::string& error);
+  // Takes one line (without its line end; `cut` when the line went on past
+  // what was read of it). False with `error` set for a line that holds no
+  // usable record.
+  bool Line(std::string_view line, Image& image, std::string& error, bool cut = false);
   // True once an Intel HEX end record was read: the lines after it are not
   // looked at.
   bool Ended() const { return ended_; }
