@@ -44,23 +44,28 @@ bool Fail(std::string& error, std::string message) {
   return false;
 }
 
-// A binary image: every byte of the file, from address 0000 on.
-bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image,
-                std::string& error) {
+// A binary image: every byte of the file, from address `origin` on.
+bool ReadBinary(common::ByteSource& file, const std::string& name, std::uint16_t origin,
+                Image& image, std::string& error) {
+  const std::size_t room = kAddressSpace - origin;
   std::size_t size = 0;
   for (;;) {
     char extra;
     int failure = 0;
-    std::ptrdiff_t n = size < kAddressSpace
-                           ? file.Read(reinterpret_cast<char*>(image.bytes.data()) + size,
-                                       kAddressSpace - size, failure)
+    std::ptrdiff_t n = size < room
+                           ? file.Read(reinterpret_cast<char*>(image.bytes.data()) + origin + size,
+                                       room - size, failure)
                            : file.Read(&extra, 1, failure);
     if (n < 0) common::IoErrorStop(name, failure);
     if (n == 0) break;
-    if (size >= kAddressSpace) return Fail(error, name + ": larger than 64 KiB");
+    if (size >= room) {
+      if (origin == 0) return Fail(error, name + ": larger than 64 KiB");
+      return Fail(error, name + ": larger than the " + std::to_string(room) + " bytes from " +
+                             common::HexWord(origin) + " to FFFF");
+    }
     size += static_cast<std::size_t>(n);
   }
-  image.present.SetRange(0, size);
+  image.present.SetRange(origin, origin + size);
   return true;
 }
 
@@ -92,15 +97,15 @@ bool CannotOpen(const std::string& name, int failure, std::string& error) {
 }
 
 // Opens a binary image and reads it.
-bool OpenBinary(common::FileSystem& files, const std::string& name, Input& input,
-                std::string& error, int& failure) {
+bool OpenBinary(common::FileSystem& files, const std::string& name, std::uint16_t origin,
+                Input& input, std::string& error, int& failure) {
   failure = 0;
   std::unique_ptr<common::ByteSource> file =
       files.OpenForReading(common::FindExistingFile(files, name), failure);
   if (!file) return CannotOpen(name, failure, error);
   input.FileName = name;
   input.Format = InputFormat::kBinary;
-  return ReadBinary(*file, name, input.Bytes, error);
+  return ReadBinary(*file, name, origin, input.Bytes, error);
 }
 
 // Opens a hex file and reads it.
@@ -185,13 +190,13 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   }
 }
 
-bool ReadInput(common::FileSystem& files, const std::string& name, Input& input,
-               std::string& error) {
+bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error,
+               std::uint16_t origin) {
   int failure = 0;
-  if (name.ends_with(".BIN")) return OpenBinary(files, name, input, error, failure);
+  if (name.ends_with(".BIN")) return OpenBinary(files, name, origin, input, error, failure);
   if (name.ends_with(".HEX")) return OpenHex(files, name, input, error, failure);
   bool ok = OpenHex(files, name + ".HEX", input, error, failure);
-  if (Missing(failure)) ok = OpenBinary(files, name + ".BIN", input, error, failure);
+  if (Missing(failure)) ok = OpenBinary(files, name + ".BIN", origin, input, error, failure);
   if (Missing(failure)) ok = OpenHex(files, name, input, error, failure);
   if (Missing(failure)) error = "no file " + name + ".HEX, " + name + ".BIN or " + name;
   return ok;

@@ -16,6 +16,7 @@ L0040:  MOV     R7,#0FFH                ; 0040: 7F FF
 L0042:  DJNZ    R7,L0042                ; 0042: DF FE
         DJNZ    R6,L0040                ; 0044: DE FA
         RET                             ; 0046: 22
-        DB      01H,02H,03H,4CH,46H,20H,6FH,72H,20H ; 0047: ...LF or 
-        DB      43H,52H,20H,4CH,46H,00H,47H,00H,36H ; 0050: CR LF.G.6
+        DB      01H,02H,03H             ; 0047: ...
+        DB      'LF or CR LF',00H       ; 004A
+        DB      47H,00H,36H             ; 0056: G.6
         END
