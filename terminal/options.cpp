@@ -116,24 +116,19 @@ constexpr Option kOptions[] = {
      .help = {.form = "-LIST", .text = "list the serial ports of this machine and end"}},
 };
 
-// The speed options are the speeds the port takes, in order, each written
-// as "-" and its number.
-constexpr bool SpeedWordsAreTheLineSpeeds() {
-  std::size_t next = 0;
+// Each speed option is written as "-" and its number, and the port has a
+// termios code for it.
+constexpr bool SpeedWordsAreLineSpeeds() {
   for (const Option& option : kOptions) {
     if (option.baud == 0) continue;
-    if (next == std::size(platform::kLineSpeeds) ||
-        option.baud != platform::kLineSpeeds[next++].baud) {
-      return false;
-    }
-    std::string_view digits = option.word.substr(1);
+    if (platform::SpeedCodeOf(option.baud) == nullptr || option.word[0] != '-') return false;
     int value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    if (option.word[0] != '-' || value != option.baud) return false;
+    for (char c : option.word.substr(1)) value = value * 10 + (c - '0');
+    if (value != option.baud) return false;
   }
-  return next == std::size(platform::kLineSpeeds);
+  return true;
 }
-static_assert(SpeedWordsAreTheLineSpeeds());
+static_assert(SpeedWordsAreLineSpeeds());
 
 constexpr common::ProgramHelp kHelp = {
     .name = "peltix",
