@@ -203,8 +203,8 @@ TEST(KeyDecoderTest, EscapeCases) {
       {"\033\033x", Extended(1) + "x"},
       {"\033[1;", Extended(26) + "1;"},  // cut short: Alt-[, then the rest
       {"\033\033[", Extended(1) + Extended(26)},
-      {"\033 ", " "},  // Alt with a key without an Alt code
-      {"\033\001", Extended(30)},  // Alt-Ctrl-A: Alt-A
+      {"\033 ", " "},                           // Alt with a key without an Alt code
+      {"\033\001", Extended(30)},               // Alt-Ctrl-A: Alt-A
       {std::string("\033\0", 2), Extended(3)},  // Alt-Ctrl-@
       {"\033[99~x", "x"},                       // unknown sequence dropped whole
       {"\033[M", ""},                           // unknown final byte
