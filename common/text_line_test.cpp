@@ -117,6 +117,22 @@ TEST(TextReader, ALineEndAtTheEndOfARead) {
   }
 }
 
+// A long line whose last characters fill a read, with its line end the
+// first byte of the next read, is still known to be cut.
+TEST(TextReader, ALongLineEndingAtTheEndOfAReadIsCut) {
+  for (std::string end : {"\r\n", "\r", "\n"}) {
+    std::string bytes(TextReader::kBufferSize - 300, '\n');
+    bytes += std::string(300, 'z') + end + "NEXT" + end;
+    ASSERT_EQ(bytes.substr(TextReader::kBufferSize, 1), end.substr(0, 1));
+    Read r = ReadAll(bytes);
+    ASSERT_EQ(r.lines.size(), TextReader::kBufferSize - 300 + 2);
+    EXPECT_EQ(r.lines.end()[-2], std::string(255, 'z'));
+    EXPECT_TRUE(r.cut.end()[-2]) << "line end " << testing::PrintToString(end);
+    EXPECT_EQ(r.lines.back(), "NEXT");
+    EXPECT_FALSE(r.cut.back());
+  }
+}
+
 TEST(TextReader, MissingFileCannotBeOpened) {
   TestDir dir;
   PosixFileSystem files;

@@ -15,6 +15,8 @@
 #   absent   optional: names of files that must not exist afterwards
 #
 # With UPDATE_GOLDEN=1 the files of out/ are replaced by what the run gave.
+# A case whose out/ is missing or empty is blessed whole: out/ then gets the
+# three streams and every file that the run created or changed.
 set -u
 case_dir="$(cd "$1" && pwd)"
 SOURCE_DIR="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,6 +38,21 @@ actual_of() {
     *) echo "$run/$1" ;;
   esac
 }
+
+# A new case: out/ takes the streams and each file that is new or differs
+# from its copy in in/.
+if [[ -n "${UPDATE_GOLDEN:-}" ]] && [[ -z "$(ls -A "$case_dir/out" 2>/dev/null)" ]]; then
+  mkdir -p "$case_dir/out"
+  cp "$work/stdout" "$work/stderr" "$work/exitcode" "$case_dir/out/"
+  (cd "$run" && find . -type f -printf '%P\n') | while read -r name; do
+    if [[ ! -f "$case_dir/in/$name" ]] || ! cmp -s "$case_dir/in/$name" "$run/$name"; then
+      mkdir -p "$(dirname "$case_dir/out/$name")"
+      cp "$run/$name" "$case_dir/out/$name"
+      echo "created: $name"
+    fi
+  done
+  exit 0
+fi
 
 status=0
 for expected in "$case_dir"/out/*; do
