@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "testing/device_calls_double.h"
 #include "testing/port_double.h"
 
 namespace platform {

@@ -20,6 +20,7 @@
 
 #include "common/program_stop.h"
 #include "testing/child_process.h"
+#include "testing/device_calls_double.h"
 #include "testing/memory_file_system.h"
 #include "testing/port_double.h"
 #include "testing/program_stops.h"

@@ -123,29 +123,27 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   EXPECT_EQ(second.line.sent, "");
 }
 
-// A line that never goes quiet: every byte taken is followed by another.
+// A line that never goes quiet: every read gives as much as it can.
 class EndlessLine : public FakeLine {
  public:
-  std::uint8_t SerialReceive() override {
-    // Without a cap the loop would show them all before it looked at a key.
-    if (++shown < 100000) incoming.push_back('x');
-    return FakeLine::SerialReceive();
+  void ReceiveBlock(std::string& bytes) override {
+    bytes.append(block_limit, 'x');
+    shown += static_cast<long>(block_limit);
   }
+  bool ByteWaiting() override { return true; }
   long shown = 0;
 };
 
 TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
   FakeDevices d;
   EndlessLine line;
-  line.incoming = "x";
   d.keys.typed = "a\x1b";
   Peltix p;
   p.devices = d.All();
   p.devices.line = &line;
   TerminalLoop(p);
-  EXPECT_EQ(line.sent, "a") << "the keys were read between the bytes";
-  EXPECT_GT(line.shown, 4000);
-  EXPECT_LT(line.shown, 3 * 4096) << "a cap of bytes per turn";
+  EXPECT_EQ(line.sent, "a") << "the keys were read between the reads";
+  EXPECT_EQ(line.shown, 2 * 4096) << "one read a turn";
 }
 
 TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
@@ -269,14 +267,77 @@ TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
 }
 
 // A port that cannot be opened at the start ends the program with the line
-// that tells why, before anything is shown in normal intensity.
+// that tells why, before anything is shown in normal intensity; so does one
+// that is not there, with -NODIALOG.
 TEST_F(TerminalDriverTest, APortThatCannotBeOpenedEndsTheProgram) {
-  d_.line.Pull(1);
+  d_.line.open_error = "ERROR: serial port /dev/ttyS1 is in use by another program";
   common::ProgramStop stop = testing_support::StopOf([&] { Run({"-com2"}); });
   EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
-  EXPECT_EQ(stop.Message(), "ERROR: cannot open serial port /dev/ttyS1");
+  EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS1 is in use by another program");
   EXPECT_EQ(d_.screen.Text(), kBanner);
   EXPECT_EQ(p_.devices.line, &d_.line) << "the devices are given back";
+
+  FakeDevices second;
+  second.line.Pull(1);
+  Peltix q;
+  q.devices = second.All();
+  stop = testing_support::StopOf([&] { RunPeltix(q, {"-nodialog", "x.hex"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: cannot open serial port /dev/ttyS0: No such file or directory");
+}
+
+// In the dialog, a port that is not there at the start is waited for, as
+// one that went away; one that is there but cannot be opened is told once,
+// and the wait goes on.
+TEST_F(TerminalDriverTest, APortMissingAtTheStartIsWaitedFor) {
+  d_.line.Pull(3);
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == 'x') line.incoming = "hello";
+  };
+  d_.keys.typed = "abcx";  // one key read at each look, none sent
+  EXPECT_EQ(Run({"-9600"}), 0);
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner +
+                "<lo>serial port /dev/ttyS0 is not there; waiting for it (ESC: exit program)\n"
+                "serial port /dev/ttyS0 is there: 9600 baud, 8N1\nhello");
+  EXPECT_EQ(d_.line.sent, "x");
+  EXPECT_EQ(d_.line.opens, 4);
+  EXPECT_EQ(d_.keys.key_waits,
+            std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
+}
+
+TEST_F(TerminalDriverTest, APortThatCannotBeTakenIsToldOnceAndWaitedFor) {
+  // In use twice, then another device, then free.
+  auto reasons = std::make_shared<std::vector<std::string>>(std::vector<std::string>{
+      "ERROR: serial port /dev/ttyS0 is in use by another program",
+      "ERROR: serial port /dev/ttyS0 is in use by another program",
+      "serial port /dev/ttyS0 is back as a pseudo-terminal, not a UART; still waiting", ""});
+  class RefusingLine : public FakeLine {
+   public:
+    explicit RefusingLine(std::shared_ptr<std::vector<std::string>> r) : reasons_(std::move(r)) {}
+    void InitSerial(const std::string& d, const platform::LineFormat& f) override {
+      open_error = opens == 0 || reasons_->empty() ? "" : reasons_->front();
+      if (opens > 0 && !reasons_->empty()) reasons_->erase(reasons_->begin());
+      FakeLine::InitSerial(d, f);
+    }
+
+   private:
+    std::shared_ptr<std::vector<std::string>> reasons_;
+  };
+  RefusingLine line(reasons);
+  line.board = [](std::uint8_t b, FakeLine& l) {
+    if (b == 'p') l.Pull();
+  };
+  d_.keys.typed = "p1234q";
+  p_.devices = d_.All();
+  p_.devices.line = &line;
+  EXPECT_EQ(RunPeltix(p_, {}), 0);
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>" + kPortGone +
+                "ERROR: serial port /dev/ttyS0 is in use by another program\n"
+                "serial port /dev/ttyS0 is back as a pseudo-terminal, not a UART; still waiting\n"
+                "serial port /dev/ttyS0 is back: 4800 baud, 8N1\n");
+  EXPECT_EQ(line.sent, "pq");
 }
 
 TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
@@ -352,10 +413,10 @@ TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {
   common::TestDir dir;
   dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
   d_.line.board = BoardOf(BoardKind::kMonitor);
-  d_.keys.typed = "\x1b";
+  d_.keys.typed = "x";
   EXPECT_EQ(Run({"-nodialog", dir / "prog.hex"}), 0);
   EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF \r");
-  EXPECT_EQ(d_.keys.typed, "\x1b") << "no key is read";
+  EXPECT_EQ(d_.keys.typed, "x") << "no key is sent";
 }
 
 }  // namespace
