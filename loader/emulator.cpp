@@ -1,7 +1,5 @@
 #include "loader/emulator.h"
 
-#include <termios.h>
-
 #include <algorithm>
 
 #include "common/hex_text.h"
@@ -124,8 +122,8 @@ void EpromEmulator::StoreFrame(std::uint32_t start, std::span<const std::uint8_t
     const std::string_view command = save ? ":SBN" : ":DIR";
     SendCommand(command);
     ExpectAnswer(command, save ? "->in" : ">", times_.answer, true);
-    Send(std::to_string(start) + "\n" + std::to_string(bytes.size()) + "\n");
-    Send({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    port_.Send(std::to_string(start) + "\n" + std::to_string(bytes.size()) + "\n");
+    port_.Send(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     ExpectAnswer(command, save ? "ACK" : ">", times_.answer + WireTime(bytes.size()), true);
   });
 }
@@ -170,16 +168,11 @@ EpromEmulator::Answer EpromEmulator::ReadAnswer(steady_clock::time_point deadlin
 void EpromEmulator::DropUntilQuiet(milliseconds limit) {
   const auto end = steady_clock::now() + limit;
   while (steady_clock::now() < end && port_.WaitForByte(times_.quiet)) port_.Receive();
-  ::tcflush(port_.Fd(), TCIFLUSH);
-}
-
-void EpromEmulator::Send(std::string_view bytes) {
-  for (char c : bytes) port_.Send(static_cast<std::uint8_t>(c));
+  port_.DropInput();
 }
 
 void EpromEmulator::SendCommand(std::string_view command) {
-  Send(command);
-  Send("\r\n");
+  port_.Send(std::string(command) + "\r\n");
 }
 
 void EpromEmulator::Expect(std::string_view command, std::string_view expected) {

@@ -97,7 +97,6 @@ class EpromEmulator {
   // Reads away what comes until quiet has passed (at most until `limit`),
   // then drops what the device still holds.
   void DropUntilQuiet(std::chrono::milliseconds limit);
-  void Send(std::string_view bytes);
   void SendCommand(std::string_view command);
   // Sends the command and expects an answer line that holds `expected`.
   void Expect(std::string_view command, std::string_view expected);
