@@ -165,8 +165,12 @@ class FakeScreen : public Screen {
   }
   bool IsTerminal() const override { return terminal; }
   void Bell() override { text_.append("<BEL>"); }
+  void Hold() override { ++holds; }
+  void Release() override { ++releases; }
 
   bool terminal = false;
+  int holds = 0;
+  int releases = 0;
 
   const std::string& Text() const { return text_; }
   void Clear() {
@@ -190,10 +194,13 @@ class FakeKeys : public KeyInput {
 
   std::string typed;  // keys typed and not yet read; lines end with '\n'
   std::deque<std::string> later;
+  // Once all is typed, the person types nothing more (not even ESC), and
+  // every wait passes its whole time.
+  bool stays = false;
   int waits = 0;                                     // calls of WaitForKeyOrByte
   std::vector<std::chrono::milliseconds> key_waits;  // of WaitForKey
 
-  bool KeyPressed() override { return !typed.empty() || later.empty(); }
+  bool KeyPressed() override { return !typed.empty() || (later.empty() && !stays); }
   unsigned char ReadKey() override {
     if (typed.empty()) return kEsc;
     std::uint8_t c = static_cast<std::uint8_t>(typed.front());
