@@ -48,16 +48,23 @@ TEST(TimeStampTest, TheTimeOfDayToTheMillisecond) {
   EXPECT_EQ(TimeStamp(hours(23) + minutes(59) + seconds(59) + milliseconds(999)), "23:59:59.999 ");
 }
 
-// One read is shown in one write to the screen and one to the log.
+// One read is shown in one write to the screen and one to the log, in
+// every view.
 TEST_F(ReceptionTest, OneReadIsOneWrite) {
   Log();
   Receive(std::string("READY\r\n\a\0\xff", 10));
   EXPECT_EQ(d_.screen.Text(), std::string("READY\r\n<BEL>\0\xff", 14));
-  EXPECT_EQ(d_.screen.holds, 1);
-  EXPECT_EQ(d_.screen.releases, 1);
+  EXPECT_EQ(d_.screen.writes, 1);
   EXPECT_EQ(Logged(), std::string("READY\r\n\a\0\xff", 10));
   ShowReceived(p_);
-  EXPECT_EQ(d_.screen.holds, 1) << "nothing waiting, nothing written";
+  EXPECT_EQ(d_.screen.writes, 1) << "nothing waiting, nothing written";
+  p_.options.Timestamps = true;
+  p_.options.Map = LineEnds::kLfAsCrLf;
+  Receive("one\ntwo\nthree\n");
+  EXPECT_EQ(d_.screen.writes, 2);
+  p_.options.HexView = true;
+  Receive("one\ntwo\nthree\n");
+  EXPECT_EQ(d_.screen.writes, 3);
 }
 
 TEST_F(ReceptionTest, LineEndsAsReceivedOrMapped) {
