@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/instruction_set.h"
+#include "disassembler/decoder.h"
 #include "disassembler/flow.h"
 #include "disassembler/tables.h"
 #include "disassembler/text_runs.h"
@@ -12,6 +14,15 @@ namespace disassembler {
 namespace {
 
 constexpr std::uint8_t kMovDptr = 0x90;
+constexpr std::uint8_t kMovxFromDptr = 0xE0;
+constexpr std::uint8_t kMovxToDptr = 0xF0;
+constexpr std::uint8_t kMovcDptr = 0x93;
+constexpr std::uint8_t kMovDirectImmediate = 0x75;
+constexpr std::uint8_t kDpl = 0x82;
+constexpr std::uint8_t kDph = 0x83;
+constexpr std::uint8_t kB = 0xF0;
+// How far after MOV DPTR,#addr the use of DPTR is looked for.
+constexpr int kDptrUseReach = 8;
 
 // Calls visit(from, to) for each run of at least kMinimumGap FF bytes of the
 // image.
@@ -67,6 +78,89 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
   (void)image;
 }
 
+enum class PointerUse { kUnknown, kExternal, kCodeMemory };
+
+// What the code after MOV DPTR,#addr at `address` does with DPTR, as far as
+// its straight line goes: MOVX (an address of the external data memory),
+// MOVC, or a call with B = 80H (a pointer to the code memory, as compilers
+// pass it), or nothing that tells.
+PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t address) {
+  std::uint32_t a = address + 3u;
+  bool code_memory = false;  // MOV B,#80H seen
+  Decoded d;
+  for (int n = 0; n < kDptrUseReach && a < kAddressSpace && f.Code[a]; ++n) {
+    if (!Decode(image, static_cast<std::uint16_t>(a), d)) break;
+    const std::uint8_t opcode = image.bytes[a];
+    if (opcode == kMovxFromDptr || opcode == kMovxToDptr) return PointerUse::kExternal;
+    if (opcode == kMovcDptr) return PointerUse::kCodeMemory;
+    if (opcode == kMovDirectImmediate && d.operands[0].value == kB && d.operands[1].value == 0x80) {
+      code_memory = true;
+    }
+    if (d.instruction->flow == common::isa::Flow::Call) {
+      return code_memory ? PointerUse::kCodeMemory : PointerUse::kUnknown;
+    }
+    if (d.instruction->flow != common::isa::Flow::Next) break;
+    const common::isa::Operand first = d.operands[0].kind;
+    if (first == common::isa::Operand::Dptr) break;
+    if ((first == common::isa::Operand::Direct || first == common::isa::Operand::DirectWhole) &&
+        (d.operands[0].value == kDpl || d.operands[0].value == kDph)) {
+      break;
+    }
+    a += d.length;
+  }
+  return PointerUse::kUnknown;
+}
+
+// Whether `address` starts a string of the text found.
+bool StartsText(const Image& image, const Findings& f, std::uint16_t address) {
+  if (f.Form[address] != DataForm::kText) return false;
+  if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
+  const std::uint8_t before = image.bytes[address - 1];
+  return before < 0x20 || before >= 0x7F;
+}
+
+// The addresses that MOV DPTR loads, but those of the external data memory:
+// where code may start that nothing reaches.
+AddressSet DptrTargets(const Image& image, const Findings& f) {
+  AddressSet targets;
+  f.Code.ForEach([&](std::size_t a) {
+    if (image.bytes[a] != kMovDptr) return;
+    const auto target = static_cast<std::uint16_t>(image.bytes[a + 1] << 8 | image.bytes[a + 2]);
+    if (UseOfDptr(image, f, static_cast<std::uint16_t>(a)) != PointerUse::kExternal) {
+      targets.set(target);
+    }
+  });
+  return targets;
+}
+
+// MOV DPTR,#addr where the trace found no use: addr is an address of the
+// code memory where the code after it reads the code memory or passes a
+// pointer to it; where nothing tells, addr may be a number or an address of
+// the external data memory, and is taken for an address only where it
+// names the start of a routine, of text or of a table.
+void LabelDptrLoads(const Image& image, Findings& f) {
+  std::vector<std::uint16_t> loads;
+  f.Code.ForEach([&](std::size_t a) {
+    if (image.bytes[a] == kMovDptr && f.Uses.count(static_cast<std::uint16_t>(a)) == 0) {
+      loads.push_back(static_cast<std::uint16_t>(a));
+    }
+  });
+  for (std::uint16_t load : loads) {
+    const auto target =
+        static_cast<std::uint16_t>(image.bytes[load + 1] << 8 | image.bytes[load + 2]);
+    if (!image.present[target] || (f.Covered[target] && !f.Code[target])) continue;
+    const PointerUse use = UseOfDptr(image, f, load);
+    if (use == PointerUse::kExternal) continue;
+    const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target];
+    const bool object =
+        StartsText(image, f, target) || f.DataRefs[target] || f.Tables.count(target) != 0;
+    if (use != PointerUse::kCodeMemory && !routine && !object) continue;
+    f.Uses.try_emplace(
+        load, AddressUse{.instruction = load, .part = AddressPart::kWhole, .target = target});
+    (f.Code[target] || f.RunStarts[target] ? f.CodeRefs : f.DataRefs).set(target);
+  }
+}
+
 // Follows the code from what the finder holds, and from every jump table
 // and code pointer found on the way, until nothing new turns up.
 void FollowAll(CodeFinder& finder, TableSearch& tables) {
@@ -105,7 +199,7 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
     for (const ControlLabel& c : rules.control->comments) f.Comments.insert({c.address, c.text});
   }
 
-  CodeFinder finder(image, f.Usable, f.Code, f.Covered);
+  CodeFinder finder(image, f.Usable, f.Code, f.Covered, f.Routines);
   TableSearch tables(image, f, finder);
   auto enter = [&](std::uint16_t address) {
     if (!image.present[address] ||
@@ -140,32 +234,9 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
   }
 
   FindText(image, f);
-  // MOV DPTR,#addr where nothing tells what DPTR is for: addr may be a
-  // number; it is an address where it names the start of code, text or a
-  // table.
-  AddressSet pointed;
-  std::vector<std::uint16_t> loads;
-  f.Code.ForEach([&](std::size_t a) {
-    if (image.bytes[a] != kMovDptr || f.Uses.count(static_cast<std::uint16_t>(a)) != 0) return;
-    const auto target = static_cast<std::uint16_t>(image.bytes[a + 1] << 8 | image.bytes[a + 2]);
-    if (!image.present[target] || (f.Covered[target] && !f.Code[target])) return;
-    loads.push_back(static_cast<std::uint16_t>(a));
-    pointed.set(target);
-  });
-  FindUnreachedCode(image, pointed, f);
-  for (std::uint16_t load : loads) {
-    const auto target =
-        static_cast<std::uint16_t>(image.bytes[load + 1] << 8 | image.bytes[load + 2]);
-    const bool code = f.Code[target] || f.RunStarts[target];
-    const bool text = f.Form[target] == DataForm::kText &&
-                      (target == 0 || f.Form[target - 1] != DataForm::kText ||
-                       !(image.bytes[target - 1] >= 0x20 && image.bytes[target - 1] < 0x7F));
-    const bool data = f.DataRefs[target] || f.Tables.count(target) != 0 || text;
-    if (!code && !data) continue;
-    f.Uses.try_emplace(
-        load, AddressUse{.instruction = load, .part = AddressPart::kWhole, .target = target});
-    (code ? f.CodeRefs : f.DataRefs).set(target);
-  }
+  FindPointerTables(image, f);
+  FindUnreachedCode(image, DptrTargets(image, f), f);
+  LabelDptrLoads(image, f);
 }
 
 }  // namespace disassembler

@@ -28,6 +28,7 @@ enum class DataForm : std::uint8_t {
   kHighBytes,       // their high bytes
   kWordsLowFirst,   // DI lines: 16-bit words, low byte first
   kWordsHighFirst,  // DW lines: high byte first
+  kPointers,        // a compiler's pointers to the code memory: low byte, high byte, 80H
 };
 
 // A table whose entries are addresses: a jump table, a table of code
@@ -37,6 +38,7 @@ struct Table {
     kWords,  // the control file's words
     kJumps,  // the targets of an indirect jump
     kCalls,  // code called through a pointer
+    kData,   // pointers to text or tables
   };
   DataForm form = DataForm::kBytes;
   std::uint16_t start = 0;
@@ -49,6 +51,7 @@ struct Findings {
   std::vector<std::uint16_t> Entries;  // where code was followed from: the title's list
   AddressSet Code;                     // the first byte of each instruction reached
   AddressSet Covered;                  // every byte of those instructions
+  AddressSet Routines;                 // the targets of their calls and long jumps
   AddressSet Unreached;                // the first byte of each instruction that nothing reaches
   AddressSet RunStarts;                // the first instruction of each run of those
   AddressSet Data;                     // bytes that are data, never code: tables, text, ranges

@@ -11,6 +11,8 @@ using common::isa::Flow;
 
 namespace {
 
+constexpr std::uint8_t kLjmp = 0x02;
+
 // Whether the flow goes on to the instruction after this one.
 bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call; }
 
@@ -30,7 +32,12 @@ void CodeFinder::Run(std::vector<std::uint16_t>& found) {
       covered_.SetRange(address, address + step.length);
       found.push_back(static_cast<std::uint16_t>(address));
       if (step.target) {
-        if (step.flow != Flow::Call) jumps_.push_back(std::uint32_t{*step.target} << 16 | address);
+        if (step.flow == Flow::Call) {
+          routines_.set(*step.target);
+        } else {
+          if (image_.bytes[address] == kLjmp) routines_.set(*step.target);
+          jumps_.push_back(std::uint32_t{*step.target} << 16 | address);
+        }
         Add(*step.target);
       }
       const std::uint32_t next = address + step.length;
@@ -43,7 +50,8 @@ void CodeFinder::Run(std::vector<std::uint16_t>& found) {
 
 void FollowCode(const Image& image, std::span<const std::uint16_t> entries, AddressSet& code) {
   auto covered = std::make_unique<AddressSet>();
-  CodeFinder finder(image, image.present, code, *covered);
+  auto routines = std::make_unique<AddressSet>();
+  CodeFinder finder(image, image.present, code, *covered, *routines);
   for (std::uint16_t entry : entries) finder.Add(entry);
   std::vector<std::uint16_t> found;
   finder.Run(found);

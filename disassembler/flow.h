@@ -21,8 +21,9 @@ namespace disassembler {
 // the image lacks, or one of `usable`'s gaps: bytes known to be data).
 class CodeFinder {
  public:
-  CodeFinder(const Image& image, const AddressSet& usable, AddressSet& code, AddressSet& covered)
-      : image_(image), usable_(usable), code_(code), covered_(covered) {}
+  CodeFinder(const Image& image, const AddressSet& usable, AddressSet& code, AddressSet& covered,
+             AddressSet& routines)
+      : image_(image), usable_(usable), code_(code), covered_(covered), routines_(routines) {}
 
   void Add(std::uint16_t address) {
     if (!seen_[address]) {
@@ -33,7 +34,8 @@ class CodeFinder {
 
   // Follows every address added since the last run. The first byte of each
   // instruction found is marked in `code` and appended to `found`, all its
-  // bytes in `covered`; each jump or branch is noted as (target, source).
+  // bytes in `covered`, the target of each call and LJMP (where routines
+  // start) in `routines`; each jump or branch is noted as (target, source).
   void Run(std::vector<std::uint16_t>& found);
 
   // The jumps and branches (not calls) of the code found so far, as
@@ -45,6 +47,7 @@ class CodeFinder {
   const AddressSet& usable_;
   AddressSet& code_;
   AddressSet& covered_;
+  AddressSet& routines_;
   AddressSet seen_;  // every address taken, code or not
   std::vector<std::uint16_t> pending_;
   std::vector<std::uint32_t> jumps_;

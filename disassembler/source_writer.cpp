@@ -42,6 +42,19 @@ void PutName(Line& line, std::size_t name) { line.Text(common::sfr::NameAt(name)
 
 bool Printable(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
 
+// The bytes of one entry of a table.
+std::size_t EntrySize(DataForm form) {
+  switch (form) {
+    case DataForm::kLowBytes:
+    case DataForm::kHighBytes:
+      return 1;
+    case DataForm::kPointers:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
 class Writer {
  public:
   Writer(const Image& image, const Findings& findings, const Layout& layout,
@@ -237,6 +250,7 @@ class Writer {
       case DataForm::kHighBytes:
       case DataForm::kWordsLowFirst:
       case DataForm::kWordsHighFirst:
+      case DataForm::kPointers:
         if (const Table* t = TableAt(address)) return TableLine(address, *t);
         break;
       case DataForm::kBytes:
@@ -324,8 +338,7 @@ class Writer {
     auto t = findings_.Tables.upper_bound(static_cast<std::uint16_t>(address));
     if (t == findings_.Tables.begin()) return nullptr;
     --t;
-    const std::size_t size =
-        t->second.form == DataForm::kLowBytes || t->second.form == DataForm::kHighBytes ? 1 : 2;
+    const std::size_t size = EntrySize(t->second.form);
     if (address >= t->first + size * t->second.count) return nullptr;
     if ((address - t->first) % size != 0) return nullptr;
     return &t->second;
@@ -372,6 +385,26 @@ class Writer {
         PutHex8(line, image_.bytes[at]);
         return false;
       }
+      case DataForm::kPointers: {
+        // The low byte, the high byte and the tag, as a split table's are.
+        const auto target =
+            static_cast<std::uint16_t>(image_.bytes[at + 1] << 8 | image_.bytes[at]);
+        if (Labelled(target) && target < 0x8000) {
+          LabelOf(line, target);
+          line.Put('-');
+          LabelOf(line, target);
+          line.Text("/256*256,");
+          LabelOf(line, target);
+          line.Text("/256,");
+        } else {
+          PutHex8(line, image_.bytes[at]);
+          line.Put(',');
+          PutHex8(line, image_.bytes[at + 1]);
+          line.Put(',');
+        }
+        PutHex8(line, image_.bytes[at + 2]);
+        return true;
+      }
       default: {
         const std::uint8_t first = image_.bytes[at], second = image_.bytes[at + 1];
         const auto value = static_cast<std::uint16_t>(
@@ -396,8 +429,9 @@ class Writer {
   // A line of a table's entries: DB for the bytes of a split table, DW or
   // DI for words.
   std::size_t TableLine(std::size_t address, const Table& t) {
-    const bool bytes = t.form == DataForm::kLowBytes || t.form == DataForm::kHighBytes;
-    const std::size_t size = bytes ? 1 : 2;
+    const bool bytes = t.form == DataForm::kLowBytes || t.form == DataForm::kHighBytes ||
+                       t.form == DataForm::kPointers;
+    const std::size_t size = EntrySize(t.form);
     const std::size_t table_end = t.start + size * t.count;
     Line line = out_.BeginLine();
     LabelField(line, address);
@@ -406,8 +440,9 @@ class Writer {
     std::size_t end = address;
     std::array<std::uint16_t, kTableEntries> unnamed{};  // entries written as numbers for a label
     std::size_t unnamed_count = 0;
+    const std::size_t most = t.form == DataForm::kPointers ? 1 : kTableEntries;
     while (end < table_end && (end == address || GoesOn(end, t.form)) &&
-           (end - address) / size < kTableEntries &&
+           (end - address) / size < most &&
            static_cast<std::size_t>(line.end - line.start) < kOperandColumn + kTableWidth) {
       if (end != address) line.Put(',');
       if (!TableEntry(line, t, end)) unnamed[unnamed_count++] = static_cast<std::uint16_t>(end);
@@ -423,9 +458,11 @@ class Writer {
     }
     if (address == t.start && t.use != Table::Use::kWords) {
       line.Text("  ");
-      if (bytes) {
+      if (t.form == DataForm::kLowBytes || t.form == DataForm::kHighBytes) {
         line.Text(t.form == DataForm::kLowBytes ? "jump table, low bytes"
                                                 : "jump table, high bytes");
+      } else if (t.use == Table::Use::kData) {
+        line.Text("pointers");
       } else if (t.use == Table::Use::kJumps) {
         line.Text("jump table");
       } else if (t.use == Table::Use::kCalls) {

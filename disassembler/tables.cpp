@@ -100,7 +100,9 @@ std::int32_t TableSearch::OnlyWayInto(std::uint16_t address) const {
   const std::uint32_t key = std::uint32_t{address} << 16;
   for (auto j = std::lower_bound(jumps_.begin(), jumps_.end(), key);
        j != jumps_.end() && (*j >> 16) == address; ++j) {
-    way = static_cast<std::int32_t>(*j & 0xFFFF);
+    const auto source = static_cast<std::int32_t>(*j & 0xFFFF);
+    if (source == way) continue;  // a branch to the next instruction: one way in all
+    way = source;
     ++ways;
   }
   return ways == 1 ? way : -1;

@@ -14,6 +14,9 @@ using common::isa::Flow;
 // The longest run of one instruction repeated that code holds; more is a
 // table (runs of 00 or FF above all).
 constexpr int kMostRepeats = 3;
+// A run right after data needs this many instructions: tables follow one
+// another, and a short run is soon found in any bytes.
+constexpr std::size_t kFewestAfterData = 6;
 
 class GapSearch {
  public:
@@ -49,12 +52,13 @@ class GapSearch {
       if (step.target) {
         const std::uint16_t t = *step.target;
         if (!image_.present[t] || f_.Data[t]) return 0;
-        if (f_.Covered[t] && !f_.Code[t]) return 0;
         if (t >= start && t < end) {
           targets_.push_back(t);
           if (t >= a && t + 1u > furthest) furthest = t + 1u;
-        } else if (!f_.Code[t] && !f_.Unreached[t]) {
-          return 0;  // into another gap: not known to be code
+        } else if (!Routine(t)) {
+          // Out of the gap only to the start of a routine: a call, a tail
+          // call, or a jump to an entry point.
+          return 0;
         }
       }
       a += step.length;
@@ -63,8 +67,12 @@ class GapSearch {
       if (ends && a < furthest) continue;
     }
     if (a > end || starts_.empty()) return 0;
+    if (AfterData(start) && starts_.size() < kFewestAfterData) return 0;
+    // A run ends in RET, RETI or a jump, or runs on into the code found
+    // (the entry of a routine that goes on into another one).
     const Step last = LastStep();
-    if (last.flow != Flow::Stop && last.flow != Flow::Jump) return 0;
+    const bool into_code = a == end && a < kAddressSpace && f_.Code[a];
+    if (last.flow != Flow::Stop && last.flow != Flow::Jump && !into_code) return 0;
     // Every branch within the run lands on one of its instructions.
     for (std::uint16_t t : targets_) {
       if (t >= a) return 0;
@@ -100,6 +108,20 @@ class GapSearch {
   }
 
  private:
+  // Whether a routine starts at `address`: a call or a table leads there,
+  // code is followed from there, or a run taken begins there.
+  bool Routine(std::uint16_t address) const {
+    return f_.Routines[address] || f_.CodeRefs[address] || f_.RunStarts[address] ||
+           std::find(f_.Entries.begin(), f_.Entries.end(), address) != f_.Entries.end();
+  }
+
+  // Whether data stands right before `start`: a byte that is neither code
+  // found nor a run taken.
+  bool AfterData(std::size_t start) const {
+    if (start == 0 || !image_.present[start - 1]) return false;
+    return !f_.Covered[start - 1] && !taken_[start - 1];
+  }
+
   Step LastStep() const {
     Step step;
     DecodeStep(image_, starts_.back(), step);

@@ -9,6 +9,7 @@
 namespace disassembler {
 namespace {
 
+using common::isa::Flow;
 using common::isa::Operand;
 
 // Direct addresses the trace gives a meaning of their own.
@@ -16,10 +17,12 @@ constexpr std::uint8_t kDpl = 0x82;
 constexpr std::uint8_t kDph = 0x83;
 constexpr std::uint8_t kAcc = 0xE0;
 constexpr std::uint8_t kB = 0xF0;
-
-constexpr std::uint8_t kMovcDptr = 0x93;
-constexpr std::uint8_t kJbc = 0x10;
 constexpr std::uint8_t kCyBit = 0xD7;
+constexpr std::uint8_t kJbc = 0x10;
+constexpr std::uint8_t kJmpAtDptr = 0x73;
+constexpr std::uint8_t kRet = 0x22;
+constexpr std::uint8_t kMovcDptr = 0x93;
+constexpr std::uint8_t kMovcPc = 0x83;
 
 // The instructions the trace follows, by mnemonic.
 enum class Mnemonic : std::uint8_t {
@@ -85,24 +88,36 @@ enum class Kind : std::uint8_t {
   kProductHigh,  // the high byte of scale * symbol, 0 while that stays below 256
 };
 
-// How the number of a value came from an immediate operand: the instruction
-// whose immediate it is, whole (a byte, or a byte of MOV DPTR's word).
+// How the number of a value came from an immediate operand: the
+// instruction whose immediate it is, as a byte, or a byte of MOV DPTR's word.
 enum class Origin : std::uint8_t { kNone, kByte, kDptrLow, kDptrHigh };
 
 struct Value {
   Kind kind = Kind::kUnknown;
   std::uint16_t symbol = 0;
   std::uint16_t scale = 0;
-  std::uint16_t number = 0;
+  // kIndex: the offset, below 0 where the symbol's range tells that the
+  // byte wrapped around.
+  std::int32_t number = 0;
   Origin origin = Origin::kNone;
+  bool exact = false;      // the immediate is the number itself (not added to one)
   std::uint16_t from = 0;  // the instruction of the origin
 };
 
-Value Const(std::uint16_t byte) { return {.kind = Kind::kConst, .number = byte}; }
+Value Const(std::int32_t byte) { return {.kind = Kind::kConst, .number = byte & 0xFF}; }
 
-bool IsConst(const Value& v, std::uint16_t byte) {
+bool IsConst(const Value& v, std::int32_t byte) {
   return v.kind == Kind::kConst && v.number == byte;
 }
+
+// The values a symbol may have, as bound checks on the path tell them:
+// from `low` up to (not including) `high`.
+struct Range {
+  std::uint16_t symbol = 0;
+  std::int32_t low = 0;
+  std::int32_t high = 256;
+  bool bounded = false;  // `high` comes from a check
+};
 
 // What the carry flag tells.
 struct Carry {
@@ -115,7 +130,7 @@ struct Carry {
   Kind kind = Kind::kUnknown;
   std::uint16_t symbol = 0;
   std::uint16_t scale = 0;
-  std::uint16_t low = 0;
+  std::int32_t low = 0;
 };
 
 // The address a pair of bytes (low, high) names: a constant, or a table's
@@ -129,25 +144,7 @@ struct Address {
   std::vector<AddressUse> uses;
 };
 
-// The use of an immediate that gave one byte of an address.
-void NoteUse(const Value& v, std::uint16_t target, bool high, std::vector<AddressUse>& uses) {
-  switch (v.origin) {
-    case Origin::kByte:
-      uses.push_back({v.from, high ? AddressPart::kHigh : AddressPart::kLow, target});
-      break;
-    case Origin::kDptrLow:
-    case Origin::kDptrHigh:
-      // MOV DPTR,#addr gives both bytes: its use is noted once, whole.
-      if (high == (v.origin == Origin::kDptrHigh) &&
-          std::none_of(uses.begin(), uses.end(),
-                       [&](const AddressUse& u) { return u.instruction == v.from; })) {
-        uses.push_back({v.from, AddressPart::kWhole, target});
-      }
-      break;
-    case Origin::kNone:
-      break;
-  }
-}
+bool ExactByte(const Value& v) { return v.origin == Origin::kByte && v.exact; }
 
 Address AddressOf(const Value& low, const Value& high) {
   Address a;
@@ -158,21 +155,21 @@ Address AddressOf(const Value& low, const Value& high) {
     if (low.origin == Origin::kDptrLow && high.origin == Origin::kDptrHigh &&
         low.from == high.from) {
       a.uses.push_back({low.from, AddressPart::kWhole, a.base});
-    } else if (low.origin == Origin::kByte && high.origin == Origin::kByte) {
-      NoteUse(low, a.base, false, a.uses);
-      NoteUse(high, a.base, true, a.uses);
+    } else if (ExactByte(low) && ExactByte(high)) {
+      a.uses.push_back({low.from, AddressPart::kLow, a.base});
+      a.uses.push_back({high.from, AddressPart::kHigh, a.base});
     }
     return a;
   }
   if (low.kind == Kind::kIndex && high.kind == Kind::kAddressHigh && low.symbol == high.symbol &&
-      low.scale == high.scale && (high.number & 0xFF) == low.number) {
+      low.scale == high.scale && (high.number & 0xFF) == (low.number & 0xFF)) {
     a.known = a.indexed = true;
-    a.base = high.number;
+    a.base = static_cast<std::uint16_t>(high.number);
     a.symbol = low.symbol;
     a.scale = low.scale;
-    if (low.origin == Origin::kByte && high.origin == Origin::kByte) {
-      NoteUse(low, a.base, false, a.uses);
-      NoteUse(high, a.base, true, a.uses);
+    if (ExactByte(low) && ExactByte(high)) {
+      a.uses.push_back({low.from, AddressPart::kLow, a.base});
+      a.uses.push_back({high.from, AddressPart::kHigh, a.base});
     }
   }
   return a;
@@ -187,11 +184,11 @@ class Tracer {
   }
 
   // Steps over the instruction at `address`; `next` is where the path goes
-  // on (-1 after its last instruction).
+  // on.
   void Step(std::uint16_t address, const Decoded& d, std::int32_t next);
 
   // What the last instruction of the path does.
-  Outcome Finish(std::uint16_t address, const Decoded& d);
+  Outcome Finish(std::uint16_t address);
 
  private:
   Value& A() { return ram_[kAcc]; }
@@ -208,11 +205,12 @@ class Tracer {
         return ram_[o.value & 0xFF];
       case Operand::Immediate:
         return {.kind = Kind::kConst,
-                .number = static_cast<std::uint16_t>(o.value & 0xFF),
+                .number = o.value & 0xFF,
                 .origin = Origin::kByte,
+                .exact = true,
                 .from = address};
       default:
-        return {};
+        return Fresh();
     }
   }
   // The place an operand names, or nullptr for one the trace does not keep.
@@ -230,100 +228,142 @@ class Tracer {
         return nullptr;
     }
   }
+  // A value the trace cannot tell, but which stays the same value as long
+  // as nothing changes it: a symbol of its own.
+  Value Fresh() { return {.kind = Kind::kIndex, .symbol = next_symbol_++, .scale = 1}; }
   void Forget() {
-    for (Value& v : ram_) v = {};
+    for (Value& v : ram_) v = Fresh();
     carry_ = {};
   }
   // The internal RAM that @R0 and @R1 may reach.
   void ForgetRam() {
-    for (std::size_t d = 0; d < 0x80; ++d) ram_[d] = {};
-  }
-  void Bound(std::uint16_t symbol, std::uint32_t bound) {
-    if (bound == 0 || bound > 256) return;
-    auto b = std::find_if(bounds_.begin(), bounds_.end(),
-                          [&](const auto& p) { return p.first == symbol; });
-    if (b == bounds_.end()) {
-      bounds_.push_back({symbol, static_cast<std::uint16_t>(bound)});
-    } else {
-      b->second = std::min<std::uint16_t>(b->second, static_cast<std::uint16_t>(bound));
-    }
-  }
-  std::optional<std::uint16_t> BoundOf(std::uint16_t symbol) const {
-    for (const auto& [s, b] : bounds_) {
-      if (s == symbol) return b;
-    }
-    return std::nullopt;
+    for (std::size_t d = 0; d < 0x80; ++d) ram_[d] = Fresh();
   }
 
+  Range RangeOf(std::uint16_t symbol) const {
+    for (const Range& r : ranges_) {
+      if (r.symbol == symbol) return r;
+    }
+    return {.symbol = symbol};
+  }
+  void Limit(std::uint16_t symbol, std::int32_t low, std::int32_t high, bool bounded);
+  Value Normal(Value v) const;
   Value Add(const Value& a, const Value& b, bool with_carry);
   void Branch(bool jump_if_carry, bool taken);
-  Value ReadCode(const Address& at, std::uint16_t plus);
+  Value ReadCode(const Address& at, std::int32_t plus);
   Value ReadCode(bool dptr, std::uint16_t address);
   void IncrementDptr();
   void Clobber(std::uint8_t opcode, const Decoded& d);
   Outcome JumpTo(const Value& low, const Value& high, const Value& a);
+  // The first entry of a table indexed by `symbol`, and their number when a
+  // check bounds it.
+  std::int32_t FirstOf(std::uint16_t symbol, std::uint16_t scale) const {
+    return RangeOf(symbol).low * scale;
+  }
+  std::optional<std::uint16_t> CountOf(std::uint16_t symbol) const {
+    const Range r = RangeOf(symbol);
+    if (!r.bounded || r.high <= r.low) return std::nullopt;
+    return static_cast<std::uint16_t>(r.high - r.low);
+  }
 
   const Image& image_;
   std::array<Value, 256> ram_;
   Carry carry_;
   std::vector<Value> stack_;
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> bounds_;
+  std::vector<Range> ranges_;
   std::uint16_t next_symbol_ = 256;
 };
 
+// The value with its offset brought back into a byte where the symbol's
+// range tells that every value it stands for wrapped around.
+Value Tracer::Normal(Value v) const {
+  if (v.kind != Kind::kIndex) return v;
+  const Range r = RangeOf(v.symbol);
+  const std::int32_t least = v.scale * r.low + v.number;
+  const std::int32_t most = v.scale * (r.high - 1) + v.number;
+  if (least >= 256 && most < 512) v.number -= 256;
+  if (most < 0 && least >= -256) v.number += 256;
+  return v;
+}
+
+void Tracer::Limit(std::uint16_t symbol, std::int32_t low, std::int32_t high, bool bounded) {
+  auto r = std::find_if(ranges_.begin(), ranges_.end(),
+                        [&](const Range& x) { return x.symbol == symbol; });
+  if (r == ranges_.end()) {
+    ranges_.push_back({.symbol = symbol});
+    r = ranges_.end() - 1;
+  }
+  r->low = std::max(r->low, low);
+  r->high = std::min(r->high, high);
+  r->bounded = r->bounded || bounded;
+  for (Value& v : ram_) {
+    if (v.symbol == symbol) v = Normal(v);
+  }
+}
+
 Value Tracer::Add(const Value& a, const Value& b, bool with_carry) {
   // ADDC: the high byte of a table's address plus an index, from the carry
-  // of the low byte's sum, a constant and the product's high byte (or 0).
+  // of the low byte's sum, a constant and the index's high byte.
   if (with_carry) {
     if (carry_.kind == Carry::Kind::kSum) {
       const Value* high = nullptr;
-      const Value* rest = nullptr;
       for (auto [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        // The index's high byte: that of the product, 0, or a value of its
+        // own (a 16-bit index).
         const bool rest_fits = (y->kind == Kind::kProductHigh && y->symbol == carry_.symbol &&
                                 y->scale == carry_.scale) ||
-                               IsConst(*y, 0);
+                               IsConst(*y, 0) ||
+                               (y->kind == Kind::kIndex && y->scale == 1 && y->number == 0);
         if (x->kind == Kind::kConst && rest_fits &&
             (high == nullptr || x->origin != Origin::kNone)) {
           high = x;
-          rest = y;
         }
       }
-      if (high != nullptr && rest != nullptr) {
+      if (high != nullptr) {
         Value v = *high;
         v.kind = Kind::kAddressHigh;
         v.symbol = carry_.symbol;
         v.scale = carry_.scale;
-        v.number = static_cast<std::uint16_t>(high->number << 8 | (carry_.low & 0xFF));
+        v.number = (high->number & 0xFF) << 8 | (carry_.low & 0xFF);
         carry_ = {};
         return v;
       }
     }
     if (carry_.kind != Carry::Kind::kConst || a.kind != Kind::kConst || b.kind != Kind::kConst) {
       carry_ = {};
-      return {};
+      return Fresh();
     }
   }
-  const std::uint16_t carry_in = with_carry ? carry_.low : 0;
+  const std::int32_t carry_in = with_carry ? carry_.low : 0;
   if (a.kind == Kind::kConst && b.kind == Kind::kConst) {
-    const unsigned sum = a.number + b.number + carry_in;
-    carry_ = {.kind = Carry::Kind::kConst, .low = static_cast<std::uint16_t>(sum > 0xFF)};
-    return Const(sum & 0xFF);
+    const std::int32_t sum = a.number + b.number + carry_in;
+    carry_ = {.kind = Carry::Kind::kConst, .low = sum > 0xFF};
+    return Const(sum);
   }
-  // An index plus a constant: the offset comes from the constant's
-  // immediate when the index had none.
+  // An index plus a constant: its offset from the constant's immediate.
   for (auto [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
     if (x->kind != Kind::kIndex || y->kind != Kind::kConst) continue;
     Value v = *x;
-    const unsigned low = x->number + y->number + carry_in;
-    v.number = low & 0xFF;
-    v.origin = x->number == 0 && carry_in == 0 ? y->origin : Origin::kNone;
+    const std::int32_t sum = x->number + y->number + carry_in;
+    v.number = sum;
+    v.origin = y->origin;
+    v.exact = y->exact && x->number == 0 && carry_in == 0;
     v.from = y->from;
-    carry_ = {.kind = Carry::Kind::kSum,
-              .symbol = x->symbol,
-              .scale = x->scale,
-              .low = static_cast<std::uint16_t>(low & 0xFF)};
-    if (low > 0xFF) carry_ = {};
-    return v;
+    // The carry: set or clear for every value of the symbol's range, or
+    // telling which of them reach 256.
+    const Range r = RangeOf(x->symbol);
+    const std::int32_t least = x->scale * r.low + sum;
+    const std::int32_t most = x->scale * (r.high - 1) + sum;
+    if (least >= 256) {
+      carry_ = {.kind = Carry::Kind::kConst, .low = 1};
+    } else if (most < 256 && r.bounded) {
+      carry_ = {.kind = Carry::Kind::kConst, .low = 0};
+    } else if (sum >= 0 && sum <= 0xFF) {
+      carry_ = {.kind = Carry::Kind::kSum, .symbol = x->symbol, .scale = x->scale, .low = sum};
+    } else {
+      carry_ = {};
+    }
+    return Normal(v);
   }
   // Twice an index (ADD A,ACC), or an index and a multiple of it.
   if (a.kind == Kind::kIndex && b.kind == Kind::kIndex && a.symbol == b.symbol && carry_in == 0) {
@@ -331,33 +371,42 @@ Value Tracer::Add(const Value& a, const Value& b, bool with_carry) {
     return {.kind = Kind::kIndex,
             .symbol = a.symbol,
             .scale = static_cast<std::uint16_t>(a.scale + b.scale),
-            .number = static_cast<std::uint16_t>((a.number + b.number) & 0xFF)};
+            .number = a.number + b.number};
   }
   carry_ = {};
-  return {};
+  return Fresh();
 }
 
 void Tracer::Branch(bool jump_if_carry, bool taken) {
   const bool carry = jump_if_carry == taken;
-  if (carry_.kind == Carry::Kind::kSum && !carry && carry_.scale != 0) {
-    // scale * symbol + low stayed below 256.
-    Bound(carry_.symbol, (256u - carry_.low + carry_.scale - 1) / carry_.scale);
-  } else if (carry_.kind == Carry::Kind::kBelow && carry) {
-    Bound(carry_.symbol, carry_.low);
+  if (carry_.kind == Carry::Kind::kSum && carry_.scale != 0) {
+    // scale * symbol + low stayed below 256, or reached it.
+    const std::int32_t edge = (256 - carry_.low + carry_.scale - 1) / carry_.scale;
+    if (carry) {
+      Limit(carry_.symbol, edge, 256, false);
+    } else {
+      Limit(carry_.symbol, 0, edge, true);
+    }
+  } else if (carry_.kind == Carry::Kind::kBelow) {
+    if (carry) {
+      Limit(carry_.symbol, 0, carry_.low, true);
+    } else {
+      Limit(carry_.symbol, carry_.low, 256, false);
+    }
   }
-  carry_ = {.kind = Carry::Kind::kConst, .low = static_cast<std::uint16_t>(carry)};
+  carry_ = {.kind = Carry::Kind::kConst, .low = carry};
 }
 
 // The byte that MOVC reads from `at` + `plus`: a constant where the address
 // is and the image holds the byte, a table's byte where it is indexed.
-Value Tracer::ReadCode(const Address& at, std::uint16_t plus) {
-  if (!at.known) return {};
-  const std::uint16_t address = static_cast<std::uint16_t>(at.base + plus);
+Value Tracer::ReadCode(const Address& at, std::int32_t plus) {
+  if (!at.known) return Fresh();
+  const auto address = static_cast<std::uint16_t>(at.base + plus);
   if (at.indexed) {
     return {.kind = Kind::kTableByte, .symbol = at.symbol, .scale = at.scale, .number = address};
   }
   if (image_.present[address]) return Const(image_.bytes[address]);
-  return {};
+  return Fresh();
 }
 
 // What MOVC A,@A+DPTR (or @A+PC, at `address`) reads.
@@ -377,23 +426,22 @@ Value Tracer::ReadCode(bool dptr, std::uint16_t address) {
             .scale = a.scale,
             .number = static_cast<std::uint16_t>(at.base + a.number)};
   }
-  return {};
+  return Fresh();
 }
 
 void Tracer::IncrementDptr() {
   const Address dptr = AddressOf(ram_[kDpl], ram_[kDph]);
   if (!dptr.known) {
-    ram_[kDpl] = ram_[kDph] = {};
+    ram_[kDpl] = Fresh();
+    ram_[kDph] = Fresh();
   } else if (!dptr.indexed) {
     const auto value = static_cast<std::uint16_t>(dptr.base + 1);
     ram_[kDpl] = Const(value & 0xFF);
     ram_[kDph] = Const(value >> 8);
   } else {
     const auto base = static_cast<std::uint16_t>(dptr.base + 1);
-    ram_[kDpl] = {.kind = Kind::kIndex,
-                  .symbol = dptr.symbol,
-                  .scale = dptr.scale,
-                  .number = static_cast<std::uint16_t>(base & 0xFF)};
+    ram_[kDpl] = {
+        .kind = Kind::kIndex, .symbol = dptr.symbol, .scale = dptr.scale, .number = base & 0xFF};
     ram_[kDph] = {
         .kind = Kind::kAddressHigh, .symbol = dptr.symbol, .scale = dptr.scale, .number = base};
   }
@@ -410,37 +458,40 @@ Outcome Tracer::JumpTo(const Value& low, const Value& high, const Value& a) {
     return out;
   }
   // A table of jumps, the index scaled by their length.
-  auto jumps = [&](std::uint16_t first, std::uint16_t symbol, std::uint16_t scale) {
+  auto jumps = [&](std::int32_t first, std::uint16_t symbol, std::uint16_t scale) {
     if (scale != 2 && scale != 3) return false;
     out.kind = Outcome::Kind::kJumps;
-    out.address = first;
+    out.address = static_cast<std::uint16_t>(first + FirstOf(symbol, scale));
     out.stride = static_cast<std::uint8_t>(scale);
-    out.count = BoundOf(symbol);
+    out.count = CountOf(symbol);
     out.uses = dptr.uses;
     return true;
   };
   if (dptr.known && !dptr.indexed && a.kind == Kind::kIndex &&
-      jumps(static_cast<std::uint16_t>(dptr.base + a.number), a.symbol, a.scale)) {
+      jumps(dptr.base + a.number, a.symbol, a.scale)) {
     return out;
   }
   if (dptr.indexed && a.kind == Kind::kConst &&
-      jumps(static_cast<std::uint16_t>(dptr.base + a.number), dptr.symbol, dptr.scale)) {
+      jumps(dptr.base + a.number, dptr.symbol, dptr.scale)) {
     return out;
   }
   // The target read from tables, byte by byte.
   if (IsConst(a, 0) && low.kind == Kind::kTableByte && high.kind == Kind::kTableByte &&
       low.symbol == high.symbol && low.scale == high.scale) {
-    out.count = BoundOf(low.symbol);
-    if (low.scale == 1 && low.number != high.number) {
+    out.count = CountOf(low.symbol);
+    const std::int32_t first = FirstOf(low.symbol, low.scale);
+    const auto low_at = static_cast<std::uint16_t>(low.number + first);
+    const auto high_at = static_cast<std::uint16_t>(high.number + first);
+    if (low.scale == 1 && low_at != high_at) {
       out.kind = Outcome::Kind::kSplitTable;
-      out.address = low.number;
-      out.second = high.number;
-    } else if (low.scale == 2 && high.number == static_cast<std::uint16_t>(low.number + 1)) {
+      out.address = low_at;
+      out.second = high_at;
+    } else if (low.scale == 2 && high_at == static_cast<std::uint16_t>(low_at + 1)) {
       out.kind = Outcome::Kind::kWordTable;
-      out.address = low.number;
-    } else if (low.scale == 2 && low.number == static_cast<std::uint16_t>(high.number + 1)) {
+      out.address = low_at;
+    } else if (low.scale == 2 && low_at == static_cast<std::uint16_t>(high_at + 1)) {
       out.kind = Outcome::Kind::kWordTable;
-      out.address = high.number;
+      out.address = high_at;
       out.high_first = true;
     }
   }
@@ -459,12 +510,14 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
     case Mnemonic::kMov:
       if (to == Operand::Dptr) {
         ram_[kDpl] = {.kind = Kind::kConst,
-                      .number = static_cast<std::uint16_t>(second.value & 0xFF),
+                      .number = second.value & 0xFF,
                       .origin = Origin::kDptrLow,
+                      .exact = true,
                       .from = address};
         ram_[kDph] = {.kind = Kind::kConst,
-                      .number = static_cast<std::uint16_t>(second.value >> 8),
+                      .number = second.value >> 8,
                       .origin = Origin::kDptrHigh,
+                      .exact = true,
                       .from = address};
         return;
       }
@@ -499,15 +552,15 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
     case Mnemonic::kSubb: {
       const Value a = A();
       if (from == Operand::Immediate && a.kind == Kind::kIndex && a.scale == 1 &&
-          carry_.kind == Carry::Kind::kConst && carry_.low == 0 && second.value >= a.number) {
+          carry_.kind == Carry::Kind::kConst && carry_.low == 0) {
         // Without a borrow in, the borrow out tells that the index is below.
         carry_ = {.kind = Carry::Kind::kBelow,
                   .symbol = a.symbol,
-                  .low = static_cast<std::uint16_t>(second.value - a.number)};
-        A() = {.kind = Kind::kIndex,
-               .symbol = a.symbol,
-               .scale = 1,
-               .number = static_cast<std::uint16_t>((a.number - second.value) & 0xFF)};
+                  .low = static_cast<std::int32_t>(second.value) - a.number};
+        A() = Normal({.kind = Kind::kIndex,
+                      .symbol = a.symbol,
+                      .scale = 1,
+                      .number = a.number - static_cast<std::int32_t>(second.value)});
         return;
       }
       break;
@@ -515,16 +568,23 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
     case Mnemonic::kCjne:
       if (to_a && from == Operand::Immediate) {
         const Value& a = A();
-        if (a.kind == Kind::kIndex && a.scale == 1 && second.value >= a.number) {
+        if (a.kind == Kind::kIndex && a.scale == 1) {
           carry_ = {.kind = Carry::Kind::kBelow,
                     .symbol = a.symbol,
-                    .low = static_cast<std::uint16_t>(second.value - a.number)};
+                    .low = static_cast<std::int32_t>(second.value) - a.number};
         } else if (a.kind == Kind::kConst) {
-          carry_ = {.kind = Carry::Kind::kConst,
-                    .low = static_cast<std::uint16_t>(a.number < second.value)};
+          carry_ = {.kind = Carry::Kind::kConst, .low = a.number < second.value};
         } else {
           carry_ = {};
         }
+        return;
+      }
+      if (to == Operand::Rn && from == Operand::Immediate &&
+          Reg(first.value).kind == Kind::kIndex && Reg(first.value).scale == 1) {
+        const Value& r = Reg(first.value);
+        carry_ = {.kind = Carry::Kind::kBelow,
+                  .symbol = r.symbol,
+                  .low = static_cast<std::int32_t>(second.value) - r.number};
         return;
       }
       carry_ = {};
@@ -543,12 +603,15 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
       }
       if (to_a) {
         Value& a = A();
-        const int step = m == Mnemonic::kInc ? 1 : 0xFF;
-        if (a.kind == Kind::kConst || (a.kind == Kind::kIndex && a.number + step <= 0xFF)) {
-          a.number = static_cast<std::uint16_t>((a.number + step) & 0xFF);
-          a.origin = Origin::kNone;
+        const int step = m == Mnemonic::kInc ? 1 : -1;
+        if (a.kind == Kind::kConst) {
+          a = Const(a.number + step);
+        } else if (a.kind == Kind::kIndex) {
+          a.number += step;
+          a.exact = false;
+          a = Normal(a);
         } else {
-          a = {};
+          a = Fresh();
         }
         return;
       }
@@ -556,13 +619,13 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
     case Mnemonic::kRl: {  // twice the value while it stays below 128
       Value& a = A();
       if (a.kind == Kind::kConst) {
-        a = Const(static_cast<std::uint16_t>((a.number << 1 | a.number >> 7) & 0xFF));
-      } else if (a.kind == Kind::kIndex && a.number < 0x80) {
+        a = Const(a.number << 1 | a.number >> 7);
+      } else if (a.kind == Kind::kIndex && a.number >= 0 && a.number < 0x80) {
         a.scale = static_cast<std::uint16_t>(a.scale * 2);
-        a.number = static_cast<std::uint16_t>(a.number * 2);
+        a.number *= 2;
         a.origin = Origin::kNone;
       } else {
-        a = {};
+        a = Fresh();
       }
       return;
     }
@@ -570,15 +633,16 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
       const Value a = A();
       const Value b = ram_[kB];
       if (a.kind == Kind::kConst && b.kind == Kind::kConst) {
-        const unsigned product = a.number * b.number;
-        A() = Const(product & 0xFF);
+        const std::int32_t product = a.number * b.number;
+        A() = Const(product);
         ram_[kB] = Const(product >> 8);
       } else if (a.kind == Kind::kIndex && a.number == 0 && b.kind == Kind::kConst) {
         const auto scale = static_cast<std::uint16_t>(a.scale * b.number);
         A() = {.kind = Kind::kIndex, .symbol = a.symbol, .scale = scale};
         ram_[kB] = {.kind = Kind::kProductHigh, .symbol = a.symbol, .scale = scale};
       } else {
-        A() = ram_[kB] = {};
+        A() = Fresh();
+        ram_[kB] = Fresh();
       }
       carry_ = {.kind = Carry::Kind::kConst, .low = 0};
       return;
@@ -586,15 +650,14 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
     case Mnemonic::kAnl:
       if (to_a && from == Operand::Immediate) {  // a mask of low bits bounds the index
         Value& a = A();
-        const std::uint16_t mask = second.value;
-        if (a.kind == Kind::kIndex && a.scale == 1 && ((mask + 1) & mask) == 0) {
-          a = {.kind = Kind::kIndex, .symbol = next_symbol_++, .scale = 1};
-          Bound(a.symbol, mask + 1u);
+        const std::int32_t mask = second.value;
+        if (a.kind == Kind::kIndex && ((mask + 1) & mask) == 0) {
+          a = Fresh();
+          Limit(a.symbol, 0, mask + 1, true);
         } else if (a.kind == Kind::kConst) {
-          a.number &= mask;
-          a.origin = Origin::kNone;
+          a = Const(a.number & mask);
         } else {
-          a = {};
+          a = Fresh();
         }
         return;
       }
@@ -610,15 +673,24 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
       return;
     case Mnemonic::kPop:
       if (stack_.empty()) {
-        ram_[first.value & 0xFF] = {};
+        ram_[first.value & 0xFF] = Fresh();
       } else {
         ram_[first.value & 0xFF] = stack_.back();
         stack_.pop_back();
       }
       return;
-    case Mnemonic::kMovc:
-      A() = ReadCode(opcode == kMovcDptr, address);
+    case Mnemonic::kMovc: {
+      const Value a = A();
+      Value read = ReadCode(opcode == kMovcDptr, address);
+      // The immediate that gave the offset of @A+PC stays known for the
+      // table's label.
+      if (opcode == kMovcPc && read.kind == Kind::kTableByte) {
+        read.origin = a.origin;
+        read.from = a.from;
+      }
+      A() = read;
       return;
+    }
     case Mnemonic::kCall:
       if (d.target && next == *d.target) {
         // Into a helper on the path: the return address goes on the stack.
@@ -641,9 +713,9 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
 // conditional jump changes only what DJNZ counts down and the bit JBC
 // clears, and CJNE the carry.
 void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
-  const common::isa::Flow flow = d.instruction->flow;
-  if (flow == common::isa::Flow::Jump || flow == common::isa::Flow::Stop) return;
-  const bool branch = flow == common::isa::Flow::Branch;
+  const Flow flow = d.instruction->flow;
+  if (flow == Flow::Jump || flow == Flow::Stop) return;
+  const bool branch = flow == Flow::Branch;
   const Mnemonic m = MnemonicOf(d);
   if (m == Mnemonic::kCjne) carry_ = {};
   if (branch && m != Mnemonic::kDjnz && opcode != kJbc) return;
@@ -653,32 +725,34 @@ void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
     switch (o.kind) {
       case Operand::A:
       case Operand::ExpectA:
-        A() = {};
+        A() = Fresh();
         carry_ = {};
         break;
       case Operand::C:
         carry_ = {};
         break;
       case Operand::AB:
-        A() = ram_[kB] = {};
+        A() = Fresh();
+        ram_[kB] = Fresh();
         carry_ = {};
         break;
       case Operand::Rn:
       case Operand::Direct:
       case Operand::DirectWhole:
-        if (Value* place = Place(o)) *place = {};
+        if (Value* place = Place(o)) *place = Fresh();
         break;
       case Operand::AtRi:
         ForgetRam();
         break;
       case Operand::Dptr:
-        ram_[kDpl] = ram_[kDph] = {};
+        ram_[kDpl] = Fresh();
+        ram_[kDph] = Fresh();
         break;
       case Operand::DirectBit:
       case Operand::Bit:
       case Operand::NotBit: {
         const std::uint16_t bit = o.value & 0xFF;
-        ram_[bit < 0x80 ? 0x20 + bit / 8 : bit & 0xF8] = {};
+        ram_[bit < 0x80 ? 0x20 + bit / 8 : bit & 0xF8] = Fresh();
         if (bit == kCyBit) carry_ = {};
         break;
       }
@@ -688,44 +762,58 @@ void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
   }
 }
 
-Outcome Tracer::Finish(std::uint16_t address, const Decoded& d) {
+Outcome Tracer::Finish(std::uint16_t address) {
   const std::uint8_t opcode = image_.bytes[address];
   Outcome out;
   switch (opcode) {
-    case 0x73:  // JMP @A+DPTR
+    case kJmpAtDptr:
       return JumpTo(ram_[kDpl], ram_[kDph], A());
-    case 0x22:  // RET after the target's bytes were pushed, low byte first
+    case kRet:  // after the target's bytes were pushed, low byte first
       if (stack_.size() < 2) return out;
       return JumpTo(stack_[stack_.size() - 2], stack_.back(), Const(0));
-    case 0x93:
-    case 0x83: {  // MOVC: the code memory is read from the table's start on
+    case kMovcDptr: {  // the code memory is read from the table's start on
       const Value& a = A();
-      if (opcode == 0x93) {
-        const Address dptr = AddressOf(ram_[kDpl], ram_[kDph]);
-        if (!dptr.known) return out;
-        out.kind = Outcome::Kind::kData;
-        out.address = dptr.base;
-        out.uses = dptr.uses;
-        if (a.kind == Kind::kConst && !dptr.indexed) {
-          out.address = static_cast<std::uint16_t>(dptr.base + a.number);
-          if (a.number != 0) out.uses.clear();
-        }
+      const Address dptr = AddressOf(ram_[kDpl], ram_[kDph]);
+      if (!dptr.known) return out;
+      out.kind = Outcome::Kind::kData;
+      out.address = dptr.base;
+      out.uses = dptr.uses;
+      if (a.kind == Kind::kConst && !dptr.indexed && a.number != 0) {
+        out.address = static_cast<std::uint16_t>(dptr.base + a.number);
+        out.uses.clear();
+      }
+      return out;
+    }
+    case kMovcPc: {
+      const Value& a = A();
+      const auto pc = static_cast<std::int32_t>(address) + 1;
+      std::int32_t target = pc + a.number;
+      if (a.kind == Kind::kIndex) {
+        target += FirstOf(a.symbol, a.scale);
+      } else if (a.kind != Kind::kConst) {
         return out;
       }
-      const auto pc = static_cast<std::uint16_t>(address + 1);
-      if (a.kind != Kind::kConst && a.kind != Kind::kIndex) return out;
       out.kind = Outcome::Kind::kData;
-      out.address = static_cast<std::uint16_t>(pc + a.number);
-      if (a.origin == Origin::kByte && pc - a.from < 256) {
-        out.uses.push_back({.instruction = a.from,
-                            .part = AddressPart::kFromPc,
-                            .target = out.address,
-                            .distance = static_cast<std::uint8_t>(pc - a.from)});
+      out.address = static_cast<std::uint16_t>(target);
+      // The immediate of an ADD or MOV that gave the offset, as the
+      // table's distance from the instruction: target - $ - distance.
+      Decoded given;
+      if (a.origin == Origin::kByte && Decode(image_, a.from, given)) {
+        std::int32_t immediate = -1;
+        for (std::uint8_t i = 0; i < given.operand_count; ++i) {
+          if (given.operands[i].kind == Operand::Immediate) immediate = given.operands[i].value;
+        }
+        const std::int32_t distance = immediate < 0 ? -1 : target - a.from - immediate;
+        if (distance >= 0 && distance < 256) {
+          out.uses.push_back({.instruction = a.from,
+                              .part = AddressPart::kFromPc,
+                              .target = out.address,
+                              .distance = static_cast<std::uint8_t>(distance)});
+        }
       }
       return out;
     }
     default:
-      (void)d;
       return out;
   }
 }
@@ -740,7 +828,7 @@ Outcome TracePath(const Image& image, std::span<const std::uint16_t> path) {
     tracer.Step(path[i], d, path[i + 1]);
   }
   if (path.empty() || !Decode(image, path.back(), d)) return {};
-  return tracer.Finish(path.back(), d);
+  return tracer.Finish(path.back());
 }
 
 }  // namespace disassembler

@@ -42,6 +42,11 @@ void ConsoleScreen::Write(std::string_view text) {
 }
 
 void ConsoleScreen::Render(std::string& out, unsigned char c) {
+  if (c >= 0x20 && c < 0x7F) {
+    out.push_back(static_cast<char>(c));  // ASCII, itself
+    ++column_;
+    return;
+  }
   switch (c) {
     case kBel:
       out.push_back('\a');

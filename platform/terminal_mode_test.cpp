@@ -208,6 +208,9 @@ TEST(TerminalModeTest, StopRestoresAndContinueMakesRawAgain) {
   ASSERT_EQ(::pipe(go_on), 0);
   pid_t pid = ::fork();
   if (pid == 0) {
+    // A group of its own whose parent is outside it, as a shell's job: the
+    // system drops a stop sent to a group that no job control looks after.
+    ::setpgid(0, 0);
     TerminalMode mode(keys.Slave());
     TerminalMode serial(line.Slave());
     serial.TreatAsSerialLine();

@@ -134,8 +134,10 @@ struct Option {
   void (*set)(Options& options) = nullptr;
   // Takes a value; false when it cannot be used.
   bool (*take)(Options& options, std::string_view value) = nullptr;
-  // What a value must be, for the message about one that is missing or
-  // cannot be used.
+  // What the option needs, for the message about a value that is missing,
+  // and what a value must be, for one that cannot be used (none for a text,
+  // which any text but an empty one is).
+  std::string_view needs = {};
   std::string_view wanted = {};
   // Empty for the speeds after the first, which share its line.
   common::OptionHelp help = {};
@@ -144,7 +146,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {.word = "-DEV=",
      .take = SetText<&Options::SerialDevice>,
-     .wanted = "the device is a path, such as /dev/ttyUSB0",
+     .needs = "a device path",
      .help = {.form = "-DEV=path",
               .text = "any terminal device, such as /dev/ttyUSB0 (also -DEV path)"}},
     {.word = "-1200",
@@ -161,26 +163,31 @@ constexpr Option kOptions[] = {
     {.word = "-115200", .baud = 115200},
     {.word = "-BAUD=",
      .take = SetBaud,
+     .needs = "a speed in bits per second",
      .wanted = "the speed is a number of bits per second, such as 14400",
      .help = {.form = "-BAUD=n",
               .text = "any line speed the device takes, such as 14400 or 250000"}},
     {.word = "-FORMAT=",
      .take = SetFormat,
+     .needs = "a format such as 8N1",
      .wanted = "the format is data bits 5 to 8, parity N, E, O, M or S, and stop bits 1 or 2, "
                "such as 8N1",
      .help = {.form = "-FORMAT=8N1",
               .text = "data bits 5 to 8, parity N, E, O, M or S, stop bits 1 or 2 (default 8N1)"}},
     {.word = "-FLOW=",
      .take = SetFlow,
+     .needs = "NONE, RTSCTS or XONXOFF",
      .wanted = "the flow control is NONE, RTSCTS or XONXOFF",
      .help = {.form = "-FLOW=mode",
               .text = "flow control: NONE, RTSCTS or XONXOFF (default NONE)"}},
     {.word = "-DTR=",
      .take = SetModemLine<&Options::Dtr>,
+     .needs = "0 or 1",
      .wanted = "DTR is 0 (off) or 1 (on)",
      .help = {.form = "-DTR=0|1", .text = "drop (0) or raise (1) DTR once the port is open"}},
     {.word = "-RTS=",
      .take = SetModemLine<&Options::Rts>,
+     .needs = "0 or 1",
      .wanted = "RTS is 0 (off) or 1 (on)",
      .help = {.form = "-RTS=0|1", .text = "drop (0) or raise (1) RTS once the port is open"}},
     {.word = "-INTEL",
@@ -191,31 +198,34 @@ constexpr Option kOptions[] = {
      .help = {.form = "-NODIALOG", .text = "download the file once and end, without the terminal"}},
     {.word = "-DELAY=",
      .take = SetMilliseconds<&Options::LineDelay, 0, 5000>,
+     .needs = "a number of milliseconds",
      .wanted = "the delay is a number of milliseconds from 0 to 5000",
      .help = {.form = "-DELAY=ms",
               .text = "wait that long after each line of a download (0 to 5000, default 0)"}},
     {.word = "-TIMEOUT=",
      .take = SetMilliseconds<&Options::ReplyWait, 1, 60000>,
+     .needs = "a number of milliseconds",
      .wanted = "the timeout is a number of milliseconds from 1 to 60000",
      .help = {.form = "-TIMEOUT=ms",
               .text = "wait up to that long for each ACK of a plain download (1 to 60000, "
                       "default 1000)"}},
     {.word = "-LOG=",
      .take = SetText<&Options::LogName>,
-     .wanted = "the log is a file name",
+     .needs = "a file name",
      .help = {.form = "-LOG=file",
               .text = "append every byte received from the board to the file"}},
     {.word = "-SEND=",
      .take = SetText<&Options::SendName>,
-     .wanted = "the file to send is a file name",
+     .needs = "a file name",
      .help = {.form = "-SEND=file", .text = "send the file as it is once the port is open"}},
     {.word = "-EXPECT=",
      .take = SetText<&Options::ExpectText>,
-     .wanted = "the text to wait for is one character or more",
+     .needs = "the text to wait for",
      .help = {.form = "-EXPECT=text",
               .text = "end with exit code 0 once the board has sent the text"}},
     {.word = "-EXIT-AFTER=",
      .take = SetMilliseconds<&Options::ExitAfter, 1, 86400000>,
+     .needs = "a number of milliseconds",
      .wanted = "the time is a number of milliseconds from 1 to 86400000",
      .help = {.form = "-EXIT-AFTER=ms",
               .text =
@@ -233,10 +243,12 @@ constexpr Option kOptions[] = {
      .help = {.form = "-ECHO", .text = "show the keys sent (local echo)"}},
     {.word = "-MAP=",
      .take = SetMap,
+     .needs = "LF or CR",
      .wanted = "the line end to show as CR LF is LF or CR",
      .help = {.form = "-MAP=LF|CR", .text = "show each LF, or each CR, received as CR LF"}},
     {.word = "-CMDKEY=",
      .take = SetCommandKey,
+     .needs = "a letter",
      .wanted = "the command key is a letter but F, D, H, I, J and M",
      .help = {.form = "-CMDKEY=X", .text = "Ctrl-X leads the commands instead of Ctrl-T"}},
     {.word = "-LIST",
@@ -311,14 +323,17 @@ void ParseArgument(Options& options, std::string_view word) {
     // The word alone, without its value (none came after it).
     bool bare = upper == option.word.substr(0, option.word.size() - 1);
     if (!bare && !upper.starts_with(option.word)) continue;
-    if (bare || !option.take(options, word.substr(option.word.size()))) {
+    std::string_view value = bare ? std::string_view() : word.substr(option.word.size());
+    if (value.empty()) {
+      unusable(common::MissingValueMessage(option.word, option.needs));
+    } else if (!option.take(options, value)) {
       unusable("ERROR: " + std::string(word) + ": " + std::string(option.wanted));
     }
     return;
   }
   // A file whose name begins with "-" is named as ./-name.
   if (upper.starts_with('-')) {
-    unusable("unknown option " + std::string(word) + " (see --help)");
+    unusable(common::UnknownOptionMessage(word));
     return;
   }
   if (upper.size() > common::kMaxLineLength) upper.resize(common::kMaxLineLength);

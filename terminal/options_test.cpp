@@ -97,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                    .device = "/dev/ttyS0",
                    .baud = 9600,
                    .name = "",
-                   .error = "ERROR: -DEV: the device is a path, such as /dev/ttyUSB0"},
+                   .error = "option -DEV needs a device path (see --help)"},
         OptionCase{.words = {"-dev="},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
                    .name = "",
-                   .error = "ERROR: -dev=: the device is a path, such as /dev/ttyUSB0"},
+                   .error = "option -DEV needs a device path (see --help)"},
         OptionCase{.words = {"-9600", "-dev"},
                    .device = "/dev/ttyS0",
                    .baud = 9600,
                    .name = "",
-                   .error = "ERROR: -dev: the device is a path, such as /dev/ttyUSB0"},
+                   .error = "option -DEV needs a device path (see --help)"},
         OptionCase{.words = {std::string(300, 'x')},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
@@ -156,13 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                    .device = "/dev/ttyS0",
                    .baud = 4800,
                    .name = "",
-                   .error = "ERROR: -log=: the log is a file name"},
+                   .error = "option -LOG needs a file name (see --help)"},
         OptionCase{.words = {"prog.hex", "-TIMEOUT"},
                    .device = "/dev/ttyS0",
                    .baud = 4800,
                    .name = "PROG.HEX",
-                   .error = "ERROR: -TIMEOUT: the timeout is a number of milliseconds from 1 to "
-                            "60000"},
+                   .error = "option -TIMEOUT needs a number of milliseconds (see --help)"},
         OptionCase{
             .words = {"-list"}, .device = "/dev/ttyS0", .baud = 4800, .name = "", .list = true},
         // Delays that cannot be used: the first one is the message.
@@ -183,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .baud = 4800,
                    .name = "",
                    .delay_ms = 10,
-                   .error = "ERROR: -DELAY=: the delay is a number of milliseconds from 0 to 5000"},
+                   .error = "option -DELAY needs a number of milliseconds (see --help)"},
         OptionCase{
             .words = {"-DELAY=1e3"},
             .device = "/dev/ttyS0",
@@ -321,9 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(o.ExpectText, "OK: 0002 Records");
                         EXPECT_EQ(o.ExitAfter.count(), 5000);
                       }},
-        ValueCase{.words = {"-send="}, .error = "ERROR: -send=: the file to send is a file name"},
+        ValueCase{.words = {"-send="}, .error = "option -SEND needs a file name (see --help)"},
         ValueCase{.words = {"-EXPECT"},
-                  .error = "ERROR: -EXPECT: the text to wait for is one character or more"},
+                  .error = "option -EXPECT needs the text to wait for (see --help)"},
         ValueCase{.words = {"-exit-after=0"},
                   .error = "ERROR: -exit-after=0: the time is a number of milliseconds from 1 to "
                            "86400000"}));

@@ -102,11 +102,60 @@ void Match(Peltix& p, std::string_view bytes) {
   if (tail.size() >= text.size()) tail.erase(0, tail.size() - (text.size() - 1));
 }
 
+// Keeps the board's line as it stands after `bytes`, shown as they are.
+void FollowRow(ShownState& s, std::string_view bytes, bool terminal) {
+  std::size_t row_begins = 0;
+  bool new_row = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    switch (static_cast<std::uint8_t>(bytes[i])) {
+      case kBel:
+        break;
+      case kLf:
+        s.row_start = terminal ? s.column : 0;
+        s.column = s.row_start;
+        row_begins = i + 1;
+        new_row = true;
+        break;
+      case kCr:
+        s.column = 0;
+        break;
+      case kBs:
+        if (s.column > 0) --s.column;
+        break;
+      default:
+        ++s.column;
+        break;
+    }
+  }
+  if (new_row) {
+    s.row.clear();
+    s.row_too_long = false;
+  }
+  if (s.row_too_long) return;
+  for (char c : bytes.substr(row_begins)) {
+    if (c != static_cast<char>(kBel)) s.row.push_back(c);
+  }
+  if (s.row.size() > kLongestRow) {
+    s.row.clear();
+    s.row_too_long = true;
+  }
+}
+
 // Shows the bytes in the view chosen; from the board, they are also logged
 // (with the time before each line that begins, with -TIME) and matched.
 void Present(Peltix& p, std::string_view bytes, bool from_board) {
   if (bytes.empty()) return;
   const Options& o = p.options;
+  if (!o.HexView && !o.Timestamps && o.Map == LineEnds::kAsReceived) {
+    // The bytes as they came, in one piece: what a flood costs.
+    p.devices.screen->ShowBytes(bytes);
+    FollowRow(p.shown, bytes, p.devices.screen->IsTerminal());
+    if (!from_board) return;
+    p.shown.at_line_start = bytes.back() == '\n';
+    if (p.devices.log != nullptr) p.devices.log->Put(bytes);
+    Match(p, bytes);
+    return;
+  }
   ShownState& s = p.shown;
   Screen& screen = *p.devices.screen;
   std::string stamp;

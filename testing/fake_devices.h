@@ -148,15 +148,24 @@ class FakeLine : public SerialLine {
 class FakeScreen : public Screen {
  public:
   void Write(std::string_view text) override {
+    Count();
     text_.append(text);
     if (!text.empty()) at_line_start_ = text.back() == '\n';
   }
   void ShowByte(std::uint8_t c) override {
     if (c == kBel) {
+      Count();
       text_.append("<BEL>");
     } else {
       Write(std::string(1, static_cast<char>(c)));
     }
+  }
+  void ShowBytes(std::string_view bytes) override {
+    bool held = holding_;
+    Count();
+    holding_ = true;
+    for (char c : bytes) ShowByte(static_cast<std::uint8_t>(c));
+    holding_ = held;
   }
   void HighIntensity() override { text_.append("<hi>"); }
   void NormalIntensity() override { text_.append("<lo>"); }
@@ -165,8 +174,15 @@ class FakeScreen : public Screen {
   }
   bool IsTerminal() const override { return terminal; }
   void Bell() override { text_.append("<BEL>"); }
+  void Hold() override { holding_ = true; }
+  void Release() override {
+    holding_ = false;
+    ++writes;
+  }
 
   bool terminal = false;
+  // The writes a screen would make: each call, but one for all that is held.
+  int writes = 0;
 
   const std::string& Text() const { return text_; }
   void Clear() {
@@ -175,8 +191,13 @@ class FakeScreen : public Screen {
   }
 
  private:
+  void Count() {
+    if (!holding_) ++writes;
+  }
+
   std::string text_;
   bool at_line_start_ = true;
+  bool holding_ = false;
 };
 
 // The keys of a person who types `typed` at once and each of the `later`
@@ -190,10 +211,13 @@ class FakeKeys : public KeyInput {
 
   std::string typed;  // keys typed and not yet read; lines end with '\n'
   std::deque<std::string> later;
+  // Once all is typed, the person types nothing more (not even ESC), and
+  // every wait passes its whole time.
+  bool stays = false;
   int waits = 0;                                     // calls of WaitForKeyOrByte
   std::vector<std::chrono::milliseconds> key_waits;  // of WaitForKey
 
-  bool KeyPressed() override { return !typed.empty() || later.empty(); }
+  bool KeyPressed() override { return !typed.empty() || (later.empty() && !stays); }
   unsigned char ReadKey() override {
     if (typed.empty()) return kEsc;
     std::uint8_t c = static_cast<std::uint8_t>(typed.front());
