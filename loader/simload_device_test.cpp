@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,7 +142,8 @@ TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
 }
 
 // Edit, assemble, run: quarbo writes two new builds while simload watches,
-// then a file with a broken record appears. Each build lands with its reset;
+// then a file appears and is gone before it is read, then one with a broken
+// record. Each build lands with its reset;
 // the broken one sends nothing and the second build stays, in the emulator
 // and in the simulator's trace alike.
 class WatchedBuilds : public SimloadAtATerminal {
@@ -179,6 +181,11 @@ class WatchedBuilds : public SimloadAtATerminal {
       Build(static_cast<int>(build) + 1);
       ASSERT_TRUE(AwaitCount(s, ": new build sent (", build)) << s.Output();
     }
+    // Written, and gone before it could be read.
+    dir_.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
+    std::filesystem::remove(dir_ / "PROG.HEX");
+    ASSERT_TRUE(AwaitCount(s, " ERROR: PROG.HEX: cant open file :PROG.HEX; nothing sent", 1))
+        << s.Output();
     std::ofstream(dir_ / "PROG.HEX", std::ios::binary) << "04 0000:74 09 80 FE 01FB\r\n01 0004\r\n";
     ASSERT_TRUE(AwaitCount(s,
                            " ERROR: PROG.HEX: input format in line 2; nothing sent, the last "
