@@ -13,8 +13,8 @@ namespace assembler {
 //
 // With -GNU the error that is shown also goes to standard error, as one line
 // that editors and IDEs read: "FILE:LINE:COLUMN: error: MESSAGE", FILE being
-// the source's path as it was opened and COLUMN the character column
-// (CharacterColumn) at which the marker line's dots end.
+// the source's path as it was opened and COLUMN the column (CharacterColumn:
+// tab stops every 8 columns) at which the marker line's dots end.
 //
 // Errors are the exception: the reporter is cold, so that the calls to it
 // stay out of the way of the line loop's code.

@@ -28,9 +28,9 @@ TEST_F(GnuDiagnosticsTest, OneLinePerShownErrorAtTheMarkersColumn) {
   });
   EXPECT_EQ(errors.Text(),
             "src/Prog.a51:1:7: error: invalid line\n"
-            "src/Prog.a51:2:6: error: invalid line\n"
+            "src/Prog.a51:2:13: error: invalid line\n"
             "src/Prog.a51:4:6: error: unknown opcode\n"
-            "src/Prog.a51:5:14: error: unknown expression\n"
+            "src/Prog.a51:5:25: error: unknown expression\n"
             "src/Prog.a51:6:16: error: range error\n"
             "src/Prog.a51:8:4: error: double defined label\n");
 }

@@ -8,12 +8,10 @@
 #include "assembler/scanner.h"
 #include "common/command_line.h"
 #include "common/file_names.h"
+#include "common/program_stop.h"
 
 namespace assembler {
 namespace {
-
-// The name proper (after any directory) keeps at most this many characters.
-constexpr std::size_t kMaxBaseName = 14;
 
 struct Option {
   std::string_view word;
@@ -54,7 +52,7 @@ constexpr Option kOptions[] = {
 
 constexpr common::ProgramHelp kHelp = {
     .name = "quarbo",
-    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] [-SFR] [-GNU] name",
+    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] [-SFR] [-GNU] name[.A51]",
     .summary = "Assembles name.A51 into the listing name.LST and the hex file name.HEX.",
 };
 
@@ -70,25 +68,28 @@ std::string OutputFileName(const Assembler& as, std::string_view extension) {
 
 void WriteNumber(Assembler& as, std::uint32_t n) { as.outputs.console->Write(std::to_string(n)); }
 
-bool OpenSource(Assembler& as) {
+// Opens the source from its start; SourceFile.IsOpen() tells whether it was
+// found.
+void OpenSource(Assembler& as) {
   as.source.SourceName = common::FindExistingFile(*as.source.files, FileName(as, ".A51"));
-  return as.source.SourceFile.Open(*as.source.files, as.source.SourceName);
+  as.source.SourceFile.Open(*as.source.files, as.source.SourceName);
 }
 
+// One pass over the source, which the caller has opened if it could. The
+// hex file is created only once the source is open, so that a source that
+// is not there leaves an existing hex file as it was.
 void RunPass(Assembler& as) {
   as.outputs.console->Write(as.run.Pass == 1 ? " pass 1" : " pass 2\n");
-  if (as.run.Pass == 2) {
-    ResetHexWriter(as);
-    if (as.options.HexFileEnabled) {
-      as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
-    }
-  }
-  if (!OpenSource(as)) {
+  if (as.run.Pass == 2) ResetHexWriter(as);
+  if (!as.source.SourceFile.IsOpen()) {
     as.outputs.console->Write("INPUT FILE NOT FOUND\n");
     if (as.run.Pass == 2) ReportFileError(as, "INPUT FILE NOT FOUND");
     as.diagnostics.ErrorCount = 1;
     as.run.ExitCode = 1;
     return;
+  }
+  if (as.run.Pass == 2 && as.options.HexFileEnabled) {
+    as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
   }
   while (ReadSourceLine(as)) {
     std::uint16_t address = as.code.LocationCounter.value;
@@ -98,8 +99,9 @@ void RunPass(Assembler& as) {
   }
 }
 
+// The listing and the hex file that the run created.
 void FinishOutputFiles(Assembler& as) {
-  if (as.options.ListFileEnabled) {
+  if (as.outputs.ListFile.IsOpen()) {
     if (as.options.SymbolListEnabled) WriteSymbolTable(as);
     as.outputs.ListFile.Close();
     as.outputs.console->Write("LISTFILE written...");
@@ -123,10 +125,10 @@ void ParseArgument(Assembler& as, std::string_view word) {
       return;
     }
   }
-  std::size_t name_start = upper.rfind('/');
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  if (upper.size() - name_start > kMaxBaseName) upper.resize(name_start + kMaxBaseName);
-  as.options.BaseName = upper;
+  // Every other word that begins with "-" is a mistake, not a name: a file
+  // of such a name is reached as ./-NAME.
+  if (upper.starts_with('-')) throw common::ProgramStop(1, common::UnknownOptionMessage(upper));
+  as.options.BaseName = common::WithoutExtension(upper, ".A51");
 }
 
 void ParseCommandLine(Assembler& as, const std::vector<std::string>& words) {
@@ -159,7 +161,10 @@ bool ReadSourceLine(Assembler& as) {
 }
 
 void Assemble(Assembler& as) {
-  if (as.options.ListFileEnabled) {
+  // The source is opened for pass 1 before anything is created: a run that
+  // does not find it leaves every file as it was.
+  OpenSource(as);
+  if (as.source.SourceFile.IsOpen() && as.options.ListFileEnabled) {
     as.outputs.ListFile.Create(*as.source.files, OutputFileName(as, ".LST"));
     WriteListingHeader(as);
   }
@@ -168,6 +173,7 @@ void Assemble(Assembler& as) {
   as.diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
     StartPass(as, pass);
+    if (pass == 2) OpenSource(as);
     RunPass(as);
   }
   FinishOutputFiles(as);

@@ -12,6 +12,9 @@ namespace assembler {
 // The text of --help, from the option table.
 std::string UsageText();
 
+// One word: an option, or the base name, given with or without ".A51". Any
+// other word that begins with "-" ends the run before anything is opened:
+// a ProgramStop with exit code 1 and "unknown option -WORD (see --help)".
 void ParseArgument(Assembler& as, std::string_view word);
 void ParseCommandLine(Assembler& as, const std::vector<std::string>& words);
 bool ReadSourceLine(Assembler& as);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/file_names.h"
 #include "testing/assembler_fixture.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
@@ -116,18 +117,23 @@ TEST_F(DriverTest, NoSymbolTableOption) {
   EXPECT_EQ(dir.ReadFile("DEMO.LST").find("SYMBOLTABLE"), std::string::npos);
 }
 
-TEST_F(DriverTest, MissingSourceStillWritesTheFiles) {
-  EXPECT_EQ(Run({"none"}), 1);
-  EXPECT_EQ(console.Text(),
-            "\nQUARBO 2.7.1992 of file (NONE) start  pass 1INPUT FILE NOT FOUND\n"
-            " pass 2\nINPUT FILE NOT FOUND\n"
-            "LISTFILE written...HEXFILE written...QUARBO exitcode=1\n");
-  EXPECT_EQ(dir.ReadFile("NONE.LST"),
-            "****** LISTING of QUARBO (NONE) ******\r\n"
-            "LINE LOC  OBJ        T        SOURCE\r\n"
-            "********** SYMBOLTABLE (0 symbols) **********\r\n"
-            "\r\n");
-  EXPECT_EQ(dir.ReadFile("NONE.HEX"), "");
+// A source that is not there: both passes say so, and no file is created,
+// emptied or replaced, whatever the options and whatever is there.
+TEST_F(DriverTest, MissingSourceTouchesNoFile) {
+  for (std::vector<std::string> words : {std::vector<std::string>{"none"}, {"none", "-intel"}}) {
+    dir = {};
+    dir.WriteFile("none.hex", "10 0000:old hex file\r\n");
+    dir.WriteFile("NONE.LST", "old listing");
+    dir.MakeDirectory("NONE.A51");  // no file to read
+    EXPECT_EQ(Run(words), 1);
+    EXPECT_EQ(console.Text(),
+              "\nQUARBO 2.7.1992 of file (NONE) start  pass 1INPUT FILE NOT FOUND\n"
+              " pass 2\nINPUT FILE NOT FOUND\n"
+              "QUARBO exitcode=1\n");
+    EXPECT_EQ(dir.ReadFile("none.hex"), "10 0000:old hex file\r\n");
+    EXPECT_EQ(dir.ReadFile("NONE.LST"), "old listing");
+    EXPECT_EQ(dir.Files().size(), 2u) << testing::PrintToString(dir.Files());
+  }
 }
 
 TEST_F(DriverTest, NoWordsUseTst1) {
@@ -155,22 +161,64 @@ TEST_F(DriverTest, EmptySourceAndSourceWithoutEnd) {
   EXPECT_EQ(dir.ReadFile("NOEND.HEX"), "02 0000:01 02 0003\r\n");
 }
 
+// The base name is given with or without its extension, in any case, and
+// whole, however long.
 TEST_F(DriverTest, BaseNames) {
-  dir.WriteFile("B.A51", "");
-  Run({"a", "b"});
-  EXPECT_EQ(as->options.BaseName, "B");
-  Run({"abcdefghijklmnopqrst"});
-  EXPECT_EQ(as->options.BaseName, "ABCDEFGHIJKLMN");
-  dir.MakeDirectory("SUB");
-  Run({"sub/abcdefghijklmnopqrst"});
-  EXPECT_EQ(as->options.BaseName, "SUB/ABCDEFGHIJKLMN") << "the limit is on the name proper";
-  Run({"-intelx"});
-  EXPECT_EQ(as->options.BaseName, "-INTELX");
-  EXPECT_FALSE(as->options.IntelFormat);
+  const std::string long_name = "a_source_of_forty_characters_in_its_name";  // 40
+  dir.WriteFile("b.a51", " DB 1\r\n");
+  dir.WriteFile("sub/" + long_name + ".a51", " DB 2\r\n");
+  struct Case {
+    std::vector<std::string> words;
+    std::string base_name;
+    std::string hex;  // the hex file written
+  } cases[] = {
+      {{"a", "b"}, "B", "b.hex"},
+      {{"b.a51"}, "B", "b.hex"},
+      {{"B.A51"}, "B", "b.hex"},
+      {{"./b.A51"}, "./B", "./b.hex"},
+      {{"sub/" + long_name},
+       "SUB/" + common::UpperCaseWord(long_name),
+       "sub/" + long_name + ".hex"},
+      {{"SUB/" + long_name + ".A51"},
+       "SUB/" + common::UpperCaseWord(long_name),
+       "sub/" + long_name + ".hex"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.words), 0) << testing::PrintToString(c.words);
+    EXPECT_EQ(as->options.BaseName, c.base_name);
+    EXPECT_EQ(dir.ReadFile(c.hex).substr(0, 8), "01 0000:") << c.hex;
+  }
+  EXPECT_EQ(dir.Files().size(), 6u) << testing::PrintToString(dir.Files());
 }
 
-// Words are split at any character up to code 32, also inside one argument,
-// and the 14-character limit counts from the last directory on.
+// A word that begins with "-" and is no option stops the run before anything
+// is shown, opened or created; a file of such a name is reached as ./-NAME.
+TEST_F(DriverTest, UnknownOptions) {
+  dir.WriteFile("demo.a51", " DB 1\r\n");
+  struct Case {
+    std::vector<std::string> words;
+    std::string message;
+  } cases[] = {
+      {{"-nolsit", "demo"}, "unknown option -NOLSIT (see --help)"},
+      {{"demo", "-intel", "-x"}, "unknown option -X (see --help)"},
+      {{"demo", "-"}, "unknown option - (see --help)"},
+      {{"demo\t-intelx"}, "unknown option -INTELX (see --help)"},
+      {{"-demo"}, "unknown option -DEMO (see --help)"},
+      {{"-h"}, "unknown option -H (see --help)"},  // main answers it before the run
+  };
+  for (const Case& c : cases) {
+    common::ProgramStop stop = testing_support::StopOf([&] { Run(c.words); });
+    EXPECT_EQ(stop.ExitCode(), 1);
+    EXPECT_EQ(stop.Message(), c.message);
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"demo.a51"});
+  }
+  dir.WriteFile("-demo.a51", " DB 2\r\n");
+  EXPECT_EQ(Run({"./-demo"}), 0);
+  EXPECT_EQ(dir.ReadFile("./-demo.hex"), "01 0000:02 0002\r\n");
+}
+
+// Words are split at any character up to code 32, also inside one argument.
 TEST_F(DriverTest, ArgumentWords) {
   struct Case {
     std::vector<std::string> words;
@@ -178,10 +226,10 @@ TEST_F(DriverTest, ArgumentWords) {
     bool intel;
   } cases[] = {
       {{"demo\t-intel"}, "DEMO", true},
-      {{"-intel\tdemo"}, "DEMO", true},
+      {{"-intel\tdemo.a51"}, "DEMO", true},
       {{" demo\x01x "}, "X", false},
-      {{"a/b/abcdefghijklmnopqrst"}, "A/B/ABCDEFGHIJKLMN", false},
-      {{"a.b/c/abcdefghijklmnop.q"}, "A.B/C/ABCDEFGHIJKLMN", false},
+      {{"a/b/abcdefghijklmnopqrst"}, "A/B/ABCDEFGHIJKLMNOPQRST", false},
+      {{"a.b/c/abcdefghijklmnop.q"}, "A.B/C/ABCDEFGHIJKLMNOP.Q", false},
   };
   for (const Case& c : cases) {
     as = std::make_unique<Assembler>();

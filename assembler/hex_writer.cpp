@@ -39,7 +39,7 @@ void FlushHexRecord(Assembler& as) {
 }
 
 void FinishHexFile(Assembler& as) {
-  if (!as.options.HexFileEnabled) return;
+  if (!as.outputs.HexFile.IsOpen()) return;
   FlushHexRecord(as);
   if (as.options.IntelFormat) {
     as.outputs.HexFile.Write(common::kIntelEndRecord);

@@ -7,8 +7,10 @@
 #include "common/console.h"
 #include "common/file_system.h"
 #include "common/program_stop.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardDescriptors()) return 1;
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     if (common::AnswerInfoRequest(words, "quarbo", assembler::UsageText())) return 0;

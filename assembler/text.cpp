@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace assembler {
 namespace {
@@ -66,18 +67,31 @@ std::size_t Utf8Length(std::string_view line, std::size_t at) {
   return length;
 }
 
+constexpr std::size_t kTabStops = 8;
+
+// The 1-based column of the character that holds `index`, the line's
+// characters being told by `length_at` (their length in bytes at a place,
+// 0 when none begins there: then nullopt). Each character is one column, a
+// TAB runs to the next tab stop, and places past the end count one each.
+template <typename LengthAt>
+std::optional<std::size_t> ColumnOf(std::string_view line, std::size_t index, LengthAt length_at) {
+  std::size_t column = 0;  // where the next character starts, from 0
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t length = length_at(line, at);
+    if (length == 0) return std::nullopt;
+    if (index < at + length) return column + 1;
+    column = line[at] == '\t' ? (column / kTabStops + 1) * kTabStops : column + 1;
+    at += length;
+  }
+  return column + (index - at) + 1;
+}
+
 }  // namespace
 
 std::size_t CharacterColumn(std::string_view line, std::size_t index) {
-  std::size_t column = 0;
-  std::size_t at = 0;
-  for (; at <= index && at < line.size(); ++column) {
-    const std::size_t length = Utf8Length(line, at);
-    if (length == 0) return index + 1;
-    at += length;
-  }
-  // Places past the end of the line count one each.
-  return at <= index ? column + (index - at + 1) : column;
+  if (std::optional<std::size_t> column = ColumnOf(line, index, Utf8Length)) return *column;
+  return *ColumnOf(line, index, [](std::string_view, std::size_t) -> std::size_t { return 1; });
 }
 
 }  // namespace assembler

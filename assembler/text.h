@@ -18,10 +18,11 @@ void AppendShownLine(std::string& out, std::string_view line);
 // end of what was written.
 char* WriteShownLine(char* out, std::string_view line);
 
-// The 1-based column, counted in characters as editors count them, of the
-// character at `index` (0-based) of a line: a TAB is one character, and so
-// is each UTF-8 character of a line that is UTF-8 up to there; in any other
-// line each byte is one (an 8-bit character set).
+// The 1-based column of the character at `index` (0-based) of a line, as
+// GNU's standard for diagnostics counts it: a TAB runs to the next tab stop
+// (every 8 columns), every other character is one column, a UTF-8 character
+// of a line that is UTF-8 up to there included; in any other line each byte
+// is a character (an 8-bit character set).
 std::size_t CharacterColumn(std::string_view line, std::size_t index);
 
 }  // namespace assembler

@@ -37,8 +37,15 @@ TEST(TextTest, ShownLineHasABlankForItsEndMark) {
   EXPECT_EQ(WriteShownLine(written, ""), written);
 }
 
-// Columns as editors count them: a TAB is one character, a UTF-8 character
-// one however many bytes it has; a line that is no UTF-8 counts its bytes.
+// Columns as GNU's standard for diagnostics counts them: a TAB runs to the
+// next multiple of 8, a UTF-8 character is one column however many bytes it
+// has; a line that is no UTF-8 counts its bytes (and still its tab stops).
+std::string Euros(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "\xE2\x82\xAC";
+  return text;
+}
+
 TEST(TextTest, CharacterColumns) {
   struct Case {
     std::string line;
@@ -46,7 +53,17 @@ TEST(TextTest, CharacterColumns) {
     std::size_t column;
   } cases[] = {
       {"  NOP X\x11", 6, 7},
-      {"\tNOP X\x11", 5, 6},
+      {"\tNOP X\x11", 5, 13},
+      {"\tNOP X\x11", 0, 1},  // the TAB itself: where it starts
+      {"\t\tX\x11", 2, 17},
+      {"1234567\tX\x11", 8, 9},    // a TAB in the 8th column is one wide
+      {"12345678\tX\x11", 9, 17},  // in the 9th, eight
+      {"AB\tX", 3, 9},
+      {"'" + std::string(5, 'e') + "'\tX", 8, 9},
+      {"'" + Euros(5) + "'\tX", 18, 9},        // five UTF-8 characters before a TAB
+      {"\t'" + Euros(1) + "'\tX\x11", 7, 17},  // and one after
+      {"\tDB '\xE9',X\x11", 8, 16},            // Latin-1: bytes, and tab stops still
+      {"\tDB\t'\xE9'\tX", 8, 25},
       {"X\x11", 0, 1},
       {" DB 'h\xC3\xA9llo',300\x11", 16, 16},    // e acute is two bytes
       {" DB '\xE2\x82\xAC',X\x11", 11, 10},      // the euro sign is three

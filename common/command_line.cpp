@@ -15,7 +15,7 @@ namespace common {
 namespace {
 
 constexpr OptionHelp kInfoOptions[] = {
-    {.form = "--help", .text = "show this text and end"},
+    {.form = "--help", .text = "show this text and end (also -h)"},
     {.form = "--version", .text = "show the version and end"},
 };
 
@@ -53,7 +53,7 @@ std::string VersionText(std::string_view name) {
 InfoRequest FindInfoRequest(std::span<const std::string> words) {
   for (const std::string& word : words) {
     std::string upper = UpperCaseWord(word);
-    if (upper == "--HELP") return InfoRequest::kHelp;
+    if (upper == "--HELP" || upper == "-H") return InfoRequest::kHelp;
     if (upper == "--VERSION") return InfoRequest::kVersion;
   }
   return InfoRequest::kNone;
@@ -66,6 +66,15 @@ bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name
   std::string text = request == InfoRequest::kHelp ? usage : VersionText(name);
   FdConsole(STDOUT_FILENO).Write(text);
   return true;
+}
+
+std::string UnknownOptionMessage(std::string_view word) {
+  return "unknown option " + std::string(word) + " (see --help)";
+}
+
+std::string MissingValueMessage(std::string_view option, std::string_view what) {
+  if (option.ends_with('=')) option.remove_suffix(1);
+  return "option " + std::string(option) + " needs " + std::string(what) + " (see --help)";
 }
 
 std::vector<std::string> JoinOptionValues(std::span<const std::string> words,

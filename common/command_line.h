@@ -1,7 +1,7 @@
 #pragma once
 // What every program of the suite does with its command line before its own
-// options: --help and --version, and options that take their value in the
-// next word.
+// options: --help (also -h) and --version, options that take their value in
+// the next word, and the messages of words that are no option.
 
 #include <span>
 #include <string>
@@ -27,8 +27,8 @@ struct ProgramHelp {
 };
 
 // "usage: " with the name and synopsis, the summary, then one line per
-// option (its form in a column of its own, then its text), --help and
-// --version last.
+// option (its form in a column of its own, then its text), --help (also -h)
+// and --version last.
 std::string UsageText(const ProgramHelp& program, std::span<const OptionHelp> options);
 
 // The program's name, the suite and its version, as one line.
@@ -36,7 +36,8 @@ std::string VersionText(std::string_view name);
 
 enum class InfoRequest { kNone, kHelp, kVersion };
 
-// --help or --version among the words, in any case; the first one counts.
+// --help (or -h) or --version among the words, in any case; the first one
+// counts.
 InfoRequest FindInfoRequest(std::span<const std::string> words);
 
 // For words that ask for --help or --version: writes `usage` or the version
@@ -54,5 +55,19 @@ bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name
 // stays as it is.
 std::vector<std::string> JoinOptionValues(std::span<const std::string> words,
                                           std::string_view option);
+
+// The messages of a word that the program cannot take as an option. Each
+// names the word as the program shows it and points to the usage text; the
+// program shows the message as it shows its other errors and ends, before it
+// has opened or created anything.
+//
+// A word that begins with "-" and is none of the program's options:
+//   UnknownOptionMessage("-NOLSIT") is "unknown option -NOLSIT (see --help)".
+std::string UnknownOptionMessage(std::string_view word);
+// An option that needs a value and has none; `option` is named without a
+// trailing "=", `what` says what the value is:
+//   MissingValueMessage("-DEV=", "a device path") is
+//   "option -DEV needs a device path (see --help)".
+std::string MissingValueMessage(std::string_view option, std::string_view what);
 
 }  // namespace common

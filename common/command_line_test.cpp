@@ -18,7 +18,7 @@ TEST(CommandLine, UsageTextListsTheOptionsInAColumn) {
       "\n"
       "  -A         first\n"
       "  -LONGER=x  second\n"
-      "  --help     show this text and end\n"
+      "  --help     show this text and end (also -h)\n"
       "  --version  show the version and end\n");
 }
 
@@ -32,7 +32,9 @@ TEST(CommandLine, InfoRequests) {
       {{"--help"}, InfoRequest::kHelp},
       {{"demo", "--HELP"}, InfoRequest::kHelp},
       {{"--Version", "--help"}, InfoRequest::kVersion},
-      {{"-help", "help", "--helpx", "-version"}, InfoRequest::kNone},
+      {{"-h"}, InfoRequest::kHelp},
+      {{"demo", "-H", "--version"}, InfoRequest::kHelp},
+      {{"-help", "help", "--helpx", "-version", "-hx", "h", "--h"}, InfoRequest::kNone},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindInfoRequest(c.words), c.request) << testing::PrintToString(c.words);
@@ -44,6 +46,14 @@ TEST(CommandLine, VersionNamesTheProgramAndTheSuite) {
   EXPECT_EQ(text.rfind("quarbo (", 0), 0u) << text;
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line";
+}
+
+TEST(CommandLine, MessagesOfWordsThatAreNoOption) {
+  EXPECT_EQ(UnknownOptionMessage("-NOLSIT"), "unknown option -NOLSIT (see --help)");
+  EXPECT_EQ(MissingValueMessage("-DEV=", "a device path"),
+            "option -DEV needs a device path (see --help)");
+  EXPECT_EQ(MissingValueMessage("-DELAY", "a number of milliseconds"),
+            "option -DELAY needs a number of milliseconds (see --help)");
 }
 
 TEST(CommandLine, AnOptionAndItsValueInTwoWordsBecomeOne) {

@@ -93,6 +93,16 @@ std::string UpperCaseWord(std::string_view word) {
   return s;
 }
 
+std::string WithoutExtension(std::string_view name, std::string_view extension) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t last_part = slash == std::string_view::npos ? 0 : slash + 1;
+  if (name.size() - last_part <= extension.size() ||
+      !SameIgnoringCase(name.substr(name.size() - extension.size()), extension)) {
+    return std::string(name);
+  }
+  return std::string(name.substr(0, name.size() - extension.size()));
+}
+
 // The look-ups run once per file opened: cold, so that the optimiser leaves
 // them out of the programs' line loops.
 [[gnu::cold]] std::string FindExistingFile(FileSystem& files, const std::string& name) {

@@ -15,6 +15,12 @@ namespace common {
 // character stays as it is.
 std::string UpperCaseWord(std::string_view word);
 
+// `name` without the extension of its last part when that is `extension`
+// (".A51", with its dot) in any case, so that blink, blink.a51 and BLINK.A51
+// all name the base name of BLINK.A51; a last part that is nothing but the
+// extension keeps it, and any other name comes back whole.
+std::string WithoutExtension(std::string_view name, std::string_view extension);
+
 // The names are looked up in `files`.
 
 // The path of an existing file to open for reading: `name` itself when it

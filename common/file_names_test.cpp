@@ -19,6 +19,29 @@ TEST(FileNames, UpperCaseChangesOnlyLetters) {
   EXPECT_EQ(UpperCaseWord("\xe4z_9/x"), "\xe4Z_9/X");
 }
 
+TEST(FileNames, AnExtensionOfAnyCaseIsTakenOff) {
+  struct Case {
+    const char* name;
+    const char* base;
+  } cases[] = {
+      {"blink", "blink"},
+      {"blink.a51", "blink"},
+      {"BLINK.A51", "BLINK"},
+      {"Blink.A51", "Blink"},
+      {"dir.a51/blink", "dir.a51/blink"},
+      {"dir/blink.A51", "dir/blink"},
+      {"blink.a51.a51", "blink.a51"},
+      {"blink.a5", "blink.a5"},
+      {"blinka51", "blinka51"},
+      {".a51", ".a51"},
+      {"dir/.A51", "dir/.A51"},
+      {"a.a51", "a"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutExtension(c.name, ".A51"), c.base) << c.name;
+  EXPECT_EQ(WithoutExtension("prog.Hex", ".HEX"), "prog");
+}
+
 TEST(FileNames, ExistingFilesAreFoundInAnyCase) {
   MemoryFileSystem files;
   files.WriteFile("dir/demo.a51", "");

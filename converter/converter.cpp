@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "common/hex_text.h"
 #include "common/plain_record.h"
+#include "common/program_stop.h"
 
 namespace converter {
 namespace {
@@ -40,13 +41,18 @@ void ConvertRecord(Converter& cv, const std::string& line) {
 std::string UsageText() {
   return common::UsageText(
       {.name = "bin",
-       .synopsis = "name",
+       .synopsis = "name[.HEX]",
        .summary = "Converts the plain-format hex file name.HEX into the binary image name.BIN."},
       {});
 }
 
 void ParseArgument(Options& options, std::string_view word) {
-  options.BaseName = common::UpperCaseWord(word);
+  const std::string upper = common::UpperCaseWord(word);
+  // bin has no options of its own (--help and --version are answered
+  // before): a word that begins with "-" is a mistake, not a name, and a file
+  // of such a name is reached as ./-NAME.
+  if (upper.starts_with('-')) throw common::ProgramStop(1, common::UnknownOptionMessage(upper));
+  options.BaseName = common::WithoutExtension(upper, ".HEX");
 }
 
 void ParseCommandLine(Options& options, const Devices& devices,

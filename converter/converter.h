@@ -25,7 +25,8 @@ struct Devices {
   common::FileSystem* files = nullptr;
 };
 
-// The command line: the last word, upper-cased, names NAME.HEX and NAME.BIN.
+// The command line: the last word, upper-cased and without ".HEX" if it has
+// it, names NAME.HEX and NAME.BIN.
 struct Options {
   std::string BaseName;
 };
@@ -59,6 +60,8 @@ struct Converter {
 // The text of --help: bin has no options of its own.
 std::string UsageText();
 
+// A word that begins with "-" ends the run before anything is opened: a
+// ProgramStop with exit code 1 and "unknown option -WORD (see --help)".
 void ParseArgument(Options& options, std::string_view word);
 // Every word in turn, then the line that names the conversion.
 void ParseCommandLine(Options& options, const Devices& devices,

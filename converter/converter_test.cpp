@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "common/file_names.h"
 #include "common/hex_text.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
@@ -20,8 +21,11 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
   } cases[] = {
       {{"prog"}, "PROG"},
       {{"a", "b"}, "B"},
-      {{"-intel"}, "-INTEL"},
+      {{"prog.hex"}, "PROG"},
+      {{"Prog.Hex"}, "PROG"},
+      {{"./-prog.hex"}, "./-PROG"},
       {{"dir/Prog.x"}, "DIR/PROG.X"},
+      {{"a_hex_file_of_forty_characters_in_a_name"}, "A_HEX_FILE_OF_FORTY_CHARACTERS_IN_A_NAME"},
   };
   for (const Case& c : cases) {
     common::StringConsole console;
@@ -29,6 +33,22 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
     ParseCommandLine(options, {.console = &console}, c.words);
     EXPECT_EQ(options.BaseName, c.base_name);
     EXPECT_EQ(console.Text(), "conversion of [[" + c.base_name + "]]\n");
+  }
+}
+
+// bin has no options: a word that begins with "-" stops it before anything
+// is shown or opened.
+TEST(ParseCommandLine, AWordThatBeginsWithADashIsAnUnknownOption) {
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"-intel", "prog"}, {"prog", "-h"}, {"prog", "-"}}) {
+    common::StringConsole console;
+    Options options;
+    common::ProgramStop stop =
+        testing_support::StopOf([&] { ParseCommandLine(options, {.console = &console}, words); });
+    EXPECT_EQ(stop.ExitCode(), 1);
+    const std::string word = words[0] == "prog" ? words[1] : words[0];
+    EXPECT_EQ(stop.Message(), "unknown option " + common::UpperCaseWord(word) + " (see --help)");
+    EXPECT_EQ(console.Text(), "");
   }
 }
 

@@ -8,8 +8,10 @@
 #include "common/file_system.h"
 #include "common/program_stop.h"
 #include "converter/converter.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardDescriptors()) return 1;
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     if (common::AnswerInfoRequest(words, "bin", converter::UsageText())) return 0;

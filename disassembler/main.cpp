@@ -8,8 +8,10 @@
 #include "common/program_stop.h"
 #include "disassembler/driver.h"
 #include "disassembler/options.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardDescriptors()) return 1;
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     if (common::AnswerInfoRequest(words, "qdis", disassembler::UsageText())) return 0;

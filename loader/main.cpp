@@ -10,8 +10,10 @@
 #include "loader/driver.h"
 #include "loader/environment.h"
 #include "loader/options.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardDescriptors()) return 1;
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     if (common::AnswerInfoRequest(words, "simload", loader::UsageText())) return 0;

@@ -12,6 +12,7 @@
 #include "common/file_system.h"
 #include "common/program_stop.h"
 #include "platform/port_list.h"
+#include "platform/standard_descriptors.h"
 #include "terminal/linux_devices.h"
 #include "terminal/options.h"
 #include "terminal/port_listing.h"
@@ -45,6 +46,7 @@ int ReportStop(std::optional<Machine>& machine, const common::ProgramStop& stop)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardDescriptors()) return 1;
   std::vector<std::string> words = terminal::CommandWords({argv + 1, argv + argc});
   std::optional<Machine> machine;
   try {

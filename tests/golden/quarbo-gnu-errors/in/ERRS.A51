@@ -1,5 +1,5 @@
-; Errors for -GNU: each column where the marker's dots end, a TAB and a
-; UTF-8 character counting one each.
+; Errors for -GNU: each column where the marker's dots end, a TAB running
+; to the next tab stop of 8, a UTF-8 character counting one.
 	ORG	0
 START:	MOV	A,#1
   NOP X

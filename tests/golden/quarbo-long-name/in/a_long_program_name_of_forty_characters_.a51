@@ -1,0 +1,3 @@
+; a source whose name has forty characters
+START:	SJMP	START
+	END
