@@ -22,6 +22,15 @@
 
 namespace common {
 
+// The value of a hexadecimal digit of a record, "0" to "9", "A" to "F" or
+// "a" to "f" (other tools write lower case); -1 for any other character.
+inline int RecordDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const char upper = static_cast<char>(c & ~0x20);
+  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
+  return -1;
+}
+
 // The line read with one blank appended, unless it already holds the maximum
 // of 255 characters.
 std::string AppendBlank(std::string_view line);

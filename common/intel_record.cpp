@@ -1,40 +1,32 @@
 #include "common/intel_record.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/hex_text.h"
 
 namespace common {
 namespace {
 
-// What each character counts as a digit of a field: "0" to "9" 0 to 9,
-// every other character its code minus 55.
-constexpr std::array<std::int16_t, 256> BuildFieldDigits() {
-  std::array<std::int16_t, 256> digits{};
-  for (int code = 0; code < 256; ++code) {
-    digits[code] = static_cast<std::int16_t>(code >= '0' && code <= '9' ? code - '0' : code - 55);
-  }
-  return digits;
-}
-
-constexpr std::array<std::int16_t, 256> kFieldDigit = BuildFieldDigits();
-
 // The value of the `n` characters at `at`, which the caller has found to be
-// within the line.
-std::uint16_t FieldValue(const char* at, int n) {
-  std::uint16_t value = 0;
+// within the line; -1 when one of them is no hexadecimal digit.
+int FieldValue(const char* at, int n) {
+  int value = 0;
+  int others = 0;  // below 0 once a character is no digit
   for (int i = 0; i < n; ++i) {
-    value = static_cast<std::uint16_t>(value * 16 + kFieldDigit[static_cast<unsigned char>(at[i])]);
+    const int digit = RecordDigitValue(at[i]);
+    others |= digit;
+    value = value * 16 + (digit & 0x0F);
   }
-  return value;
+  return others < 0 ? -1 : value;
 }
 
 }  // namespace
 
 bool ScanHexField(std::string_view line, std::size_t& cursor, int n, std::uint16_t& value) {
   if (cursor > line.size() || line.size() - cursor < static_cast<std::size_t>(n)) return false;
-  value = FieldValue(line.data() + cursor, n);
+  const int field = FieldValue(line.data() + cursor, n);
+  if (field < 0) return false;
+  value = static_cast<std::uint16_t>(field);
   cursor += static_cast<std::size_t>(n);
   return true;
 }
@@ -59,16 +51,19 @@ ParsedRecord ReadIntelRecord(std::string_view line) {
   sum.Add(count);
   sum.Add(type);
   // The data bytes the line holds, up to the count (and the room of the
-  // record); a line that holds fewer ends here, with those it holds.
+  // record); a line that holds fewer, or a character that is no digit, ends
+  // the record there, with the bytes before it.
   const std::size_t held =
       std::min({std::size_t{count}, (fields.size() - cursor) / 2, record.data.size()});
-  for (std::size_t i = 0; i < held; ++i, cursor += 2) {
-    const std::uint16_t value = FieldValue(fields.data() + cursor, 2);
-    sum.Add(value);
-    record.data[i] = static_cast<std::uint8_t>(value);
+  std::size_t read = 0;
+  for (; read < held; ++read, cursor += 2) {
+    const int value = FieldValue(fields.data() + cursor, 2);
+    if (value < 0) break;
+    sum.Add(static_cast<std::uint16_t>(value));
+    record.data[read] = static_cast<std::uint8_t>(value);
   }
-  record.count = static_cast<std::uint16_t>(held);
-  if (held < count) return record;
+  record.count = static_cast<std::uint16_t>(read);
+  if (read < count) return record;
   std::uint16_t checksum;
   if (!ScanHexField(fields, cursor, 2, checksum)) return record;
   sum.Add(checksum);

@@ -22,17 +22,16 @@ namespace common {
 inline constexpr std::string_view kIntelEndRecord = ":00000001FF";
 
 // Reads a field of `n` characters at `cursor` (0-based) as hexadecimal digits
-// and advances the cursor past it. The characters are not checked: "0" to "9"
-// count 0 to 9 and every other character its code minus 55 ("A" to "F" give
-// 10 to 15, "a" gives 42), in 16 bits; the record's checksum test catches
-// such a field. False, with nothing read, when the field does not fit into
-// the line.
+// of either case and advances the cursor past it. False, with nothing read,
+// when the field does not fit into the line or holds a character that is no
+// hexadecimal digit: such a record is a format error, never a wrong byte.
 bool ScanHexField(std::string_view line, std::size_t& cursor, int n, std::uint16_t& value);
 
 // Parses one Intel HEX line (blank appended, as for the plain format), of
 // any record type: the data bytes and the checksum of every record are read.
 // A line whose fields end before the record does (the appended blank is no
-// field character) is a format error.
+// field character), or whose fields hold a character that is no hexadecimal
+// digit, is a format error.
 ParsedRecord ReadIntelRecord(std::string_view line);
 
 // Parses one line and stores the bytes of a data record at its address

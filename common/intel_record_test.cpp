@@ -7,7 +7,7 @@
 namespace common {
 namespace {
 
-TEST(ScanHexField, TakesExactlyNCharactersUnchecked) {
+TEST(ScanHexField, TakesExactlyNDigitsOfEitherCase) {
   struct Case {
     std::string_view text;
     int n;
@@ -16,9 +16,10 @@ TEST(ScanHexField, TakesExactlyNCharactersUnchecked) {
     // clang-format off
   } cases[] = {
       {"03", 2, true, 0x03},    {"0100", 4, true, 0x0100}, {"FF", 2, true, 0xFF},
-      {"0a", 2, true, 0x2A},    {"a0", 2, true, 0x2A0},    {"G1", 2, true, 0x101},
+      {"0a", 2, true, 0x0A},    {"fF", 2, true, 0xFF},     {"a0bC", 4, true, 0xA0BC},
       {"12345", 4, true, 0x1234}, {"1", 2, false, 0},      {"", 2, false, 0},
-      {"  ", 2, true, static_cast<std::uint16_t>((32 - 55) * 16 + (32 - 55))},
+      {"G1", 2, false, 0},      {"1G", 2, false, 0},       {"  ", 2, false, 0},
+      {"0g", 2, false, 0},      {"1:", 2, false, 0},       {"/0", 2, false, 0},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -59,8 +60,16 @@ TEST(ParseIntelRecord, Cases) {
       {"other types are skipped unchecked", ":0200000412345678", 0, RecordStatus::kOk, true, 0, {}},
       {"wrong checksum keeps the bytes", ":020100000102FB", 0, RecordStatus::kChecksumError, true,
        0x100, {{0x100, 0x01}, {0x101, 0x02}}},
-      {"lower-case digit is a checksum error", ":020100000a02FB", 0, RecordStatus::kChecksumError,
-       true, 0x100, {{0x100, 0x2A}, {0x101, 0x02}}},
+      {"lower-case digits", ":0201a10000fe5e", 0, RecordStatus::kOk, true, 0x01A1,
+       {{0x01A1, 0x00}, {0x01A2, 0xFE}}},
+      {"a data field that is no number", ":010100000GEE", 0, RecordStatus::kFormatError, true,
+       0x100, {}},
+      {"a byte after one that is no number", ":0201000001G0EE", 0, RecordStatus::kFormatError,
+       true, 0x100, {{0x100, 0x01}}},
+      {"a checksum that is no number", ":0101000001 G", 0, RecordStatus::kFormatError, true,
+       0x100, {{0x100, 0x01}}},
+      {"a count that is no number", ":0G0100000102FA", 0, RecordStatus::kFormatError, false, 0,
+       {}},
       {"text after the checksum is ignored", ":020100000102FAxyz", 0, RecordStatus::kOk, true,
        0x100, {{0x100, 0x01}, {0x101, 0x02}}},
       {"no colon", "03000000020030CB", 0, RecordStatus::kFormatError, false, 0, {}},

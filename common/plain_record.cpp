@@ -15,7 +15,7 @@ bool At(std::string_view line, std::size_t cursor, char c) {
 std::uint16_t ScanHex(std::string_view line, std::size_t& cursor) {
   std::uint16_t value = 0;
   while (cursor < line.size()) {
-    int digit = HexDigitValue(line[cursor]);
+    int digit = RecordDigitValue(line[cursor]);
     if (digit < 0) break;
     value = static_cast<std::uint16_t>(value * 16 + digit);
     ++cursor;

@@ -21,8 +21,8 @@
 
 namespace common {
 
-// Reads upper-case hexadecimal digits at `cursor` (0-based) and leaves the
-// cursor on the first other character (or at the end of the line). Of a
+// Reads hexadecimal digits of either case at `cursor` (0-based) and leaves
+// the cursor on the first other character (or at the end of the line). Of a
 // longer run of digits only the last four count; without a digit the value is
 // 0 and the cursor stays.
 std::uint16_t ScanHex(std::string_view line, std::size_t& cursor);

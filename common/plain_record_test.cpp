@@ -7,7 +7,7 @@
 namespace common {
 namespace {
 
-TEST(ScanHex, ReadsUpperCaseDigitsAndKeepsTheLastFour) {
+TEST(ScanHex, ReadsDigitsOfEitherCaseAndKeepsTheLastFour) {
   struct Case {
     std::string_view text;
     std::size_t start;
@@ -16,7 +16,8 @@ TEST(ScanHex, ReadsUpperCaseDigitsAndKeepsTheLastFour) {
     // clang-format off
   } cases[] = {
       {"03 0000:", 0, 0x03, 2},   {"03 0000:", 3, 0x0000, 7}, {"12345 ", 0, 0x2345, 5},
-      {"ABCDEF", 0, 0xCDEF, 6},   {"0a", 0, 0x0, 1},          {"a1", 0, 0, 0},
+      {"ABCDEF", 0, 0xCDEF, 6},   {"0a", 0, 0x0A, 2},         {"a1", 0, 0xA1, 2},
+      {"abcdef", 0, 0xCDEF, 6},   {"0g", 0, 0, 1},            {"G1", 0, 0, 0},
       {" 12", 0, 0, 0},           {"", 0, 0, 0},              {"12", 2, 0, 2},
       {"FFFF", 0, 0xFFFF, 4},     {"9G", 0, 9, 1},
   };
@@ -76,8 +77,10 @@ TEST(ParsePlainRecord, Cases) {
       {"empty item between two blanks", "03 0000:02  30 0032", 0, kOk, true, 0,
        {{0, 0x02}, {1, 0x00}, {2, 0x30}}, 2},
       {"three-digit item", "01 0000:123 0123", 0, kOk, true, 0, {{0, 0x23}}, 0},
-      {"lower-case count", "0a 0000:00", 0, kFormat, false, 0, {}, 0},
-      {"lower-case data", "02 0000:0a 00 000A", 0, kFormat, true, 0, {}, 0},
+      {"lower-case digits", "02 7ffe:0a fe 0108", 0, kOk, true, 0x7FFE,
+       {{0x7FFE, 0x0A}, {0x7FFF, 0xFE}}, 0x7FFF},
+      {"a data item that is no number", "02 0000:0G 00 0000", 0, kFormat, true, 0, {}, 0},
+      {"a count that is no number", "0G 0000:00 0000", 0, kFormat, false, 0, {}, 0},
       {"two blanks after the count", "03  0000:02 00 30 0032", 0, kFormat, false, 0, {}, 0},
       {"no colon", "03 0000 02 00 30 0032", 0, kFormat, false, 0, {}, 0},
       {"no blank after a data item", "02 0000:01,02 0003", 0, kFormat, true, 0, {}, 0},

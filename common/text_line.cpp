@@ -79,7 +79,7 @@ std::size_t TextReader::RunEnd() {
   return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) : end;
 }
 
-bool TextReader::ReadLine(char* line, std::size_t& length) {
+bool TextReader::ReadLine(char* line, std::size_t capacity, std::size_t& length) {
   if (ended_) return false;
   // A line that ended with the last byte read so far, a CR, was delivered
   // without waiting for what follows it (a terminal or a pipe may send that
@@ -102,7 +102,7 @@ bool TextReader::ReadLine(char* line, std::size_t& length) {
     const std::size_t start = pos_;
     const std::size_t end = RunEnd();
     const std::size_t run = end - start;
-    const std::size_t take = std::min(run, kMaxLineLength - kept);
+    const std::size_t take = std::min(run, capacity - kept);
     std::memcpy(line + kept, buffer_.get() + start, take);
     kept += take;
     cut = cut || take < run;

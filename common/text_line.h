@@ -42,9 +42,12 @@ class TextReader {
   bool ReadLine(std::string& line);
   // The same into a buffer of at least kMaxLineLength characters, with no
   // copy in between; `length` receives the number of characters kept.
-  bool ReadLine(char* line, std::size_t& length);
+  bool ReadLine(char* line, std::size_t& length) { return ReadLine(line, kMaxLineLength, length); }
+  // The same with a line limit of `capacity` characters instead, for a
+  // reader whose records may be longer than a line of text.
+  bool ReadLine(char* line, std::size_t capacity, std::size_t& length);
 
-  // True when the last line read was longer than kMaxLineLength and was cut.
+  // True when the last line read was longer than the limit and was cut.
   bool LastLineCut() const { return last_cut_; }
 
  private:

@@ -89,6 +89,24 @@ TEST(TextReader, LongLinesKeepTheFirst255Characters) {
   }
 }
 
+// A reader of longer records asks for a limit of its own.
+TEST(TextReader, ALimitOfTheCallersOwn) {
+  testing_support::MemoryFileSystem files;
+  files.WriteFile("f", std::string(521, 'x') + "\n" + std::string(522, 'y') + "\nNEXT\n");
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(files, "f"));
+  char line[521];
+  std::size_t length = 0;
+  ASSERT_TRUE(reader.ReadLine(line, sizeof line, length));
+  EXPECT_EQ(std::string(line, length), std::string(521, 'x'));
+  EXPECT_FALSE(reader.LastLineCut());
+  ASSERT_TRUE(reader.ReadLine(line, sizeof line, length));
+  EXPECT_EQ(std::string(line, length), std::string(521, 'y'));
+  EXPECT_TRUE(reader.LastLineCut());
+  ASSERT_TRUE(reader.ReadLine(line, sizeof line, length));
+  EXPECT_EQ(std::string(line, length), "NEXT");
+}
+
 TEST(TextReader, LinesAcrossBufferBoundaries) {
   for (std::string end : {"\r\n", "\r", "\n"}) {
     std::string bytes;

@@ -66,15 +66,16 @@ constexpr std::array<std::int8_t, 256> BuildTargetOperands() {
 
 constexpr std::array<std::int8_t, 256> kTargetOperand = BuildTargetOperands();
 
-// The map entry of the instruction at `address`, or nullptr where the image
-// holds no whole instruction.
-const common::isa::OpcodeEntry* WholeInstruction(const Image& image, std::size_t address) {
-  if (!image.present[address]) return nullptr;
+// The map entry of the instruction at `address`, or nullptr where the bytes
+// of `usable` hold no whole instruction.
+const common::isa::OpcodeEntry* WholeInstruction(const Image& image, const AddressSet& usable,
+                                                 std::size_t address) {
+  if (!usable[address]) return nullptr;
   const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[image.bytes[address]];
   if (!entry.Defined()) return nullptr;
   if (address + entry.length > kAddressSpace) return nullptr;
   for (int i = 1; i < entry.length; ++i) {
-    if (!image.present[address + i]) return nullptr;
+    if (!usable[address + i]) return nullptr;
   }
   return &entry;
 }
@@ -105,7 +106,7 @@ std::uint16_t ValueOf(const OperandPlan& p, const std::uint8_t* bytes, std::uint
 }  // namespace
 
 bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
-  const common::isa::OpcodeEntry* entry = WholeInstruction(image, address);
+  const common::isa::OpcodeEntry* entry = WholeInstruction(image, image.present, address);
   if (entry == nullptr) return false;
   d.instruction = &entry->Of();
   d.length = entry->length;
@@ -123,7 +124,11 @@ bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
 }
 
 bool DecodeStep(const Image& image, std::uint16_t address, Step& step) {
-  const common::isa::OpcodeEntry* entry = WholeInstruction(image, address);
+  return DecodeStep(image, image.present, address, step);
+}
+
+bool DecodeStep(const Image& image, const AddressSet& usable, std::uint16_t address, Step& step) {
+  const common::isa::OpcodeEntry* entry = WholeInstruction(image, usable, address);
   if (entry == nullptr) return false;
   step.length = entry->length;
   step.flow = entry->Of().flow;

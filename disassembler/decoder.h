@@ -43,5 +43,8 @@ struct Step {
   std::optional<std::uint16_t> target;
 };
 bool DecodeStep(const Image& image, std::uint16_t address, Step& step);
+// The same where only the bytes of `usable` may be code: the image's bytes
+// without those known to be data.
+bool DecodeStep(const Image& image, const AddressSet& usable, std::uint16_t address, Step& step);
 
 }  // namespace disassembler

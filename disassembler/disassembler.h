@@ -1,14 +1,18 @@
 #pragma once
 // The whole state of one run of the disassembler, in the parts its steps
-// work on: the command line, the input image, the code found in it, and the
-// plan of the source. Tests make a fresh one for each case.
+// work on: the command line, the input image and control file, what the
+// analysis found in the image, and the plan of the source. Tests make a
+// fresh one for each case.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/file_system.h"
+#include "disassembler/control_file.h"
+#include "disassembler/findings.h"
 #include "disassembler/image.h"
 #include "disassembler/image_reader.h"
 #include "disassembler/layout.h"
@@ -18,12 +22,10 @@ namespace disassembler {
 struct Options {
   std::string InputName;                   // the file word, upper-cased
   std::vector<std::uint16_t> EntryPoints;  // from -E=, in the order given
+  std::optional<std::uint16_t> Origin;     // -ORG=: the vector table, and where a BIN is loaded
+  std::vector<std::uint16_t> Vectors;      // -VEC=: more vectors, from the vector table's start
+  std::string ControlFile;                 // -CTL=, upper-cased; else NAME.CTL when there
   bool SfrNames = true;                    // false with -NOSFR
-};
-
-struct Analysis {
-  std::vector<std::uint16_t> Entries;  // where code was followed from
-  AddressSet Code;                     // the first byte of each instruction reached
 };
 
 struct Disassembler {
@@ -35,7 +37,8 @@ struct Disassembler {
 
   Options options;
   Input input;
-  Analysis analysis;
+  Control control;
+  Findings analysis;
   Layout layout;
 };
 

@@ -61,25 +61,5 @@ TEST(FollowCode, WhereTheFlowGoesAndWhereItEnds) {
   }
 }
 
-TEST(EntryPoints, ResetTheVectorsThatBeginWithAJumpAndTheGivenOnes) {
-  auto image =
-      ImageOf(0, {0x02, 0x00, 0x30,                                  // 0000
-                  0x02, 0x01, 0x00,                                  // 0003: LJMP
-                  0,    0,    0,    0, 0,                            //
-                  0x21, 0x00,                                        // 000B: AJMP
-                  0,    0,    0,    0, 0, 0,                         //
-                  0x80, 0xFE,                                        // 0013: SJMP
-                  0,    0,    0,    0, 0, 0,                         //
-                  0x32,                                              // 001B: RETI, no jump
-                  0,    0,    0,    0, 0, 0, 0, 0x12, 0x01, 0x00});  // 0023: LCALL, no jump
-  EXPECT_EQ(EntryPoints(*image, {}), (std::vector<std::uint16_t>{0x0000, 0x0003, 0x000B, 0x0013}));
-  // Given ones follow, without repeats and without addresses the image lacks.
-  EXPECT_EQ(EntryPoints(*image, std::vector<std::uint16_t>{0x001B, 0x0003, 0x9000, 0x001B}),
-            (std::vector<std::uint16_t>{0x0000, 0x0003, 0x000B, 0x0013, 0x001B}));
-  // Without a byte at 0000 there is no reset entry.
-  auto high = ImageOf(0x0100, {0x22});
-  EXPECT_TRUE(EntryPoints(*high, {}).empty());
-}
-
 }  // namespace
 }  // namespace disassembler

@@ -22,6 +22,7 @@ class AddressSet {
     return (words_[address / 64] >> (address % 64)) & 1;
   }
   void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
+  void reset(std::size_t address) { words_[address / 64] &= ~(std::uint64_t{1} << (address % 64)); }
   // Sets the flags of the addresses from `from` up to (not including) `to`,
   // a word of them at a time.
   void SetRange(std::size_t from, std::size_t to) {
@@ -34,6 +35,10 @@ class AddressSet {
     }
   }
   bool none() const { return NextSet(0) == kAddressSpace; }
+  AddressSet& operator|=(const AddressSet& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+    return *this;
+  }
   bool all() const {
     for (std::uint64_t w : words_) {
       if (w != ~std::uint64_t{0}) return false;

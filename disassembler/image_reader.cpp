@@ -16,20 +16,6 @@
 namespace disassembler {
 namespace {
 
-// Upper-cases the hexadecimal digits of `text` in place; false when it
-// holds a character that is no digit. The loop neither looks anything up
-// nor ends early, so that the compiler can take many characters at a time.
-bool UpperCaseDigits(std::span<char> text) {
-  unsigned char others = 0;  // not 0 once a character is no digit
-  for (char& c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    const auto upper = static_cast<unsigned char>(u >= 'a' && u <= 'f' ? u - ('a' - 'A') : u);
-    others |= !((upper >= '0' && upper <= '9') || (upper >= 'A' && upper <= 'F'));
-    c = static_cast<char>(upper);
-  }
-  return others == 0;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimEnd(std::string_view line) {
@@ -58,39 +44,43 @@ bool Fail(std::string& error, std::string message) {
   return false;
 }
 
-// A binary image: every byte of the file, from address 0000 on.
-bool ReadBinary(common::ByteSource& file, const std::string& name, Image& image,
-                std::string& error) {
+// A binary image: every byte of the file, from address `origin` on.
+bool ReadBinary(common::ByteSource& file, const std::string& name, std::uint16_t origin,
+                Image& image, std::string& error) {
+  const std::size_t room = kAddressSpace - origin;
   std::size_t size = 0;
   for (;;) {
     char extra;
     int failure = 0;
-    std::ptrdiff_t n = size < kAddressSpace
-                           ? file.Read(reinterpret_cast<char*>(image.bytes.data()) + size,
-                                       kAddressSpace - size, failure)
+    std::ptrdiff_t n = size < room
+                           ? file.Read(reinterpret_cast<char*>(image.bytes.data()) + origin + size,
+                                       room - size, failure)
                            : file.Read(&extra, 1, failure);
     if (n < 0) common::IoErrorStop(name, failure);
     if (n == 0) break;
-    if (size >= kAddressSpace) return Fail(error, name + ": larger than 64 KiB");
+    if (size >= room) {
+      if (origin == 0) return Fail(error, name + ": larger than 64 KiB");
+      return Fail(error, name + ": larger than the " + std::to_string(room) + " bytes from " +
+                             common::HexWord(origin) + " to FFFF");
+    }
     size += static_cast<std::size_t>(n);
   }
-  image.present.SetRange(0, size);
+  image.present.SetRange(origin, origin + size);
   return true;
 }
 
 bool ReadHex(common::TextReader& reader, const std::string& name, Input& input,
              std::string& error) {
   HexLoader loader;
-  std::string line;
+  // Lines as long as an Intel record of 255 bytes; the plain format keeps
+  // the line limit of text files.
+  char line[kLongestIntelLine];
+  std::size_t length = 0;
   std::size_t number = 0;
-  while (!loader.Ended() && reader.ReadLine(line)) {
+  while (!loader.Ended() && reader.ReadLine(line, sizeof line, length)) {
     ++number;
     std::string message;
-    if (reader.LastLineCut()) {
-      message = "line longer than 255 characters";
-    } else if (loader.Line(line, input.Bytes, message)) {
-      continue;
-    }
+    if (loader.Line({line, length}, input.Bytes, message, reader.LastLineCut())) continue;
     return Fail(error, name + ":" + std::to_string(number) + ": " + message);
   }
   input.Format = loader.Format();
@@ -107,15 +97,15 @@ bool CannotOpen(const std::string& name, int failure, std::string& error) {
 }
 
 // Opens a binary image and reads it.
-bool OpenBinary(common::FileSystem& files, const std::string& name, Input& input,
-                std::string& error, int& failure) {
+bool OpenBinary(common::FileSystem& files, const std::string& name, std::uint16_t origin,
+                Input& input, std::string& error, int& failure) {
   failure = 0;
   std::unique_ptr<common::ByteSource> file =
       files.OpenForReading(common::FindExistingFile(files, name), failure);
   if (!file) return CannotOpen(name, failure, error);
   input.FileName = name;
   input.Format = InputFormat::kBinary;
-  return ReadBinary(*file, name, input.Bytes, error);
+  return ReadBinary(*file, name, origin, input.Bytes, error);
 }
 
 // Opens a hex file and reads it.
@@ -144,12 +134,18 @@ const char* FormatName(InputFormat format) {
   return "";
 }
 
-bool HexLoader::Line(std::string_view line, Image& image, std::string& error) {
+bool HexLoader::Line(std::string_view line, Image& image, std::string& error, bool cut) {
+  const std::size_t length = line.size();
   line = TrimEnd(line);
   if (line.empty()) return true;  // a blank line holds no record
   if (!format_known_) {
     format_known_ = true;
     format_ = line[0] == ':' ? InputFormat::kIntelHex : InputFormat::kPlainHex;
+  }
+  const std::size_t longest =
+      format_ == InputFormat::kIntelHex ? kLongestIntelLine : common::kMaxLineLength;
+  if (cut || length > longest) {
+    return Fail(error, "line longer than " + std::to_string(longest) + " characters");
   }
   return format_ == InputFormat::kIntelHex ? IntelLine(line, image, error)
                                            : PlainLine(line, image, error);
@@ -166,11 +162,9 @@ bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& erro
 }
 
 bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
-  // Digits of either case, and nothing but digits after the colon.
-  record_.assign(line);
-  if (!UpperCaseDigits(std::span(record_).subspan(1))) return Fail(error, "bad record");
-  common::AppendBlankTo(record_);
-  const common::ParsedRecord r = common::ReadIntelRecord(record_);
+  // The shared parser takes digits of either case and refuses any other
+  // character in a field; text after the checksum is refused here.
+  const common::ParsedRecord r = common::ReadIntelRecord(line);
   if (r.status == common::RecordStatus::kFormatError ||
       line.size() != 11 + 2 * std::size_t{r.count}) {
     return Fail(error, "bad record");
@@ -196,13 +190,13 @@ bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& erro
   }
 }
 
-bool ReadInput(common::FileSystem& files, const std::string& name, Input& input,
-               std::string& error) {
+bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error,
+               std::uint16_t origin) {
   int failure = 0;
-  if (name.ends_with(".BIN")) return OpenBinary(files, name, input, error, failure);
+  if (name.ends_with(".BIN")) return OpenBinary(files, name, origin, input, error, failure);
   if (name.ends_with(".HEX")) return OpenHex(files, name, input, error, failure);
   bool ok = OpenHex(files, name + ".HEX", input, error, failure);
-  if (Missing(failure)) ok = OpenBinary(files, name + ".BIN", input, error, failure);
+  if (Missing(failure)) ok = OpenBinary(files, name + ".BIN", origin, input, error, failure);
   if (Missing(failure)) ok = OpenHex(files, name, input, error, failure);
   if (Missing(failure)) error = "no file " + name + ".HEX, " + name + ".BIN or " + name;
   return ok;

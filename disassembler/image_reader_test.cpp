@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hex_text.h"
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
 
@@ -57,6 +58,11 @@ TEST(HexLoader, RecordsOfBothFormats) {
        "record type 03 not taken (only 00, 01, 02 and 04)"},
       {"an Intel checksum error", {":0100000011EF"}, InputFormat::kIntelHex, {}, "checksum error"},
       {"a character that is no digit", {":01000000G1EE"}, InputFormat::kIntelHex, {}, "bad record"},
+      {"a blank inside a record", {":01000000 11EE"}, InputFormat::kIntelHex, {}, "bad record"},
+      {"lower-case digits in every field", {":02ff00000aBc39"}, InputFormat::kIntelHex,
+       {{0xFF00, 0x0A}, {0xFF01, 0xBC}}},
+      {"plain lower-case digits", {"02 ff00:0a bC 00c6"}, InputFormat::kPlainHex,
+       {{0xFF00, 0x0A}, {0xFF01, 0xBC}}},
       {"text after the checksum", {":0100000011EE00"}, InputFormat::kIntelHex, {}, "bad record"},
       {"a record cut short", {":01000000"}, InputFormat::kIntelHex, {}, "bad record"},
       {"an extended address of three bytes", {":03000004000000F9"}, InputFormat::kIntelHex, {},
@@ -143,6 +149,41 @@ TEST_F(ReadInputTest, WhatCannotBeRead) {
     EXPECT_FALSE(Read(c.word)) << c.word;
     EXPECT_EQ(error_, c.error);
   }
+}
+
+// An Intel record of n data bytes at `address`, all of them `value`.
+std::string IntelRecord(std::size_t n, std::uint16_t address, std::uint8_t value) {
+  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(n),
+                                     static_cast<std::uint8_t>(address >> 8),
+                                     static_cast<std::uint8_t>(address), 0};
+  bytes.insert(bytes.end(), n, value);
+  unsigned sum = 0;
+  for (std::uint8_t b : bytes) sum += b;
+  bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+  std::string line = ":";
+  for (std::uint8_t b : bytes) line += common::HexByte(b);
+  return line;
+}
+
+// Intel HEX allows 255 data bytes a record, which makes a line of 521
+// characters; the plain format's lines, like every text line, hold 255.
+TEST_F(ReadInputTest, LongRecords) {
+  files_.WriteFile("FULL.HEX", IntelRecord(255, 0x1000, 0x5A) + "\r\n" +
+                                   IntelRecord(123, 0x2000, 0xA5) + "\r\n:00000001FF\r\n");
+  files_.WriteFile("LONGER.HEX", IntelRecord(255, 0x1000, 0x5A) + "00\r\n");
+  files_.WriteFile("BLANKS.HEX", IntelRecord(255, 0x1000, 0x5A) + "  \r\n");
+  files_.WriteFile("PLAIN.HEX", "01 0000:05" + std::string(246, ' ') + "0005\r\n");
+  ASSERT_TRUE(Read("FULL")) << error_;
+  std::map<std::uint32_t, std::uint8_t> bytes;
+  for (std::uint32_t a = 0x1000; a < 0x10FF; ++a) bytes[a] = 0x5A;
+  for (std::uint32_t a = 0x2000; a < 0x207B; ++a) bytes[a] = 0xA5;
+  EXPECT_EQ(BytesOf(input_->Bytes), bytes);
+  EXPECT_FALSE(Read("LONGER"));
+  EXPECT_EQ(error_, "LONGER.HEX:1: line longer than 521 characters");
+  EXPECT_FALSE(Read("BLANKS"));
+  EXPECT_EQ(error_, "BLANKS.HEX:1: line longer than 521 characters");
+  EXPECT_FALSE(Read("PLAIN"));
+  EXPECT_EQ(error_, "PLAIN.HEX:1: line longer than 255 characters");
 }
 
 TEST_F(ReadInputTest, ABinaryImageHoldsUpTo64KiB) {

@@ -40,11 +40,11 @@ void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutR
   std::size_t taken_up_to = 0;  // the end of the last instruction taken
   code.ForEach([&](std::size_t address) {
     if (address < taken_up_to) return;  // inside that instruction
-    // FollowCode marks only addresses that decode.
+    // The analysis marks only addresses that decode.
     const std::uint8_t opcode = image.bytes[address];
     const std::size_t length = common::isa::kOpcodeMap[opcode].length;
     layout.code_line.set(address);
-    for (std::size_t i = 0; i < length; ++i) layout.in_code.set(address + i);
+    layout.in_code.SetRange(address, address + length);
     Decoded d;
     if (kNeedsOperands[opcode] && Decode(image, static_cast<std::uint16_t>(address), d)) {
       if (d.target && image.present[*d.target]) targets.set(*d.target);
@@ -71,18 +71,47 @@ void FindGaps(const Image& image, Layout& layout) {
   }
 }
 
+// The start of the line that holds `address`.
+std::uint16_t LineOf(const Layout& layout, std::uint16_t address) {
+  if (!layout.in_code[address] || layout.code_line[address]) return address;
+  return static_cast<std::uint16_t>(layout.code_line[address - 1u] ? address - 1 : address - 2);
+}
+
 }  // namespace
 
-void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& rules,
-                Layout& layout) {
+void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules, Layout& layout) {
   AddressSet targets;
+  AddressSet code = f.Code;
+  code |= f.Unreached;
   PlaceInstructions(image, code, rules, layout, targets);
   if (rules.binary_image) FindGaps(image, layout);
-  targets.ForEach([&](std::size_t t) {
-    if (std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t))) {
-      layout.labelled.set(r->line);
-    }
-  });
+  targets |= f.CodeRefs;
+  auto label = [&](std::size_t t, bool flow) {
+    std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t));
+    if (!r) return;
+    layout.labelled.set(r->line);
+    if (flow) layout.flow_target.set(r->line);
+  };
+  targets.ForEach([&](std::size_t t) { label(t, true); });
+  f.DataRefs.ForEach([&](std::size_t t) { label(t, false); });
+  f.RunStarts.ForEach([&](std::size_t t) { label(t, false); });
+  for (const auto& [instruction, use] : f.Uses) {
+    // Only an address at a line's start is written by its label.
+    std::optional<Reference> r = ReferenceTo(image, layout, use.target);
+    if (r && r->offset == 0 && layout.code_line[instruction]) label(use.target, false);
+  }
+  for (const auto& [start, table] : f.Tables) label(start, false);
+  for (const auto& [address, name] : f.Names) {
+    std::optional<Reference> r = ReferenceTo(image, layout, address);
+    if (r && r->offset == 0) label(address, false);
+  }
+  layout.line_start = layout.labelled;
+  for (const auto& [start, table] : f.Tables) layout.line_start.set(start);
+  for (const auto& [address, text] : f.Comments) {
+    const std::uint16_t line = LineOf(layout, address);
+    layout.comments.insert({line, text});
+    layout.line_start.set(line);
+  }
 }
 
 std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout,

@@ -1,26 +1,30 @@
 #pragma once
 // The plan of the source before it is written: which bytes are written as
-// instructions and which as data, where labels stand, which runs of an
-// unprogrammed EPROM are left to an ORG, and which SFR names are used.
+// instructions and which as data, where lines start and labels stand, which
+// runs of an unprogrammed EPROM are left to an ORG, and which SFR names are
+// used.
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "disassembler/findings.h"
 #include "disassembler/image.h"
 #include "disassembler/names.h"
 
 namespace disassembler {
 
-// A run of at least this many unreached FF bytes of a binary image is left
-// out of the source (an ORG skips it): bin fills it with FF again.
-inline constexpr std::size_t kMinimumGap = 16;
-
 struct Layout {
-  AddressSet code_line;  // the first byte of each instruction written as one
-  AddressSet in_code;    // every byte of those instructions
-  AddressSet gap;        // bytes left out of the source
-  AddressSet labelled;   // line starts that get a label
-  NameSet names;         // the SFR and bit names the instructions are written by
+  AddressSet code_line;    // the first byte of each instruction written as one
+  AddressSet in_code;      // every byte of those instructions
+  AddressSet gap;          // bytes left out of the source
+  AddressSet labelled;     // line starts that get a label
+  AddressSet flow_target;  // lines that jumps, tables or code pointers lead to
+  AddressSet line_start;   // where a data line must start: labels, comments, tables, text
+  // The control file's comments, by the line they stand before.
+  std::multimap<std::uint16_t, std::string> comments;
+  NameSet names;  // the SFR and bit names the instructions are written by
 };
 
 struct LayoutRules {
@@ -28,11 +32,11 @@ struct LayoutRules {
   bool sfr_names = true;      // direct and bit addresses by their names
 };
 
-// Plans the source of the image, whose reached code starts at the addresses
-// of `code` (FollowCode). Instructions are taken in address order; one that
-// starts inside an instruction already taken is not written as such, and a
-// jump to it names the address inside that instruction.
-void PlanLayout(const Image& image, const AddressSet& code, const LayoutRules& rules,
+// Plans the source of the image from what the analysis found. Instructions
+// are taken in address order; one that starts inside an instruction already
+// taken is not written as such, and a jump to it names the address inside
+// that instruction.
+void PlanLayout(const Image& image, const Findings& findings, const LayoutRules& rules,
                 Layout& layout);
 
 // How the source names an address that an instruction jumps to: a label on

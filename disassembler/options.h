@@ -1,8 +1,10 @@
 #pragma once
 // The command line of qdis: every word is upper-cased; options begin with
 // "-" and are compared as whole words; any other word names the input, and
-// a later one replaces an earlier one.
+// a later one replaces an earlier one. A file whose name begins with "-" is
+// named as ./-NAME.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,8 @@
 namespace disassembler {
 
 // Reads the words into the options. False with `error` set for a word that
-// is no option or an entry point that is no address.
+// is no option, an option without the value it needs, or a value that is
+// not one the option takes.
 bool ParseCommandLine(Options& options, const std::vector<std::string>& words, std::string& error);
 
 // The usage text: the synopsis and one line per option, from the option

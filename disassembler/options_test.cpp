@@ -12,17 +12,40 @@ TEST(ParseCommandLine, WordsAndOptions) {
     std::vector<std::uint16_t> entries;
     bool sfr_names = true;
     std::string error = "";
+    std::optional<std::uint16_t> origin = std::nullopt;
+    std::vector<std::uint16_t> vectors = {};
+    std::string control = "";
   } cases[] = {
       {{"prog.bin"}, "PROG.BIN", {}},
       {{"a", "dir/b"}, "DIR/B", {}},  // a later name replaces an earlier one
-      {{"-e=100", "prog", "-E=0FFFFH", "-e=1"}, "PROG", {0x0100, 0xFFFF, 0x0001}},
+      {{"./-prog.hex"}, "./-PROG.HEX", {}},
+      {{"-e=100", "prog", "-E=0FFFFH", "-e=1", "-e=abch"},
+       "PROG",
+       {0x0100, 0xFFFF, 0x0001, 0x0ABC}},
       {{"-nosfr", "prog"}, "PROG", {}, false},
+      {{"-org=2000", "p"}, "P", {}, true, "", 0x2000},
+      {{"-vec=8052", "-VEC=43,4BH", "p"},
+       "P",
+       {},
+       true,
+       "",
+       std::nullopt,
+       {0x002B, 0x0043, 0x004B}},
+      {{"-ctl=dir/x.ctl", "p"}, "P", {}, true, "", std::nullopt, {}, "DIR/X.CTL"},
       {{"-NOSFRX", "prog"}, "", {}, true, "wrong option -NOSFRX"},
-      {{"-E=", "prog"}, "", {}, true, "wrong option -E= (-E=addr)"},
       {{"-E=12345"}, "", {}, true, "wrong option -E=12345 (-E=addr)"},
       {{"-E=10G"}, "", {}, true, "wrong option -E=10G (-E=addr)"},
-      {{"-E"}, "", {}, true, "wrong option -E"},
+      {{"-ORG=X"}, "", {}, true, "wrong option -ORG=X (-ORG=addr)"},
+      {{"-VEC=3,"}, "", {}, true, "wrong option -VEC=3, (-VEC=list)"},
+      {{"-VEC=,3"}, "", {}, true, "wrong option -VEC=,3 (-VEC=list)"},
+      {{"-VEC=8052,X"}, "", {}, true, "wrong option -VEC=8052,X (-VEC=list)"},
+      {{"-E=", "prog"}, "", {}, true, "-E needs an address (-E=addr)"},
+      {{"-E"}, "", {}, true, "-E needs an address (-E=addr)"},
+      {{"-org"}, "", {}, true, "-ORG needs an address (-ORG=addr)"},
+      {{"-VEC="}, "", {}, true, "-VEC needs 8052 or a list of addresses (-VEC=list)"},
+      {{"-CTL"}, "", {}, true, "-CTL needs a file name (-CTL=file)"},
       {{"-"}, "", {}, true, "wrong option -"},
+      {{"-NOSFR=1"}, "", {}, true, "wrong option -NOSFR=1"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -33,12 +56,16 @@ TEST(ParseCommandLine, WordsAndOptions) {
     EXPECT_EQ(o.InputName, c.input);
     EXPECT_EQ(o.EntryPoints, c.entries);
     EXPECT_EQ(o.SfrNames, c.sfr_names);
+    EXPECT_EQ(o.Origin, c.origin);
+    EXPECT_EQ(o.Vectors, c.vectors);
+    EXPECT_EQ(o.ControlFile, c.control);
   }
 }
 
 TEST(ParseCommandLine, UsageTextNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"-E=addr", "-NOSFR", "--help", "--version"}) {
+  for (const char* option :
+       {"-E=addr", "-ORG=addr", "-VEC=list", "-CTL=file", "-NOSFR", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -6,6 +6,7 @@
 #include "common/sfr_names.h"
 #include "disassembler/decoder.h"
 #include "disassembler/names.h"
+#include "disassembler/text_runs.h"
 
 namespace disassembler {
 namespace {
@@ -16,6 +17,10 @@ using common::isa::Operand;
 // address that is a multiple of it.
 constexpr std::size_t kDataLineBytes = 16;
 constexpr std::size_t kEntriesPerLine = 16;
+// A table line holds at most this many entries, and its operands this many
+// characters.
+constexpr std::size_t kTableEntries = 8;
+constexpr std::size_t kTableWidth = 64;
 
 // Each mnemonic padded with blanks to eight characters, its field in a line.
 constexpr std::array<std::array<char, 8>, common::isa::kInstructionCount> BuildMnemonicFields() {
@@ -35,27 +40,33 @@ constexpr std::size_t kTitleNameLength = 100;
 
 void PutName(Line& line, std::size_t name) { line.Text(common::sfr::NameAt(name).name); }
 
-void PutLabel(Line& line, std::uint16_t address) {
-  line.Put('L');
-  line.Hex4(address);
+bool Printable(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+
+// The bytes of one entry of a table.
+std::size_t EntrySize(DataForm form) {
+  switch (form) {
+    case DataForm::kLowBytes:
+    case DataForm::kHighBytes:
+      return 1;
+    case DataForm::kPointers:
+      return 3;
+    default:
+      return 2;
+  }
 }
 
 class Writer {
  public:
-  Writer(const Image& image, const Layout& layout, const LayoutRules& rules, TextOutput& out)
-      : image_(image), layout_(layout), rules_(rules), out_(out) {}
+  Writer(const Image& image, const Findings& findings, const Layout& layout,
+         const LayoutRules& rules, TextOutput& out)
+      : image_(image), findings_(findings), layout_(layout), rules_(rules), out_(out) {}
 
   // The input's name and format, and where code was followed from, at most
   // 16 addresses a line (the assembler takes lines of 255 characters).
   void Title(const SourceTitle& title) {
-    std::string_view name = title.file_name;
     Line line = out_.BeginLine();
     line.Text("; ");
-    if (name.size() > kTitleNameLength) {
-      line.Text("...");
-      name = name.substr(name.size() - kTitleNameLength);
-    }
-    line.Text(name);
+    line.Text(TitleName(title.file_name));
     line.Text(": ");
     line.Text(title.format);
     line.Text(title.entries.empty() ? ", no code followed" : ", code followed from");
@@ -71,8 +82,9 @@ class Writer {
     out_.EndLine(line);
   }
 
-  // One EQU line for each name the instructions use, in the table's order,
-  // and an empty line before the code.
+  // One EQU line for each name the instructions use, in the table's order;
+  // the control file's names of addresses that no line starts at; and an
+  // empty line before the code.
   void Definitions() {
     for (std::size_t n = 0; n < common::sfr::kNameCount; ++n) {
       if (!layout_.names[n]) continue;
@@ -82,6 +94,23 @@ class Writer {
       line.Text("EQU");
       line.PadTo(kOperandColumn);
       PutHex8(line, common::sfr::NameAt(n).address);
+      out_.EndLine(line);
+    }
+    for (const auto& [address, name] : findings_.Names) {
+      if (layout_.labelled[address]) continue;
+      Line line = out_.BeginLine();
+      line.Text(name);
+      line.PadTo(kMnemonicColumn);
+      line.Text("EQU");
+      line.PadTo(kOperandColumn);
+      std::optional<Reference> r = ReferenceTo(image_, layout_, address);
+      if (r && r->offset != 0) {
+        LabelOf(line, r->line);
+        line.Put('+');
+        line.Put(static_cast<char>('0' + r->offset));
+      } else {
+        PutHex16(line, address);
+      }
       out_.EndLine(line);
     }
     out_.EndLine(out_.BeginLine());
@@ -99,6 +128,7 @@ class Writer {
         continue;
       }
       if (location != address) Origin(address);
+      if (layout_.line_start[address]) Comments(address);
       address += layout_.code_line[address] ? InstructionLine(address) : DataLine(address);
       location = address;
       address = image_.present.NextSet(address);
@@ -122,6 +152,37 @@ class Writer {
     out_.EndLine(line);
   }
 
+  void Comments(std::size_t address) {
+    auto [from, to] = layout_.comments.equal_range(static_cast<std::uint16_t>(address));
+    for (auto c = from; c != to; ++c) {
+      Line line = out_.BeginLine();
+      line.Text("; ");
+      line.Text(c->second);
+      out_.EndLine(line);
+    }
+  }
+
+  // The label of the line at `address`: the control file's name, else L
+  // for code and for what jumps lead to, F for code that nothing reaches,
+  // D for data, and the address.
+  void LabelOf(Line& line, std::uint16_t address) {
+    if (!findings_.Names.empty()) {
+      auto name = findings_.Names.find(address);
+      if (name != findings_.Names.end()) {
+        line.Text(name->second);
+        return;
+      }
+    }
+    char prefix = 'D';
+    if (layout_.code_line[address]) {
+      prefix = findings_.Unreached[address] ? 'F' : 'L';
+    } else if (layout_.flow_target[address]) {
+      prefix = 'L';
+    }
+    line.Put(prefix);
+    line.Hex4(address);
+  }
+
   // The label field of a line: the label when the line has one, up to the
   // mnemonic's column.
   void LabelField(Line& line, std::size_t address) {
@@ -130,9 +191,16 @@ class Writer {
       line.Field8("        ");
       return;
     }
-    PutLabel(line, static_cast<std::uint16_t>(address));
+    LabelOf(line, static_cast<std::uint16_t>(address));
     line.Put(':');
     line.PadTo(kMnemonicColumn);
+  }
+
+  // The remark after an instruction line's address and bytes.
+  std::string_view Remark(std::size_t address) const {
+    if (findings_.RunStarts[address]) return "not reached";
+    if (findings_.JumpTables[address]) return "jump table";
+    return {};
   }
 
   // The line of each instruction is the writer's inner loop: the decoder's
@@ -150,7 +218,7 @@ class Writer {
             .data());
     for (std::uint8_t i = 0; i < d.operand_count; ++i) {
       if (i != 0) line.Put(',');
-      WriteOperand(line, d.operands[i]);
+      WriteOperand(line, d.operands[i], address);
     }
     line.PadTo(kCommentColumn);
     line.Text("; ");
@@ -160,18 +228,43 @@ class Writer {
       line.Put(' ');
       line.Hex2(image_.bytes[address + i]);
     }
+    if (findings_.RunStarts[address] || findings_.JumpTables[address]) {
+      line.Text("  ");
+      line.Text(Remark(address));
+    }
     out_.EndLine(line);
     return d.length;
   }
 
+  // Whether a data line that began before `a` goes on there.
+  bool GoesOn(std::size_t a, DataForm form) const {
+    return a < kAddressSpace && image_.present[a] && !layout_.in_code[a] && !layout_.gap[a] &&
+           !layout_.line_start[a] && findings_.Form[a] == form;
+  }
+
+  std::size_t DataLine(std::size_t address) {
+    switch (findings_.Form[address]) {
+      case DataForm::kText:
+        return TextLine(address);
+      case DataForm::kLowBytes:
+      case DataForm::kHighBytes:
+      case DataForm::kWordsLowFirst:
+      case DataForm::kWordsHighFirst:
+      case DataForm::kPointers:
+        if (const Table* t = TableAt(address)) return TableLine(address, *t);
+        break;
+      case DataForm::kBytes:
+        break;
+    }
+    return BytesLine(address);
+  }
+
   // A DB line of the data bytes from `address` on: up to the next multiple
   // of 16, a label, an instruction, a gap or a byte the image lacks.
-  std::size_t DataLine(std::size_t address) {
+  std::size_t BytesLine(std::size_t address) {
+    const DataForm form = findings_.Form[address];
     std::size_t end = address + 1;
-    while (end < kAddressSpace && end % kDataLineBytes != 0 && image_.present[end] &&
-           !layout_.in_code[end] && !layout_.gap[end] && !layout_.labelled[end]) {
-      ++end;
-    }
+    while (end % kDataLineBytes != 0 && GoesOn(end, form)) ++end;
     Line line = out_.BeginLine();
     LabelField(line, address);
     line.Text("DB");
@@ -189,13 +282,205 @@ class Writer {
     // beyond ASCII.
     for (std::size_t a = address; a < end; ++a) {
       const std::uint8_t b = image_.bytes[a];
-      line.Put(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.');
+      line.Put(Printable(b) ? static_cast<char>(b) : '.');
     }
     out_.EndLine(line);
     return end - address;
   }
 
-  void WriteOperand(Line& line, const OperandValue& v) {
+  // A DB line of text: the printable characters from `address` on (at most
+  // a string's worth) as strings, the quote and the other bytes as numbers,
+  // up to the first printable character after the bytes that end the text.
+  std::size_t TextLine(std::size_t address) {
+    std::size_t end = address;
+    std::size_t characters = 0;
+    bool ended = false;  // past the printable part
+    while (end == address || GoesOn(end, DataForm::kText)) {
+      const std::uint8_t b = image_.bytes[end];
+      if (Printable(b)) {
+        if (ended || characters == kLongestString) break;
+        ++characters;
+      } else {
+        ended = true;
+      }
+      ++end;
+    }
+    Line line = out_.BeginLine();
+    LabelField(line, address);
+    line.Text("DB");
+    line.PadTo(kOperandColumn);
+    bool in_string = false;
+    for (std::size_t a = address; a < end; ++a) {
+      const std::uint8_t b = image_.bytes[a];
+      if (InString(b)) {
+        if (!in_string) {
+          if (a != address) line.Put(',');
+          line.Put('\'');
+          in_string = true;
+        }
+        line.Put(static_cast<char>(b));
+        continue;
+      }
+      if (in_string) line.Put('\'');
+      in_string = false;
+      if (a != address) line.Put(',');
+      PutHex8(line, b);
+    }
+    if (in_string) line.Put('\'');
+    line.PadTo(kCommentColumn);
+    line.Text("; ");
+    line.Hex4(static_cast<std::uint16_t>(address));
+    out_.EndLine(line);
+    return end - address;
+  }
+
+  const Table* TableAt(std::size_t address) const {
+    auto t = findings_.Tables.upper_bound(static_cast<std::uint16_t>(address));
+    if (t == findings_.Tables.begin()) return nullptr;
+    --t;
+    const std::size_t size = EntrySize(t->second.form);
+    if (address >= t->first + size * t->second.count) return nullptr;
+    if ((address - t->first) % size != 0) return nullptr;
+    return &t->second;
+  }
+
+  // The label that names `target` exactly: a line's label, or the control
+  // file's name for an address outside the lines.
+  bool Labelled(std::uint16_t target) const {
+    std::optional<Reference> r = ReferenceTo(image_, layout_, target);
+    if (r) return r->offset == 0 && layout_.labelled[target];
+    return findings_.Names.count(target) != 0;
+  }
+
+  // One entry of a table: an expression of the target's label where
+  // quarbo's arithmetic gives the byte exactly, else the number. Returns
+  // false where the number stands for a label (which the comment names).
+  bool TableEntry(Line& line, const Table& t, std::size_t at) {
+    const std::size_t i = at - t.start;
+    switch (t.form) {
+      case DataForm::kLowBytes:
+      case DataForm::kHighBytes: {
+        const std::size_t low = t.form == DataForm::kLowBytes ? at : t.partner + i;
+        const std::size_t high = t.form == DataForm::kLowBytes ? t.partner + i : at;
+        const auto target = static_cast<std::uint16_t>(image_.bytes[high] << 8 | image_.bytes[low]);
+        if (!Labelled(target)) {
+          PutHex8(line, image_.bytes[at]);
+          return true;
+        }
+        if (t.form == DataForm::kLowBytes) {
+          // L-L/256*256: L/256 is truncated towards 0, so the difference is
+          // the low byte (as a negative number above 7FFF).
+          LabelOf(line, target);
+          line.Put('-');
+          LabelOf(line, target);
+          line.Text("/256*256");
+          return true;
+        }
+        // L/256 is the high byte below 8000; quarbo's division is signed.
+        if (target < 0x8000) {
+          LabelOf(line, target);
+          line.Text("/256");
+          return true;
+        }
+        PutHex8(line, image_.bytes[at]);
+        return false;
+      }
+      case DataForm::kPointers: {
+        // The low byte, the high byte and the tag, as a split table's are.
+        const auto target =
+            static_cast<std::uint16_t>(image_.bytes[at + 1] << 8 | image_.bytes[at]);
+        if (Labelled(target) && target < 0x8000) {
+          LabelOf(line, target);
+          line.Put('-');
+          LabelOf(line, target);
+          line.Text("/256*256,");
+          LabelOf(line, target);
+          line.Text("/256,");
+        } else {
+          PutHex8(line, image_.bytes[at]);
+          line.Put(',');
+          PutHex8(line, image_.bytes[at + 1]);
+          line.Put(',');
+        }
+        PutHex8(line, image_.bytes[at + 2]);
+        return true;
+      }
+      default: {
+        const std::uint8_t first = image_.bytes[at], second = image_.bytes[at + 1];
+        const auto value = static_cast<std::uint16_t>(
+            t.form == DataForm::kWordsHighFirst ? first << 8 | second : second << 8 | first);
+        std::optional<Reference> r = ReferenceTo(image_, layout_, value);
+        if (r && layout_.labelled[r->line]) {
+          LabelOf(line, r->line);
+          if (r->offset != 0) {
+            line.Put('+');
+            line.Put(static_cast<char>('0' + r->offset));
+          }
+        } else if (!r && findings_.Names.count(value) != 0) {
+          LabelOf(line, value);
+        } else {
+          PutHex16(line, value);
+        }
+        return true;
+      }
+    }
+  }
+
+  // A line of a table's entries: DB for the bytes of a split table, DW or
+  // DI for words.
+  std::size_t TableLine(std::size_t address, const Table& t) {
+    const bool bytes = t.form == DataForm::kLowBytes || t.form == DataForm::kHighBytes ||
+                       t.form == DataForm::kPointers;
+    const std::size_t size = EntrySize(t.form);
+    const std::size_t table_end = t.start + size * t.count;
+    Line line = out_.BeginLine();
+    LabelField(line, address);
+    line.Text(bytes ? "DB" : t.form == DataForm::kWordsHighFirst ? "DW" : "DI");
+    line.PadTo(kOperandColumn);
+    std::size_t end = address;
+    std::array<std::uint16_t, kTableEntries> unnamed{};  // entries written as numbers for a label
+    std::size_t unnamed_count = 0;
+    const std::size_t most = t.form == DataForm::kPointers ? 1 : kTableEntries;
+    while (end < table_end && (end == address || GoesOn(end, t.form)) &&
+           (end - address) / size < most &&
+           static_cast<std::size_t>(line.end - line.start) < kOperandColumn + kTableWidth) {
+      if (end != address) line.Put(',');
+      if (!TableEntry(line, t, end)) unnamed[unnamed_count++] = static_cast<std::uint16_t>(end);
+      end += size;
+    }
+    line.PadTo(kCommentColumn);
+    line.Text("; ");
+    line.Hex4(static_cast<std::uint16_t>(address));
+    line.Put(':');
+    for (std::size_t a = address; a < end; ++a) {
+      line.Put(' ');
+      line.Hex2(image_.bytes[a]);
+    }
+    if (address == t.start && t.use != Table::Use::kWords) {
+      line.Text("  ");
+      if (t.form == DataForm::kLowBytes || t.form == DataForm::kHighBytes) {
+        line.Text(t.form == DataForm::kLowBytes ? "jump table, low bytes"
+                                                : "jump table, high bytes");
+      } else if (t.use == Table::Use::kData) {
+        line.Text("pointers");
+      } else if (t.use == Table::Use::kJumps) {
+        line.Text("jump table");
+      } else if (t.use == Table::Use::kCalls) {
+        line.Text("code addresses");
+      }
+    }
+    for (std::size_t k = 0; k < unnamed_count; ++k) {
+      const std::size_t i = unnamed[k] - t.start;
+      const auto target =
+          static_cast<std::uint16_t>(image_.bytes[unnamed[k]] << 8 | image_.bytes[t.partner + i]);
+      line.Put(' ');
+      LabelOf(line, target);
+    }
+    out_.EndLine(line);
+    return end - address;
+  }
+
+  void WriteOperand(Line& line, const OperandValue& v, std::size_t address) {
     switch (v.kind) {
       case Operand::Rn:
         line.Put('R');
@@ -207,11 +492,15 @@ class Writer {
         break;
       case Operand::Immediate:
         line.Put('#');
-        PutHex8(line, static_cast<std::uint8_t>(v.value));
+        if (findings_.Uses.empty() || !AddressImmediate(line, v.value, address)) {
+          PutHex8(line, static_cast<std::uint8_t>(v.value));
+        }
         break;
       case Operand::Data16:
         line.Put('#');
-        PutHex16(line, v.value);
+        if (findings_.Uses.empty() || !AddressImmediate(line, v.value, address)) {
+          PutHex16(line, v.value);
+        }
         break;
       case Operand::Direct:
       case Operand::DirectWhole:
@@ -234,6 +523,51 @@ class Writer {
         line.Text(common::isa::FixedText(v.kind));
         break;
     }
+  }
+
+  // An immediate that is (a part of) an address, by the label of the
+  // address, where the analysis found it so and quarbo's arithmetic gives
+  // the value exactly.
+  bool AddressImmediate(Line& line, std::uint16_t value, std::size_t address) {
+    auto use = findings_.Uses.find(static_cast<std::uint16_t>(address));
+    if (use == findings_.Uses.end()) return false;
+    const AddressUse& u = use->second;
+    switch (u.part) {
+      case AddressPart::kWhole: {
+        std::optional<Reference> r = ReferenceTo(image_, layout_, u.target);
+        if (u.target != value || !r || !layout_.labelled[r->line]) return false;
+        LabelOf(line, r->line);
+        if (r->offset != 0) {
+          line.Put('+');
+          line.Put(static_cast<char>('0' + r->offset));
+        }
+        return true;
+      }
+      case AddressPart::kLow:
+        if (!Labelled(u.target) || (u.target & 0xFF) != value) return false;
+        LabelOf(line, u.target);
+        line.Put('-');
+        LabelOf(line, u.target);
+        line.Text("/256*256");
+        return true;
+      case AddressPart::kHigh:
+        if (!Labelled(u.target) || (u.target >> 8) != value || u.target >= 0x8000) return false;
+        LabelOf(line, u.target);
+        line.Text("/256");
+        return true;
+      case AddressPart::kFromPc: {
+        // target - $ - distance, in -256 to 255 as an immediate must be.
+        const int offset = u.target - static_cast<int>(address) - u.distance;
+        if (!Labelled(u.target) || (offset & 0xFF) != value || offset < -256 || offset > 255) {
+          return false;
+        }
+        LabelOf(line, u.target);
+        line.Text("-$-");
+        line.Text(std::to_string(u.distance));
+        return true;
+      }
+    }
+    return false;
   }
 
   void Direct(Line& line, std::uint8_t address) {
@@ -267,10 +601,14 @@ class Writer {
   void Target(Line& line, std::uint16_t target) {
     std::optional<Reference> r = ReferenceTo(image_, layout_, target);
     if (!r) {
-      PutHex16(line, target);
+      if (!findings_.Names.empty() && findings_.Names.count(target) != 0) {
+        LabelOf(line, target);
+      } else {
+        PutHex16(line, target);
+      }
       return;
     }
-    PutLabel(line, r->line);
+    LabelOf(line, r->line);
     if (r->offset != 0) {
       line.Put('+');
       line.Put(static_cast<char>('0' + r->offset));
@@ -278,6 +616,7 @@ class Writer {
   }
 
   const Image& image_;
+  const Findings& findings_;
   const Layout& layout_;
   const LayoutRules& rules_;
   TextOutput& out_;
@@ -297,9 +636,30 @@ void PutHex16(Line& line, std::uint16_t value) {
   line.Put('H');
 }
 
-void WriteSource(const Image& image, const Layout& layout, const LayoutRules& rules,
-                 const SourceTitle& title, TextOutput& out) {
-  Writer w(image, layout, rules, out);
+std::string TitleName(std::string_view file_name) {
+  std::string shown;
+  for (char c : file_name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      shown += "\\\\";
+    } else if (b < 0x20 || b >= 0x7F) {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kDigits[b >> 4];
+      shown += kDigits[b & 0x0F];
+    } else {
+      shown += c;
+    }
+  }
+  if (shown.size() > kTitleNameLength) {
+    shown = "..." + shown.substr(shown.size() - kTitleNameLength);
+  }
+  return shown;
+}
+
+void WriteSource(const Image& image, const Findings& findings, const Layout& layout,
+                 const LayoutRules& rules, const SourceTitle& title, TextOutput& out) {
+  Writer w(image, findings, layout, rules, out);
   w.Title(title);
   w.Definitions();
   w.Body();

@@ -9,19 +9,27 @@
 //           LJMP    L0030                   ; 0000: 02 00 30
 //           DB      0FFH,0FFH,41H           ; 0003: ..A
 //   L0030:  MOV     SP,#5FH                 ; 0030: 75 81 5F
+//           MOV     DPTR,#D0040             ; 0033: 90 00 40
+//           ...
+//   D0040:  DB      'Firmware V1.07',00H    ; 0040
 //           END
 //
-// Labels are Lxxxx after the address of their line; a target inside an
+// Labels are Lxxxx after the address of their line for code and for what
+// jumps lead to, Fxxxx for code that nothing reaches, Dxxxx for data that
+// the code points to, or the control file's names; a target inside an
 // instruction is Lxxxx+n. Numbers are hexadecimal with the suffix H and a
 // leading 0 before a letter digit. The comment of an instruction line holds
-// its address and bytes, that of a DB line its address and the bytes as
-// ASCII text (other bytes as "."). Lines end with CR LF.
+// its address and bytes (and a remark: "not reached", "jump table"), that of
+// a DB line of bytes its address and the bytes as ASCII text (other bytes
+// as "."), that of a table its address, bytes and what it is. Lines end with
+// CR LF.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "disassembler/findings.h"
 #include "disassembler/image.h"
 #include "disassembler/layout.h"
 #include "disassembler/text_output.h"
@@ -40,12 +48,21 @@ inline constexpr std::size_t kMnemonicColumn = 8;
 inline constexpr std::size_t kOperandColumn = 16;
 inline constexpr std::size_t kCommentColumn = 40;
 
-void WriteSource(const Image& image, const Layout& layout, const LayoutRules& rules,
-                 const SourceTitle& title, TextOutput& out);
+// The longest string of a DB line: quarbo keeps 100 characters of a string.
+inline constexpr std::size_t kLongestString = 100;
+
+void WriteSource(const Image& image, const Findings& findings, const Layout& layout,
+                 const LayoutRules& rules, const SourceTitle& title, TextOutput& out);
 
 // Hexadecimal numbers as quarbo reads them: two or four digits, a leading 0
 // when the first is a letter, and the suffix H.
 void PutHex8(Line& line, std::uint8_t value);
 void PutHex16(Line& line, std::uint16_t value);
+
+// The file name as the title shows it: every control character, every byte
+// beyond ASCII and the backslash written as \xHH (\\ for the backslash), so
+// that the comment holds only printable ASCII; of a long name its last 100
+// characters, after "...".
+std::string TitleName(std::string_view file_name);
 
 }  // namespace disassembler

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_board.h"
+#include "testing/shell_job.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
 
@@ -133,6 +134,37 @@ TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
           << strsignal(sig) << (typing ? " while typing" : " in the command loop");
     }
   }
+}
+
+// Stop and continue in the command loop, under a shell that leaves the
+// terminal as a stopped job left it (dash): while simload is stopped the
+// terminal has the user's settings (stty -a as before); once it goes on,
+// the keys are raw again.
+TEST_F(SimloadAtATerminal, StopAndContinueUnderAShell) {
+  if (!terminal::ShellJob::ShellThere()) GTEST_SKIP() << "no " << terminal::ShellJob::kShell;
+  dir_.WriteFile("prog.hex", kRecord + "\r\n");
+  terminal::ShellJob job({}, dir_.Path());
+  terminal::BoardSession& s = job.Session();
+  ASSERT_TRUE(job.Ready()) << s.Output();
+  std::string user = job.SttyAll();
+  ASSERT_TRUE(job.Run(std::string(SIMLOAD_PATH) + " -DEV=port.trace prog.hex", "ENTER COMANND>>"))
+      << s.Output();
+  s.Serve(milliseconds(200));
+  termios raw = job.Settings();
+  ASSERT_FALSE(platform::SameSettings(raw, s.KeyboardBefore()));
+  ASSERT_TRUE(job.Stop()) << s.Output();
+  EXPECT_EQ(job.SttyAll(), user);
+  ASSERT_TRUE(job.Continue(raw)) << s.Output();
+  std::size_t prompts = Count(s.Output(), "ENTER COMANND>>");
+  s.Type("l");
+  for (int i = 0; i < 300 && Count(s.Output(), "ENTER COMANND>>") == prompts; ++i) {
+    s.Serve(milliseconds(10));
+  }
+  s.Type("\x1b");
+  s.Serve(milliseconds(300));
+  ASSERT_TRUE(job.Run("echo back", "back\r\n$ ")) << s.Output();
+  EXPECT_EQ(dir_.ReadFile("port.trace"), kThreeBytes + kThreeBytes) << "the key after fg acted";
+  EXPECT_EQ(job.SttyAll(), user) << "given back at the end";
 }
 
 }  // namespace

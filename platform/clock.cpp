@@ -23,6 +23,15 @@ class RealClock : public Clock {
 
 }  // namespace
 
+std::chrono::milliseconds Clock::TimeOfDay() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  return std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) +
+         std::chrono::seconds(local.tm_sec) + std::chrono::milliseconds(now.tv_nsec / 1000000);
+}
+
 Clock& SystemClock() {
   static RealClock clock;
   return clock;

@@ -1,9 +1,11 @@
 #pragma once
-// Time as the programs spend it: the counted wait loop that paces a STROBE
-// pulse, and sleeps of a given length. The loader and the ports reach them
-// through a Clock, so that a test can see each wait where it falls among the
-// port writes, and how long it is. Besides, the one rounding of the time
-// left until a deadline that every wait for input uses.
+// Time as the programs spend and read it: the counted wait loop that paces a
+// STROBE pulse, sleeps of a given length, the time now (for deadlines) and
+// the local time of day (for timestamps). The loader, the terminal and the
+// ports reach them through a Clock, so that a test can see each wait where it
+// falls among the port writes, and how long it is, and can set the time.
+// Besides, the one rounding of the time left until a deadline that every wait
+// for input uses.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +20,10 @@ class Clock {
   virtual void WaitLoop(std::int16_t n) = 0;
   // Sleeps for `duration`.
   virtual void Sleep(std::chrono::nanoseconds duration) = 0;
+  // The time now, on a clock that only goes forward.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+  // The local time of day: the time since midnight.
+  virtual std::chrono::milliseconds TimeOfDay();
 };
 
 // The real clock: the loop really runs, the sleep really sleeps (going on

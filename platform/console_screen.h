@@ -23,9 +23,16 @@ class ConsoleScreen : public common::Console {
 
   bool IsTerminal() const { return is_terminal_; }
   void Write(std::string_view text) override;
-  void Bell() override { out_.Write("\a"); }
+  void Bell() override { Emit("\a"); }
   // Shows one byte received from a device.
   void ShowByte(unsigned char c);
+  // Shows bytes received from a device, in one write (unless held).
+  void ShowBytes(std::string_view bytes);
+  // Holds back what is written from now on, until Release writes all of it
+  // at once: a block of received bytes, with what goes between them, costs
+  // one write.
+  void Hold() { holding_ = true; }
+  void Release();
   void HighIntensity();
   void NormalIntensity();
   // Ends the current line unless the cursor is known to be at the start of
@@ -39,8 +46,15 @@ class ConsoleScreen : public common::Console {
   }
 
  private:
+  // Hands text on, or keeps it while held.
+  void Emit(std::string_view text);
+  // Appends what the terminal is sent for `c`, and moves the column.
+  void Render(std::string& out, unsigned char c);
+
   common::FdConsole out_;  // every byte goes out here, unchanged
   bool is_terminal_;
+  bool holding_ = false;
+  std::string held_;
   // Columns between the start of the line and the cursor, as far as the
   // screen's own bytes tell; 0 is the first column.
   std::size_t column_ = 0;

@@ -1,8 +1,10 @@
 #include "platform/console_screen.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,32 @@ TEST(ConsoleScreenTest, FindsOutWhetherItWritesToATerminal) {
   TestPty pty;
   ASSERT_TRUE(pty.Ok());
   EXPECT_TRUE(ConsoleScreen(pty.Slave()).IsTerminal());
+}
+
+// A block of bytes is one write, and so is all that is held: a socket that
+// keeps each write a message of its own counts them.
+TEST(ConsoleScreenTest, ABlockAndWhatIsHeldAreOneWriteEach) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+  {
+    ConsoleScreen screen(fds[0], true);
+    screen.ShowBytes(std::string("ready\r\n\a\x01\xff", 10));
+    screen.Hold();
+    screen.Write("12:00:00.000 ");
+    screen.ShowBytes("abc");
+    screen.Bell();
+    screen.Release();
+  }
+  std::vector<std::string> writes;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::recv(fds[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+    writes.emplace_back(buffer, n);
+  EXPECT_EQ(writes, (std::vector<std::string>{"ready\r\x1b"
+                                              "D\a\u263A\u00A0",
+                                              "12:00:00.000 abc\a"}));
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 }  // namespace

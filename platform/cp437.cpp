@@ -48,6 +48,38 @@ constexpr char32_t kGlyphs[256] = {
 };
 // clang-format on
 
+// The characters as UTF-8, made once at compile time, so that a block of
+// bytes is shown without work per byte beyond a copy.
+struct Utf8Glyph {
+  char bytes[3];
+  unsigned char size;
+};
+struct Utf8Glyphs {
+  Utf8Glyph glyphs[256];
+};
+constexpr Utf8Glyphs MakeUtf8Glyphs() {
+  Utf8Glyphs table{};
+  for (int code = 0; code < 256; ++code) {
+    char32_t c = kGlyphs[code];
+    Utf8Glyph& g = table.glyphs[code];
+    if (c < 0x80) {
+      g.bytes[0] = static_cast<char>(c);
+      g.size = 1;
+    } else if (c < 0x800) {
+      g.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+      g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+      g.size = 2;
+    } else {
+      g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+      g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+      g.size = 3;
+    }
+  }
+  return table;
+}
+constexpr Utf8Glyphs kUtf8Glyphs = MakeUtf8Glyphs();
+
 }  // namespace
 
 int Cp437HighCode(char32_t c) {
@@ -57,19 +89,14 @@ int Cp437HighCode(char32_t c) {
   return -1;
 }
 
+void AppendCp437Glyph(std::string& text, unsigned char code) {
+  const Utf8Glyph& g = kUtf8Glyphs.glyphs[code];
+  text.append(g.bytes, g.size);
+}
+
 std::string Cp437Glyph(unsigned char code) {
-  char32_t c = kGlyphs[code];
   std::string utf8;
-  if (c < 0x80) {
-    utf8.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  AppendCp437Glyph(utf8, code);
   return utf8;
 }
 

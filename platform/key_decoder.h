@@ -8,8 +8,9 @@
 //   0 followed by the PC scan code, with Shift, Ctrl and Alt as the sequence
 //   names them (Shift-F1 84, Ctrl-Left 115, Alt-Up 152);
 // - Alt with a key (ESC and the key, as terminals send it) gives 0 and the
-//   PC's Alt scan code where the PC has one, otherwise the key's own code,
-//   so that only the ESC key itself is ESC;
+//   PC's Alt scan code where the PC has one (Alt with a Ctrl key as Alt with
+//   the key: Alt-Ctrl-F is Alt-F), otherwise the key's own code, so that
+//   only the ESC key itself is ESC;
 // - Ctrl-@, which terminals send as NUL, gives 0 3;
 // - a character beyond ASCII, sent as UTF-8, gives its code page 437 byte
 //   (é is 82H), the mirror of how received bytes are shown; a character that

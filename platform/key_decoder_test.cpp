@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltEnter", "\033\r", 28}, KeyCase{"AltTab", "\033\t", 165},
         KeyCase{"AltBackspace", "\033\177", 14}, KeyCase{"AltCtrlH", "\033\b", 14},
         KeyCase{"AltEsc", "\033\033", 1},
+        // Alt with a Ctrl key: Alt with the key, so that no Ctrl key reaches
+        // the program as itself.
+        KeyCase{"AltCtrlF", "\033\006", 33}, KeyCase{"AltCtrlD", "\033\004", 32},
+        KeyCase{"AltCtrlT", "\033\024", 20}, KeyCase{"AltCtrlA", "\033\001", 30},
+        KeyCase{"AltCtrlBackslash", "\033\034", 43}, KeyCase{"AltCtrlBracket", "\033\035", 27},
         // The rest of a sequence that the wait cut short: Alt with its key.
         KeyCase{"AltOpenBracket", "\033[", 26}, KeyCase{"AltShiftO", "\033O", 24},
         KeyCase{"CtrlAt", std::string(1, '\0'), 3}),
@@ -198,8 +203,8 @@ TEST(KeyDecoderTest, EscapeCases) {
       {"\033\033x", Extended(1) + "x"},
       {"\033[1;", Extended(26) + "1;"},  // cut short: Alt-[, then the rest
       {"\033\033[", Extended(1) + Extended(26)},
-      {"\033 ", " "},  // Alt with a key without an Alt code
-      {"\033\001", "\001"},
+      {"\033 ", " "},                           // Alt with a key without an Alt code
+      {"\033\001", Extended(30)},               // Alt-Ctrl-A: Alt-A
       {std::string("\033\0", 2), Extended(3)},  // Alt-Ctrl-@
       {"\033[99~x", "x"},                       // unknown sequence dropped whole
       {"\033[M", ""},                           // unknown final byte

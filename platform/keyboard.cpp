@@ -49,24 +49,25 @@ int Keyboard::ReadByte(bool wait) {
   }
 }
 
-bool Keyboard::KeyPressed() {
+void Keyboard::Gather() {
   EnsureRaw();
-  while (keys_.empty()) {
+  for (;;) {
     int c = ReadByte(false);
     if (c >= 0) {
       Decode(static_cast<unsigned char>(c));
       continue;
     }
-    if (c == kEnd) {
-      decoder_.Expire(keys_);
-      if (keys_.empty()) keys_.push_back(static_cast<char>(kEsc));
-    } else if (decoder_.Pending() &&
-               std::chrono::steady_clock::now() - last_byte_ >= KeyDecoder::kEscapeWait) {
+    if (c == kEnd || (decoder_.Pending() &&
+                      std::chrono::steady_clock::now() - last_byte_ >= KeyDecoder::kEscapeWait)) {
       decoder_.Expire(keys_);
     }
-    break;
+    return;
   }
-  return !keys_.empty();
+}
+
+bool Keyboard::KeyPressed() {
+  if (keys_.empty()) Gather();
+  return !keys_.empty() || ended_;
 }
 
 unsigned char Keyboard::ReadKey() {
@@ -74,14 +75,49 @@ unsigned char Keyboard::ReadKey() {
     pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
     ::poll(&p, 1, WaitLimitMs());
   }
+  // Once nobody is left to type, every key is ESC.
+  if (keys_.empty()) return kEsc;
   unsigned char key = static_cast<unsigned char>(keys_.front());
   keys_.erase(0, 1);
   return key;
 }
 
+bool Keyboard::EscTyped() {
+  // Without a terminal the keys are a script, all there from the start:
+  // none of them is typed while something goes on.
+  if (!mode_.IsTerminal()) return false;
+  Gather();
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == '\0') {
+      ++i;  // the scan code of an extended key is no key of its own
+    } else if (static_cast<unsigned char>(keys_[i]) == kEsc) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Keyboard::DropKeys() {
+  Gather();
+  keys_.clear();
+}
+
+void Keyboard::SettleKeys() {
+  Gather();
+  while (decoder_.Pending() && !ended_) {
+    pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
+    ::poll(&p, 1, DecodeWaitMs());
+    Gather();
+  }
+}
+
 int Keyboard::WaitLimitMs() const {
   if (ended_ || !keys_.empty()) return 0;
-  if (!decoder_.Pending()) return -1;
+  return DecodeWaitMs();
+}
+
+int Keyboard::DecodeWaitMs() const {
+  if (ended_ || !decoder_.Pending()) return -1;
   return MillisecondsUntil(last_byte_ + KeyDecoder::kEscapeWait);
 }
 
@@ -150,6 +186,8 @@ Answer Keyboard::ReadPlainLine(std::string& line) {
     char c = keys_.front();
     keys_.erase(0, 1);
     if (c == '\r' || c == '\n') {
+      // CR LF is one line end.
+      if (c == '\r' && !keys_.empty() && keys_.front() == '\n') keys_.erase(0, 1);
       complete = true;
     } else if (c == '\b') {
       if (!text.empty()) text.pop_back();

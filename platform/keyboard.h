@@ -35,6 +35,16 @@ class Keyboard : public Keys {
 
   bool KeyPressed() override;
   unsigned char ReadKey() override;
+  // True when ESC is among the keys typed at a terminal and not yet read
+  // (the end of the input is no ESC here, nor is a script's ESC: without a
+  // terminal all keys were there from the start); the keys stay to be read.
+  // Never waits.
+  bool EscTyped();
+  // Drops the keys typed and not yet read.
+  void DropKeys();
+  // Waits, a moment at most, until an ESC whose key is not yet told from an
+  // escape sequence is known.
+  void SettleKeys();
   // Shows `prompt` and reads a typed line without its line end, at most 255
   // characters kept. Sets `line` only for Answer::kLine.
   Answer ReadLine(std::string_view prompt, std::string& line);
@@ -42,6 +52,8 @@ class Keyboard : public Keys {
   // How long a wait for input may last before KeyPressed must look again
   // (an ESC waiting to be told from an escape sequence): -1 for no limit.
   int WaitLimitMs() const;
+  // The same, for a wait that keys already read do not end.
+  int DecodeWaitMs() const;
 
  private:
   // What ReadByte gives besides a byte.
@@ -50,6 +62,9 @@ class Keyboard : public Keys {
   // Reads one byte if one can be read without waiting (or, with `wait`,
   // waits for it).
   int ReadByte(bool wait);
+  // Reads and decodes what can be read without waiting (an ESC left alone
+  // long enough becomes ESC).
+  void Gather();
   void EnsureRaw();
   // Feeds a byte read to the decoder, noting when it came (the lone-ESC
   // wait counts from the last byte).

@@ -129,6 +129,13 @@ constexpr AltTable MakeAltTable() {
       if (c < 128) t.by_char[c] = k.scan_code;
     }
   }
+  // Alt with a Ctrl key (Ctrl-A to Ctrl-Z, Ctrl-\, Ctrl-], Ctrl-^, Ctrl-_)
+  // is Alt with the key alone: on the PC Alt counts before Ctrl. The Ctrl
+  // keys that are keys of their own (Backspace, Tab, Enter, ESC) keep their
+  // codes; Ctrl-@ has none.
+  for (unsigned char c = 1; c < 32; ++c) {
+    if (t.by_char[c] == 0) t.by_char[c] = t.by_char[c + 0x40];
+  }
   return t;
 }
 constexpr AltTable kAltTable = MakeAltTable();

@@ -48,7 +48,8 @@ unsigned char ScanCode(PcKey key, unsigned modifiers = 0);
 
 // The scan code of Alt with the key that types `c` (a letter in either case,
 // a digit or symbol of the US layout, shifted or not, Backspace, Enter, Tab
-// or ESC), or 0 when the PC gives none (Alt-Space gives a blank, say).
+// or ESC; a Ctrl key such as Ctrl-F, which with Alt gives Alt-F as on the
+// PC), or 0 when the PC gives none (Alt-Space gives a blank, say).
 unsigned char AltScanCode(unsigned char c);
 
 // Ctrl-@ (Ctrl-2) has no character code of its own on the PC: 0 and this.

@@ -16,6 +16,7 @@ namespace platform {
 struct SystemFolders {
   std::string dev = "/dev";
   std::string sys_class_tty = "/sys/class/tty";
+  std::string proc = "/proc";
 };
 
 // A name under /dev/serial/by-id and the device it stands for.

@@ -1,10 +1,7 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,88 +12,220 @@
 namespace platform {
 namespace {
 
-const LineSpeed* SpeedOf(int baud) {
-  for (const LineSpeed& s : kLineSpeeds) {
-    if (s.baud == baud) return &s;
-  }
-  return nullptr;
-}
-
 std::string Reason(int error_number) { return std::strerror(error_number); }
 
-}  // namespace
+// A device that is gone reads as end of file or fails with one of these.
+bool IsGone(int error_number) {
+  return error_number == 0 || error_number == EIO || error_number == ENXIO ||
+         error_number == ENODEV;
+}
 
-std::string RefusedSettings(const std::string& path, int baud, const termios& taken) {
-  const LineSpeed* speed = SpeedOf(baud);
-  if (speed == nullptr || cfgetospeed(&taken) != speed->code ||
-      cfgetispeed(&taken) != speed->code) {
-    return "ERROR: serial port " + path + " does not take " + std::to_string(baud) + " baud";
+tcflag_t SizeBits(int data_bits) {
+  switch (data_bits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
   }
-  if ((taken.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD)) !=
-      (CS8 | CLOCAL | CREAD)) {
-    return "ERROR: serial port " + path + " does not take " + std::to_string(baud) +
-           " baud, 8 data bits, no parity, 1 stop bit";
+}
+
+tcflag_t ParityBits(Parity parity) {
+  switch (parity) {
+    case Parity::kNone:
+      return 0;
+    case Parity::kEven:
+      return PARENB;
+    case Parity::kOdd:
+      return PARENB | PARODD;
+    case Parity::kMark:
+      return PARENB | CMSPAR | PARODD;
+    case Parity::kSpace:
+      return PARENB | CMSPAR;
+  }
+  return 0;
+}
+
+// The control flags that make the format, and those of them that matter
+// for it (without parity, the kind of parity does not).
+tcflag_t FormatBits(const LineFormat& format) {
+  return SizeBits(format.data_bits) | ParityBits(format.parity) |
+         (format.stop_bits == 2 ? CSTOPB : 0) | CREAD | CLOCAL;
+}
+tcflag_t FormatMask(const LineFormat& format) {
+  tcflag_t mask = CSIZE | PARENB | CSTOPB | CREAD | CLOCAL;
+  if (format.parity != Parity::kNone) mask |= PARODD | CMSPAR;
+  return mask;
+}
+
+std::string_view ParityText(Parity parity) {
+  switch (parity) {
+    case Parity::kNone:
+      return "no parity";
+    case Parity::kEven:
+      return "even parity";
+    case Parity::kOdd:
+      return "odd parity";
+    case Parity::kMark:
+      return "mark parity";
+    case Parity::kSpace:
+      return "space parity";
   }
   return "";
 }
 
+std::string_view FlowText(FlowControl flow) {
+  switch (flow) {
+    case FlowControl::kNone:
+      return "without flow control";
+    case FlowControl::kRtsCts:
+      return "RTS/CTS flow control";
+    case FlowControl::kXonXoff:
+      return "XON/XOFF flow control";
+  }
+  return "";
+}
+
+// The speed of a termios code, -1 for a code of no known speed.
+int BaudOfCode(speed_t code) {
+  for (const LineSpeed& s : kLineSpeeds) {
+    if (s.code == code) return s.baud;
+  }
+  return -1;
+}
+
+int ModemBit(ModemLine line) { return line == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS; }
+std::string_view ModemName(ModemLine line) { return line == ModemLine::kDtr ? "DTR" : "RTS"; }
+
+}  // namespace
+
+std::string FormatName(const LineFormat& format) {
+  constexpr char kParityLetters[] = {'N', 'E', 'O', 'M', 'S'};
+  return std::to_string(format.data_bits) + kParityLetters[static_cast<int>(format.parity)] +
+         std::to_string(format.stop_bits);
+}
+
+std::string_view FlowName(FlowControl flow) {
+  switch (flow) {
+    case FlowControl::kNone:
+      return "NONE";
+    case FlowControl::kRtsCts:
+      return "RTSCTS";
+    case FlowControl::kXonXoff:
+      return "XONXOFF";
+  }
+  return "";
+}
+
+std::string RefusedSettings(const std::string& path, const LineFormat& asked, const termios& taken,
+                            int taken_out, int taken_in) {
+  std::string does_not_take =
+      "ERROR: serial port " + path + " does not take " + std::to_string(asked.baud) + " baud";
+  if (taken_out != asked.baud || taken_in != asked.baud) return does_not_take;
+  if ((taken.c_cflag & FormatMask(asked)) != FormatBits(asked)) {
+    return does_not_take + ", " + std::to_string(asked.data_bits) + " data bits, " +
+           std::string(ParityText(asked.parity)) + ", " + std::to_string(asked.stop_bits) +
+           (asked.stop_bits == 1 ? " stop bit" : " stop bits");
+  }
+  bool rts_cts = (taken.c_cflag & CRTSCTS) != 0;
+  bool xon_xoff = (taken.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF);
+  bool any_soft = (taken.c_iflag & (IXON | IXOFF)) != 0;
+  bool as_asked = asked.flow == FlowControl::kRtsCts    ? rts_cts && !any_soft
+                  : asked.flow == FlowControl::kXonXoff ? xon_xoff && !rts_cts
+                                                        : !rts_cts && !any_soft;
+  if (!as_asked) return does_not_take + " " + std::string(FlowText(asked.flow));
+  return "";
+}
+
+std::string RefusedSettings(const std::string& path, int baud, const termios& taken) {
+  return RefusedSettings(path, LineFormat{.baud = baud}, taken, BaudOfCode(cfgetospeed(&taken)),
+                         BaudOfCode(cfgetispeed(&taken)));
+}
+
 SerialPort::~SerialPort() { Close(); }
 
-void SerialPort::Open(const std::string& path, int baud) {
+void SerialPort::Open(const std::string& path, int baud) { Open(path, LineFormat{.baud = baud}); }
+
+void SerialPort::Open(const std::string& path, const LineFormat& format) {
   Close();
-  const LineSpeed* speed = SpeedOf(baud);
-  if (speed == nullptr) {
-    throw DeviceError("ERROR: serial port " + path + ": " + std::to_string(baud) +
+  if (format.baud <= 0) {
+    throw DeviceError("ERROR: serial port " + path + ": " + std::to_string(format.baud) +
                       " baud is not supported");
   }
   // Non-blocking, so that opening does not wait for a carrier and reading
   // never waits longer than the poll before it.
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = calls_.Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == EBUSY) {
+    int error_number = errno;
+    if (error_number == EBUSY) {
       throw DeviceError("ERROR: serial port " + path + " is in use by another program");
     }
-    int error_number = errno;
-    throw DeviceError("ERROR: cannot open serial port " + path + ": " + Reason(error_number) +
-                      PermissionHint(path, error_number));
+    std::string message = "ERROR: cannot open serial port " + path + ": " + Reason(error_number);
+    if (error_number == ENOENT || error_number == ENXIO || error_number == ENODEV) {
+      throw PortMissing(message);
+    }
+    throw DeviceError(message + PermissionHint(path, error_number));
   }
-  if (!::isatty(fd)) {
-    ::close(fd);
+  if (!calls_.IsTerminal(fd)) {
+    calls_.Close(fd);
     throw DeviceError("ERROR: serial port " + path + " is not a terminal device");
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    ::close(fd);
+  if (calls_.Lock(fd) != 0 && errno == EWOULDBLOCK) {
+    calls_.Close(fd);
     throw DeviceError("ERROR: serial port " + path + " is in use by another program");
   }
   // Keeps out later openers that do not look at the lock (the superuser
   // passes anyway; the lock above covers it).
-  ::ioctl(fd, TIOCEXCL);
+  calls_.Control(fd, TIOCEXCL, nullptr);
 
-  auto mode = std::make_unique<TerminalMode>(fd);
+  auto mode = std::make_unique<TerminalMode>(fd, calls_);
   mode->TreatAsSerialLine();
   termios line = mode->Saved();
-  line.c_iflag = 0;  // no input translation, no software flow control
+  line.c_iflag = 0;  // no input translation, no software flow control unless asked
+  if (format.flow == FlowControl::kXonXoff) line.c_iflag = IXON | IXOFF;
   line.c_oflag = 0;  // bytes go out as they are
   line.c_lflag = 0;  // no echo, no line editing, no signal characters
-  line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-  line.c_cflag |= CS8 | CREAD | CLOCAL;
+  line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  line.c_cflag |= FormatBits(format);
+  if (format.flow == FlowControl::kRtsCts) line.c_cflag |= CRTSCTS;
   line.c_cc[VMIN] = 1;
   line.c_cc[VTIME] = 0;
-  cfsetispeed(&line, speed->code);
-  cfsetospeed(&line, speed->code);
-  termios now{};
-  if (!mode->Apply(line) || ::tcgetattr(fd, &now) != 0) {
-    int error_number = errno;
+  // A speed with a code of its own is set with it; any other as a number,
+  // after the rest.
+  // The input speed follows the output speed (no input speed bits of its
+  // own, which a speed left by another program may have set).
+  const LineSpeed* code = SpeedCodeOf(format.baud);
+  speed_t speed = code != nullptr ? code->code : B38400;
+  line.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
+  cfsetispeed(&line, speed);
+  cfsetospeed(&line, speed);
+  auto fail = [&](const std::string& message) {
     mode.reset();
-    ::close(fd);
-    throw DeviceError("ERROR: cannot set up serial port " + path + ": " + Reason(error_number));
+    calls_.Close(fd);
+    throw DeviceError(message);
+  };
+  termios now{};
+  if (!mode->Apply(line)) fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
+  if (code == nullptr && calls_.SetSpeeds(fd, format.baud) != 0) {
+    if (errno != EINVAL) fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
+    fail("ERROR: serial port " + path + " does not take " + std::to_string(format.baud) + " baud");
+  }
+  if (calls_.GetAttributes(fd, now) != 0) {
+    fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
+  }
+  int in = BaudOfCode(cfgetispeed(&now));
+  int out = BaudOfCode(cfgetospeed(&now));
+  if (int any_in = 0, any_out = 0; calls_.GetSpeeds(fd, any_in, any_out) == 0) {
+    in = any_in;
+    out = any_out;
   }
   // tcsetattr succeeds when any of the settings took; check the ones that
   // matter.
-  if (std::string refused = RefusedSettings(path, baud, now); !refused.empty()) {
-    mode.reset();
-    ::close(fd);
-    throw DeviceError(refused);
+  if (std::string refused = RefusedSettings(path, format, now, out, in); !refused.empty()) {
+    fail(refused);
   }
   fd_ = fd;
   path_ = path;
@@ -109,8 +238,8 @@ void SerialPort::Close() {
   // Giving the settings back first lets the last bytes leave at the line's
   // speed and drops what was received and not read.
   mode_.reset();
-  ::ioctl(fd_, TIOCNXCL);
-  ::close(fd_);  // also gives up the lock
+  calls_.Control(fd_, TIOCNXCL, nullptr);
+  calls_.Close(fd_);  // also gives up the lock
   fd_ = -1;
   pos_ = size_ = 0;
 }
@@ -120,22 +249,29 @@ void SerialPort::Vanished(int error_number) {
   // The settings cannot be given back to a device that is gone; the close
   // still frees the descriptor and the lock.
   Close();
-  // A device that is gone reads as end of file or fails with one of these.
-  if (error_number == 0 || error_number == EIO || error_number == ENXIO || error_number == ENODEV) {
+  if (IsGone(error_number)) {
     throw PortVanished("ERROR: serial port " + path + " was disconnected");
   }
   throw DeviceError("ERROR: serial port " + path + ": " + Reason(error_number));
 }
 
 void SerialPort::Send(std::uint8_t byte) {
-  for (;;) {
-    ssize_t n = ::write(fd_, &byte, 1);
-    if (n == 1) return;
+  char c = static_cast<char>(byte);
+  Send(std::string_view(&c, 1));
+}
+
+void SerialPort::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = calls_.Write(fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) Vanished(errno);
     // The device's output buffer is full: wait until it takes more.
     pollfd p{.fd = fd_, .events = POLLOUT, .revents = 0};
-    int r = ::poll(&p, 1, -1);
+    int r = calls_.Poll(&p, 1, -1);
     if (r < 0 && errno != EINTR) Vanished(errno);
     if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (p.revents & POLLOUT) == 0) {
       Vanished(0);
@@ -145,7 +281,7 @@ void SerialPort::Send(std::uint8_t byte) {
 
 void SerialPort::Fill(int timeout_ms) {
   pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-  int r = ::poll(&p, 1, timeout_ms);
+  int r = calls_.Poll(&p, 1, timeout_ms);
   if (r < 0) {
     if (errno == EINTR) return;
     Vanished(errno);
@@ -153,7 +289,7 @@ void SerialPort::Fill(int timeout_ms) {
   if (r == 0) return;
   if ((p.revents & POLLIN) == 0) Vanished(0);  // POLLHUP, POLLERR or POLLNVAL alone
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+    ssize_t n = calls_.Read(fd_, buffer_, sizeof buffer_);
     if (n > 0) {
       pos_ = 0;
       size_ = static_cast<std::size_t>(n);
@@ -176,6 +312,12 @@ std::uint8_t SerialPort::Receive() {
   return buffer_[pos_++];
 }
 
+void SerialPort::ReceiveWaiting(std::string& bytes) {
+  if (pos_ == size_) Fill(0);
+  bytes.append(reinterpret_cast<const char*>(buffer_) + pos_, size_ - pos_);
+  pos_ = size_;
+}
+
 bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
@@ -186,11 +328,44 @@ bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
   }
 }
 
-int SerialPort::AwaitReply(std::chrono::milliseconds limit) {
-  while (::tcdrain(fd_) != 0) {
+void SerialPort::Drain() {
+  while (calls_.Drain(fd_) != 0) {
     if (errno != EINTR) Vanished(errno);
   }
+}
+
+int SerialPort::AwaitReply(std::chrono::milliseconds limit) {
+  Drain();
   return WaitForByte(limit) ? buffer_[pos_++] : -1;
+}
+
+void SerialPort::ModemLineFailed(ModemLine line, int error_number) {
+  if (error_number == ENOTTY || error_number == EINVAL) {
+    throw DeviceError("ERROR: serial port " + path_ + " has no modem lines (" +
+                      std::string(ModemName(line)) + ")");
+  }
+  if (IsGone(error_number)) Vanished(error_number);
+  throw DeviceError("ERROR: serial port " + path_ + ": cannot set " + std::string(ModemName(line)) +
+                    ": " + Reason(error_number));
+}
+
+void SerialPort::SetModemLine(ModemLine line, bool on) {
+  int bit = ModemBit(line);
+  if (calls_.Control(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) != 0) ModemLineFailed(line, errno);
+}
+
+bool SerialPort::ModemLineIsOn(ModemLine line) {
+  int bits = 0;
+  if (calls_.Control(fd_, TIOCMGET, &bits) != 0) ModemLineFailed(line, errno);
+  return (bits & ModemBit(line)) != 0;
+}
+
+void SerialPort::SendBreak() {
+  if (calls_.SendBreak(fd_) == 0) return;
+  int error_number = errno;
+  if (IsGone(error_number)) Vanished(error_number);
+  throw DeviceError("ERROR: serial port " + path_ +
+                    " cannot send a BREAK: " + Reason(error_number));
 }
 
 }  // namespace platform

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/any_speed.h"
 #include "testing/child_process.h"
+#include "testing/port_double.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
 
@@ -160,14 +162,248 @@ TEST(SerialPortTest, SettingsThatDidNotTakeAreNamed) {
   }
 }
 
+// The same for other formats, other speeds and flow control.
+TEST(SerialPortTest, FormatsAndFlowControlThatDidNotTakeAreNamed) {
+  termios seven_even{};
+  seven_even.c_cflag = CS7 | PARENB | CLOCAL | CREAD;
+  const LineFormat asked{.baud = 14400, .data_bits = 7, .parity = Parity::kEven};
+  struct Case {
+    std::function<void(termios&)> change;
+    int speed;
+    LineFormat asked;
+    std::string message;
+  } cases[] = {
+      {.change = [](termios&) {}, .speed = 14400, .asked = asked, .message = ""},
+      {.change = [](termios&) {},
+       .speed = 14401,
+       .asked = asked,
+       .message = "ERROR: serial port P does not take 14400 baud"},
+      {.change = [](termios& t) { t.c_cflag = (t.c_cflag & ~CSIZE & ~PARENB) | CS8; },
+       .speed = 14400,
+       .asked = asked,
+       .message = "ERROR: serial port P does not take 14400 baud, 7 data bits, even parity, 1 "
+                  "stop bit"},
+      {.change = [](termios& t) { t.c_cflag |= PARODD; },
+       .speed = 14400,
+       .asked = asked,
+       .message = "ERROR: serial port P does not take 14400 baud, 7 data bits, even parity, 1 "
+                  "stop bit"},
+      {.change = [](termios& t) { t.c_cflag |= CMSPAR | PARODD; },
+       .speed = 14400,
+       .asked = {.baud = 14400, .data_bits = 7, .parity = Parity::kMark},
+       .message = ""},
+      {.change = [](termios& t) { t.c_cflag |= CMSPAR; },
+       .speed = 14400,
+       .asked = {.baud = 14400, .data_bits = 7, .parity = Parity::kSpace, .stop_bits = 2},
+       .message = "ERROR: serial port P does not take 14400 baud, 7 data bits, space parity, 2 "
+                  "stop bits"},
+      {.change = [](termios& t) { t.c_cflag |= CRTSCTS; },
+       .speed = 14400,
+       .asked = asked,
+       .message = "ERROR: serial port P does not take 14400 baud without flow control"},
+      {.change = [](termios&) {},
+       .speed = 14400,
+       .asked =
+           {.baud = 14400, .data_bits = 7, .parity = Parity::kEven, .flow = FlowControl::kRtsCts},
+       .message = "ERROR: serial port P does not take 14400 baud RTS/CTS flow control"},
+      {.change = [](termios& t) { t.c_iflag |= IXON; },
+       .speed = 14400,
+       .asked =
+           {.baud = 14400, .data_bits = 7, .parity = Parity::kEven, .flow = FlowControl::kXonXoff},
+       .message = "ERROR: serial port P does not take 14400 baud XON/XOFF flow control"},
+  };
+  for (const Case& c : cases) {
+    termios taken = seven_even;
+    c.change(taken);
+    EXPECT_EQ(RefusedSettings("P", c.asked, taken, c.speed, c.speed), c.message);
+  }
+}
+
+// What a pseudo-terminal shows of the format: stop bits, any speed (read
+// back through termios2), flow control; it keeps 8 bits without parity,
+// which is refused. The speed of its own comes back at the close.
+TEST(SerialPortTest, FormatAndAnySpeedOnAPseudoTerminal) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  ASSERT_EQ(SetAnySpeed(pty.Slave(), 31250), 0);
+  {
+    SerialPort port;
+    port.Open(pty.SlaveName(),
+              LineFormat{.baud = 14400, .stop_bits = 2, .flow = FlowControl::kRtsCts});
+    int in = 0, out = 0;
+    ASSERT_EQ(GetAnySpeeds(pty.Slave(), in, out), 0);
+    EXPECT_EQ(out, 14400);
+    EXPECT_EQ(in, 14400);
+    termios t = SettingsOf(pty.Slave());
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS),
+              static_cast<tcflag_t>(CS8 | CSTOPB | CRTSCTS));
+  }
+  int in = 0, out = 0;
+  ASSERT_EQ(GetAnySpeeds(pty.Slave(), in, out), 0);
+  EXPECT_EQ(out, 31250) << "the speed it had before";
+  {
+    SerialPort port;
+    port.Open(pty.SlaveName(), LineFormat{.baud = 57600, .flow = FlowControl::kXonXoff});
+    EXPECT_EQ(SettingsOf(pty.Slave()).c_iflag & (IXON | IXOFF),
+              static_cast<tcflag_t>(IXON | IXOFF));
+  }
+  EXPECT_EQ(ErrorOf(pty.SlaveName(), 0),
+            "ERROR: serial port " + pty.SlaveName() + ": 0 baud is not supported");
+  SerialPort port;
+  try {
+    port.Open(pty.SlaveName(), LineFormat{.baud = 9600, .data_bits = 7, .parity = Parity::kEven});
+    ADD_FAILURE() << "7E1 on a pseudo-terminal";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(std::string(e.what()), "ERROR: serial port " + pty.SlaveName() +
+                                         " does not take 9600 baud, 7 data bits, even parity, 1 "
+                                         "stop bit");
+  }
+  EXPECT_FALSE(port.IsOpen());
+}
+
+// A serial device as the port double plays it.
+class SerialDeviceTest : public ::testing::Test {
+ protected:
+  VirtualClock clock_;
+  FakeSerialDevice device_{clock_};
+};
+
+TEST_F(SerialDeviceTest, FormatsTheDeviceTakesAndThoseItLacks) {
+  struct Case {
+    LineFormat format;
+    tcflag_t cflag;
+  } cases[] = {
+      {.format = {.baud = 9600, .data_bits = 7, .parity = Parity::kEven}, .cflag = CS7 | PARENB},
+      {.format = {.baud = 9600, .parity = Parity::kOdd, .stop_bits = 2},
+       .cflag = CS8 | PARENB | PARODD | CSTOPB},
+      {.format = {.baud = 9600, .data_bits = 5, .parity = Parity::kSpace},
+       .cflag = CS5 | PARENB | CMSPAR},
+      {.format = {.baud = 9600, .data_bits = 6, .parity = Parity::kMark},
+       .cflag = CS6 | PARENB | PARODD | CMSPAR},
+  };
+  for (const Case& c : cases) {
+    SerialPort port(device_);
+    port.Open(device_.path, c.format);
+    EXPECT_EQ(device_.settings.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB), c.cflag)
+        << FormatName(c.format);
+  }
+  EXPECT_EQ(FormatName(cases[1].format), "8O2");
+  EXPECT_EQ(device_.settings.c_lflag, static_cast<tcflag_t>(ICANON | ECHO)) << "given back";
+
+  device_.has_parity = false;
+  SerialPort port(device_);
+  try {
+    port.Open(device_.path, cases[0].format);
+    ADD_FAILURE() << "parity on a device without";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "ERROR: serial port /dev/ttyFAKE0 does not take 9600 baud, 7 "
+              "data bits, even parity, 1 stop bit");
+  }
+  EXPECT_FALSE(device_.open) << "closed again";
+}
+
+TEST_F(SerialDeviceTest, SpeedsOfTheirOwnAndOnesTheDeviceDoesNotTake) {
+  device_.fastest = 200000;
+  SerialPort port(device_);
+  port.Open(device_.path, 14400);
+  EXPECT_EQ(device_.speed, 14400);
+  port.Open(device_.path, 115200);
+  EXPECT_EQ(device_.speed, 115200) << "by its code";
+  EXPECT_EQ(cfgetospeed(&device_.settings), static_cast<speed_t>(B115200));
+  try {
+    port.Open(device_.path, 250000);
+    ADD_FAILURE() << "faster than the device";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(std::string(e.what()), "ERROR: serial port /dev/ttyFAKE0 does not take 250000 baud");
+  }
+}
+
+TEST_F(SerialDeviceTest, ModemLinesAndBreak) {
+  SerialPort port(device_);
+  port.Open(device_.path, 9600);
+  EXPECT_TRUE(port.ModemLineIsOn(ModemLine::kDtr));
+  port.SetModemLine(ModemLine::kDtr, false);
+  EXPECT_FALSE(port.ModemLineIsOn(ModemLine::kDtr));
+  EXPECT_TRUE(port.ModemLineIsOn(ModemLine::kRts));
+  port.SetModemLine(ModemLine::kRts, false);
+  port.SetModemLine(ModemLine::kDtr, true);
+  ASSERT_EQ(device_.modem_changes.size(), 3u);
+  EXPECT_EQ(device_.modem_changes[0].bits, TIOCM_RTS);
+  EXPECT_EQ(device_.modem_changes[1].bits, 0);
+  EXPECT_EQ(device_.modem_changes[2].bits, TIOCM_DTR);
+  port.SendBreak();
+  EXPECT_EQ(device_.breaks.size(), 1u);
+
+  device_.has_modem_lines = false;
+  try {
+    port.SetModemLine(ModemLine::kRts, true);
+    ADD_FAILURE() << "no modem lines";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(std::string(e.what()), "ERROR: serial port /dev/ttyFAKE0 has no modem lines (RTS)");
+  }
+  EXPECT_TRUE(port.IsOpen()) << "the line goes on";
+}
+
+// A pseudo-terminal has no modem lines; a BREAK does nothing there.
+TEST(SerialPortTest, APseudoTerminalHasNoModemLines) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  SerialPort port;
+  port.Open(pty.SlaveName(), 9600);
+  try {
+    port.ModemLineIsOn(ModemLine::kDtr);
+    ADD_FAILURE() << "modem lines on a pseudo-terminal";
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "ERROR: serial port " + pty.SlaveName() + " has no modem lines (DTR)");
+  }
+  port.SendBreak();
+  EXPECT_TRUE(port.IsOpen());
+}
+
+// Bytes take the time of their bits to leave: ten at 9600 baud 8N1 are
+// gone after 10.4 ms, at 8E2 after 12.5 ms; Drain waits for that.
+TEST_F(SerialDeviceTest, DrainWaitsUntilTheBytesHaveLeft) {
+  SerialPort port(device_);
+  port.Open(device_.path, 9600);
+  port.Send(std::string_view("0123456789"));
+  EXPECT_EQ(clock_.Elapsed(), std::chrono::microseconds(0)) << "sent, not yet gone";
+  port.Drain();
+  EXPECT_EQ(clock_.Elapsed(), std::chrono::microseconds(10 * 1041));
+  port.Open(device_.path, LineFormat{.baud = 9600, .parity = Parity::kEven, .stop_bits = 2});
+  auto start = clock_.Elapsed();
+  port.Send(std::string_view("0123456789"));
+  port.Drain();
+  EXPECT_EQ(clock_.Elapsed() - start, std::chrono::microseconds(10 * 1250));
+  EXPECT_EQ(device_.written, "01234567890123456789");
+}
+
+TEST_F(SerialDeviceTest, WhatIsWaitingIsReceivedInOneBlock) {
+  SerialPort port(device_);
+  port.Open(device_.path, 9600);
+  std::string got;
+  port.ReceiveWaiting(got);
+  EXPECT_EQ(got, "");
+  device_.incoming = "hello, board";
+  ASSERT_TRUE(port.ByteWaiting());
+  EXPECT_EQ(port.Receive(), 'h');
+  port.ReceiveWaiting(got);
+  EXPECT_EQ(got, "ello, board");
+  device_.incoming = std::string(5000, 'x');
+  got.clear();
+  port.ReceiveWaiting(got);
+  EXPECT_EQ(got.size(), 4096u) << "one read";
+}
+
 TEST(SerialPortTest, DevicesThatCannotBeUsed) {
   EXPECT_EQ(ErrorOf("/nonexistent/ttyX"),
             "ERROR: cannot open serial port /nonexistent/ttyX: No such file or directory");
   EXPECT_EQ(ErrorOf("/dev/null"), "ERROR: serial port /dev/null is not a terminal device");
   TestPty pty;
   ASSERT_TRUE(pty.Ok());
-  EXPECT_EQ(ErrorOf(pty.SlaveName(), 300),
-            "ERROR: serial port " + pty.SlaveName() + ": 300 baud is not supported");
+  EXPECT_EQ(ErrorOf(pty.SlaveName(), 0),
+            "ERROR: serial port " + pty.SlaveName() + ": 0 baud is not supported");
 }
 
 // A user who may not open the port is told the group that owns it and how to

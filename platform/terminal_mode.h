@@ -8,16 +8,23 @@
 // action, so that a core dump is still written where the signal makes one).
 // Programs that read keys one at a time and drive serial lines use it so
 // that neither the user's terminal nor a serial line is ever left changed.
+//
+// A stop (SIGTSTP, as a shell's job control sends it) gives every terminal
+// but the serial lines its saved settings back before the program stops; on
+// SIGCONT the settings it had at the stop come back (raw keys, a line
+// editor's own, typed lines), and nothing is written to it.
 
 #include <termios.h>
+
+#include "platform/tty_calls.h"
 
 namespace platform {
 
 class TerminalMode {
  public:
   // Saves the settings of `fd` when it is a terminal. The descriptor stays
-  // owned by the caller and must outlive this object.
-  explicit TerminalMode(int fd);
+  // owned by the caller and must outlive this object, as must `calls`.
+  explicit TerminalMode(int fd, TtyCalls& calls = SystemTtyCalls());
   ~TerminalMode();
   TerminalMode(const TerminalMode&) = delete;
   TerminalMode& operator=(const TerminalMode&) = delete;
@@ -41,6 +48,9 @@ class TerminalMode {
 
   // The settings saved at construction.
   const termios& Saved() const { return saved_; }
+  // The speed the saved settings name in bits per second, for a speed of
+  // its own (HasSpeedOfItsOwn); 0 otherwise.
+  int SavedSpeed() const { return saved_speed_; }
 
   // Puts the saved settings back (nothing happens when nothing was changed).
   void Restore();
@@ -62,11 +72,13 @@ class TerminalMode {
 
  private:
   int fd_;
+  TtyCalls& calls_;
   bool is_terminal_ = false;
   int slot_ = -1;  // entry in the table read at exit and by the signal handler
   bool changed_ = false;
   bool serial_line_ = false;
   termios saved_{};
+  int saved_speed_ = 0;
 };
 
 // Opens the controlling terminal of the process ("/dev/tty", read and write,

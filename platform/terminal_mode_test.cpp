@@ -195,6 +195,51 @@ TEST(TerminalModeTest, SignalThatTheProgramIgnoresStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A stop (SIGTSTP) gives the user's terminal its settings back while the
+// program is stopped, leaves a serial line as it is, and SIGCONT makes the
+// terminal raw again.
+TEST(TerminalModeTest, StopRestoresAndContinueMakesRawAgain) {
+  TestPty keys;
+  TestPty line;
+  ASSERT_TRUE(keys.Ok() && line.Ok());
+  termios before = SettingsOf(keys.Slave());
+  int ready[2], go_on[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go_on), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // A group of its own whose parent is outside it, as a shell's job: the
+    // system drops a stop sent to a group that no job control looks after.
+    ::setpgid(0, 0);
+    TerminalMode mode(keys.Slave());
+    TerminalMode serial(line.Slave());
+    serial.TreatAsSerialLine();
+    if (!mode.EnterRaw() || !serial.EnterRaw()) ::_exit(100);
+    termios raw = SettingsOf(keys.Slave());
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1 || ::read(go_on[0], &c, 1) != 1) ::_exit(101);
+    std::exit(SameSettings(SettingsOf(keys.Slave()), raw) ? 0 : 102);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  termios serial_raw = SettingsOf(line.Slave());
+  ASSERT_FALSE(SameSettings(SettingsOf(keys.Slave()), before));
+  ::kill(pid, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_TRUE(SameSettings(SettingsOf(keys.Slave()), before))
+      << "the user's settings while stopped";
+  EXPECT_TRUE(SameSettings(SettingsOf(line.Slave()), serial_raw)) << "the line as it was";
+  ::kill(pid, SIGCONT);
+  ASSERT_EQ(::write(go_on[1], "c", 1), 1);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "raw again after SIGCONT";
+  EXPECT_TRUE(SameSettings(SettingsOf(keys.Slave()), before)) << "restored at the end";
+  for (int fd : {ready[0], ready[1], go_on[0], go_on[1]}) ::close(fd);
+}
+
 TEST(OpenControllingTerminalTest, GivesTheSessionsTerminalOrMinusOne) {
   TestPty pty;
   ASSERT_TRUE(pty.Ok());

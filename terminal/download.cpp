@@ -1,15 +1,21 @@
 #include "terminal/download.h"
 
 #include "common/file_names.h"
+#include "common/io_error.h"
 #include "common/text_line.h"
 #include "platform/serial_port.h"
-#include "terminal/serial.h"
+#include "terminal/reception.h"
 
 namespace terminal {
 namespace {
 
 constexpr std::uint8_t kCommand = 'h';
 constexpr std::uint8_t kLineEnd = ' ';
+// What AwaitReply gives when ESC ended the wait.
+constexpr int kStopped = -2;
+// How much of a file sent raw goes out in one write (at most up to its next
+// LF when there is a delay).
+constexpr std::size_t kRawChunk = 4096;
 
 // Opens the file to download; false when it cannot be read as a file (a
 // directory counts as missing, as it did on the PC).
@@ -17,9 +23,37 @@ bool OpenDownload(common::FileSystem& files, common::TextReader& reader, const s
   return reader.Open(files, common::FindExistingFile(files, name));
 }
 
-// Sends the file's lines until one is not taken; false when one was not.
-bool SendLines(const Devices& devices, const Options& options, common::TextReader& file) {
-  Screen& screen = *devices.screen;
+// Once the bytes sent have left, the first byte that comes within the
+// -TIMEOUT (0 to 255; logged, not shown), -1 when none came, kStopped when
+// ESC came first.
+int AwaitReply(Peltix& p) {
+  p.devices.line->Drain();
+  switch (AwaitByte(p, p.devices.clock->Now() + p.options.ReplyWait)) {
+    case Arrival::kByte: {
+      std::uint8_t reply = p.devices.line->SerialReceive();
+      TakeReply(p, reply);
+      return reply;
+    }
+    case Arrival::kTimeUp:
+      return -1;
+    case Arrival::kEsc:
+      break;
+  }
+  return kStopped;
+}
+
+// Time for a slow monitor to deal with the line, counted from when it has
+// left the port; what the board says meanwhile is shown. False when ESC
+// ended it.
+bool PauseAfterLine(Peltix& p) {
+  if (p.options.LineDelay <= std::chrono::milliseconds::zero()) return true;
+  p.devices.line->Drain();
+  return ShowReceivedFor(p, p.options.LineDelay);
+}
+
+// Sends the file's lines until one is not taken or ESC stops the download.
+LineResult SendLines(Peltix& p, common::TextReader& file) {
+  Screen& screen = *p.devices.screen;
   std::string line;
   while (file.ReadLine(line)) {
     if (line.empty()) continue;
@@ -28,13 +62,11 @@ bool SendLines(const Devices& devices, const Options& options, common::TextReade
     screen.Write("<<");
     for (char c : line) screen.ShowByte(static_cast<std::uint8_t>(c));
     screen.Line(">>");
-    if (!SendLine(devices, options, line)) return false;
-    // Time for a slow monitor to deal with the line; what it says meanwhile
-    // is shown.
-    if (options.LineDelay > std::chrono::milliseconds::zero())
-      ShowReceivedFor(devices, options.LineDelay);
+    LineResult result = SendLine(p, line);
+    if (result != LineResult::kTaken) return result;
+    if (p.devices.keys->EscTyped() || !PauseAfterLine(p)) return LineResult::kStopped;
   }
-  return true;
+  return LineResult::kTaken;
 }
 
 void DownloadFailed(Peltix& p) {
@@ -42,23 +74,30 @@ void DownloadFailed(Peltix& p) {
   p.run.ExitCode = 1;
 }
 
+// ESC stopped the download: the keys typed during it go with it.
+void DownloadStopped(Peltix& p) {
+  p.devices.keys->DropKeys();
+  p.devices.screen->Line("DOWNLOAD STOPPED BY ESC");
+  p.run.ExitCode = 1;
+}
+
 }  // namespace
 
-bool SendLine(const Devices& devices, const Options& options, const std::string& line) {
-  SerialLine& serial = *devices.line;
-  ShowReceived(devices);
-  if (options.IntelFormat) {
-    for (char c : line) {
-      ShowReceived(devices);
-      serial.SerialSend(static_cast<std::uint8_t>(c));
-    }
-    return true;
+LineResult SendLine(Peltix& p, const std::string& line) {
+  SerialLine& serial = *p.devices.line;
+  ShowReceived(p);
+  if (p.options.IntelFormat) {
+    serial.SendBytes(line);
+    return LineResult::kTaken;
   }
   serial.SerialSend(kCommand);
-  if (serial.AwaitReply(options.ReplyWait) != kAck) return false;
-  for (char c : line) serial.SerialSend(static_cast<std::uint8_t>(c));
-  serial.SerialSend(kLineEnd);
-  return serial.AwaitReply(options.ReplyWait) == kAck;
+  int reply = AwaitReply(p);
+  if (reply == kStopped) return LineResult::kStopped;
+  if (reply != kAck) return LineResult::kRefused;
+  serial.SendBytes(line + static_cast<char>(kLineEnd));
+  reply = AwaitReply(p);
+  if (reply == kStopped) return LineResult::kStopped;
+  return reply == kAck ? LineResult::kTaken : LineResult::kRefused;
 }
 
 void DownloadFile(Peltix& p) {
@@ -87,16 +126,16 @@ void DownloadFile(Peltix& p) {
   }
   if (options.IntelFormat) screen.Line("INTEL-");
   screen.Line("DOWNLOAD OF :" + options.DownloadName);
-  ShowReceived(p.devices);
+  ShowReceived(p);
   common::TextReader file;
   if (!OpenDownload(*p.devices.files, file, options.DownloadName)) {
     screen.Line("ERROR: FILE " + options.DownloadName + " NOT FOUND");
     p.run.ExitCode = 2;
     return;
   }
-  bool ok = false;
+  LineResult result = LineResult::kRefused;
   try {
-    ok = SendLines(p.devices, options, file);
+    result = SendLines(p, file);
   } catch (const platform::PortVanished&) {
     // In the dialog the session outlives the port, which may come back; this
     // download has failed.
@@ -107,11 +146,58 @@ void DownloadFile(Peltix& p) {
     throw;
   }
   file.Close();
-  if (ok) {
-    screen.Line("FILE TRANSFER COMPLETE");
-    p.devices.line->SerialSend(kCr);
-  } else {
-    DownloadFailed(p);
+  switch (result) {
+    case LineResult::kTaken:
+      screen.Line("FILE TRANSFER COMPLETE");
+      p.devices.line->SerialSend(kCr);
+      // An ESC typed as the last line went needs nothing stopped any more.
+      p.devices.keys->SettleKeys();
+      if (p.devices.keys->EscTyped()) p.devices.keys->DropKeys();
+      break;
+    case LineResult::kRefused:
+      DownloadFailed(p);
+      break;
+    case LineResult::kStopped:
+      DownloadStopped(p);
+      break;
+  }
+}
+
+bool SendRawFile(Peltix& p) {
+  Screen& screen = *p.devices.screen;
+  const std::string& name = p.options.SendName;
+  int error = 0;
+  std::unique_ptr<common::ByteSource> file = p.devices.files->OpenForReading(name, error);
+  if (!file) {
+    screen.Line("ERROR: FILE " + name + " NOT FOUND");
+    p.run.ExitCode = 2;
+    return false;
+  }
+  std::string buffer(kRawChunk, '\0');
+  for (;;) {
+    std::ptrdiff_t got = file->Read(buffer.data(), buffer.size(), error);
+    if (got < 0) common::IoErrorStop(name, error);
+    if (got == 0) return true;
+    std::string_view rest(buffer.data(), static_cast<std::size_t>(got));
+    while (!rest.empty()) {
+      // With a delay, each LF ends a piece, and the delay follows it.
+      std::size_t lf = p.options.LineDelay > std::chrono::milliseconds::zero()
+                           ? rest.find(static_cast<char>(kLf))
+                           : std::string_view::npos;
+      std::string_view piece = rest.substr(0, lf == std::string_view::npos ? rest.size() : lf + 1);
+      rest.remove_prefix(piece.size());
+      ShowReceived(p);
+      p.devices.line->SendBytes(piece);
+      bool stopped =
+          p.devices.keys->EscTyped() || (lf != std::string_view::npos && !PauseAfterLine(p));
+      if (stopped) {
+        p.devices.keys->DropKeys();
+        screen.EndLine();
+        screen.Line("SENDING " + name + " STOPPED BY ESC");
+        p.run.ExitCode = 1;
+        return false;
+      }
+    }
   }
 }
 

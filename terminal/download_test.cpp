@@ -56,14 +56,24 @@ TEST_F(DownloadTest, PlainLinesAreAnnouncedAndAcknowledged) {
   EXPECT_EQ(p_.run.ExitCode, 0);
 }
 
-// -TIMEOUT: both ACKs of every line are awaited that long.
-TEST_F(DownloadTest, EachAckIsAwaitedForTheTimeout) {
+// -TIMEOUT: an ACK is awaited that long, once the bytes sent have left;
+// a monitor that answers at once costs no time.
+TEST_F(DownloadTest, EachAckIsAwaitedForTheTimeoutOnceTheBytesHaveLeft) {
   using std::chrono::milliseconds;
   EXPECT_EQ(p_.options.ReplyWait, milliseconds(1000)) << "the default";
   p_.options.ReplyWait = milliseconds(7000);
+  d_.line.byte_time = std::chrono::microseconds(1000);
+  Download(kPlainFile, BoardKind::kSilent);
+  EXPECT_EQ(d_.line.sent, "h");
+  EXPECT_EQ(d_.clock.Elapsed(), milliseconds(7001)) << "the h left after 1 ms";
+  EXPECT_EQ(p_.run.ExitCode, 1);
+
+  d_.clock.Pass(milliseconds(1));
+  auto start = d_.clock.Elapsed();
+  d_.line.byte_time = {};
   Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0003\r\n");
-  EXPECT_EQ(d_.line.reply_waits, std::vector<milliseconds>(4, milliseconds(7000)));
-  EXPECT_EQ(p_.run.ExitCode, 0);
+  EXPECT_EQ(d_.clock.Elapsed(), start);
+  EXPECT_EQ(d_.line.drains, 1 + 4) << "before each ACK";
 }
 
 TEST_F(DownloadTest, FilesWithoutRecordsSendOnlyTheCr) {
@@ -116,12 +126,15 @@ TEST_F(DownloadTest, RejectedLineStopsTheDownload) {
 }
 
 TEST_F(DownloadTest, ByteInsteadOfAckIsConsumedNotShown) {
-  // Waiting before the download: one is shown after the header, one before
-  // the "h", and the third is taken as the answer.
-  d_.line.incoming = "xyz";
-  Download(kPlainFile, BoardKind::kSilent);
-  EXPECT_EQ(Shown(), Header() + "x<<03 0000:02 00 30 0032>>\nyERROR IN FILE DOWNLOAD !\n");
-  EXPECT_EQ(d_.line.incoming, "");
+  // What was waiting before the download is shown after the header; the
+  // byte that comes instead of the ACK is taken as the answer.
+  d_.line.incoming = "xy";
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  p_.options.DownloadName = dir_ / "PROG.HEX";
+  d_.line.board = [](std::uint8_t, FakeLine& line) { line.incoming += "z!"; };
+  DownloadFile(p_);
+  EXPECT_EQ(Shown(), Header() + "xy<<03 0000:02 00 30 0032>>\nERROR IN FILE DOWNLOAD !\n");
+  EXPECT_EQ(d_.line.incoming, "!");
 }
 
 TEST_F(DownloadTest, IntelLinesGoOutBackToBackThenOneCr) {
@@ -134,25 +147,24 @@ TEST_F(DownloadTest, IntelLinesGoOutBackToBackThenOneCr) {
   EXPECT_EQ(p_.run.ExitCode, 0);
 }
 
-TEST_F(DownloadTest, IntelModeShowsOneBoardByteBeforeEachCharacter) {
+TEST_F(DownloadTest, IntelModeShowsWhatTheBoardSentBeforeEachLine) {
   p_.options.IntelFormat = true;
-  d_.line.incoming = "ABCDEFGH";
-  dir_.WriteFile("PROG.HEX", ":00000001FF\r\n");
+  d_.line.incoming = "AB";
+  dir_.WriteFile("PROG.HEX", ":00000001FF\r\n:01\r\n");
   p_.options.DownloadName = dir_ / "PROG.HEX";
-  d_.line.board = [this](std::uint8_t b, FakeLine&) {
-    d_.screen.Write(std::string(1, static_cast<char>(b)));
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == ':') line.incoming += "*";
   };
   DownloadFile(p_);
-  // The board's bytes are shown one after the header, one before the line,
-  // one before each character (the characters sent appear as the fake board
-  // gets them).
-  EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "A<<:00000001FF>>\nBC:D0E0F0G0H0001FF" +
-                         "FILE TRANSFER COMPLETE\n\r");
+  // What was waiting is shown after the header, what the first line made
+  // the board say before the second line; each line goes out whole.
+  EXPECT_EQ(Shown(),
+            "INTEL-\n" + Header() + "AB<<:00000001FF>>\n<<:01>>\n*" + "FILE TRANSFER COMPLETE\n");
+  EXPECT_EQ(d_.line.sent, ":00000001FF:01\r");
 }
 
-// -DELAY: after each line the download waits on the line for the delay,
-// showing every byte that arrives meanwhile (here the board answers each
-// byte with a dot, and at most one is shown before each character).
+// -DELAY: after each line the download waits for the delay, showing every
+// byte that arrives meanwhile (here the board answers each byte with a dot).
 TEST_F(DownloadTest, DelayAfterEachIntelLineShowsWhatArrives) {
   p_.options.IntelFormat = true;
   p_.options.LineDelay = std::chrono::milliseconds(20);
@@ -161,24 +173,174 @@ TEST_F(DownloadTest, DelayAfterEachIntelLineShowsWhatArrives) {
   p_.options.DownloadName = dir_ / "PROG.HEX";
   DownloadFile(p_);
   EXPECT_EQ(Shown(), "INTEL-\n" + Header() + "<<:01>>\n...<<:02>>\n...FILE TRANSFER COMPLETE\n");
-  ASSERT_EQ(d_.line.waits.size(), 4u) << "twice for each line: for a dot, then for nothing";
-  EXPECT_EQ(d_.line.waits[0], std::chrono::milliseconds(20));
-  EXPECT_LE(d_.line.waits[1], std::chrono::milliseconds(20));
-  EXPECT_EQ(d_.line.waits[2], std::chrono::milliseconds(20));
+  EXPECT_EQ(d_.clock.Elapsed(), std::chrono::milliseconds(40));
 }
 
 TEST_F(DownloadTest, DelayOnlyAfterAcknowledgedPlainLines) {
   p_.options.LineDelay = std::chrono::milliseconds(5000);
   Download("03 0000:02 00 30 0032\r\n02 0100:01 02 0004\r\n");
-  EXPECT_EQ(d_.line.waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(5000)})
+  EXPECT_EQ(d_.clock.Elapsed(), std::chrono::milliseconds(5000))
       << "after the first line, not after the rejected second";
   EXPECT_EQ(p_.run.ExitCode, 1);
 
   // Without a delay nothing waits.
   p_.options.LineDelay = std::chrono::milliseconds(0);
-  d_.line.waits.clear();
   Download(kPlainFile);
-  EXPECT_TRUE(d_.line.waits.empty());
+  EXPECT_EQ(d_.clock.Elapsed(), std::chrono::milliseconds(5000));
+}
+
+// The delay counts from the moment a line has left the port: a line of 17
+// bytes takes 17 ms at 1 ms a byte, and the next line starts to leave the
+// delay after the last byte of the one before has left, in both modes.
+TEST_F(DownloadTest, DelayCountsFromWhenTheLineHasLeft) {
+  using std::chrono::milliseconds;
+  const milliseconds delay(10);
+  d_.line.byte_time = std::chrono::microseconds(1000);
+  p_.options.LineDelay = delay;
+  struct Case {
+    bool intel;
+    std::string file;
+    std::vector<std::size_t> line_starts;  // where a line follows a delay
+  } cases[] = {
+      {.intel = true,
+       .file = kIntelFile,
+       .line_starts = {17, 32, 43}},  // the next line's ":", the CR at the end
+      {.intel = false,
+       .file = "03 0000:02 00 30 0032\r\n02 0100:01 02 0003\r\n",
+       .line_starts = {23, 43}},  // the next "h", the CR
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.intel ? "Intel" : "plain");
+    d_.line.sent.clear();
+    d_.line.left.clear();
+    p_.options.IntelFormat = c.intel;
+    Download(c.file);
+    ASSERT_EQ(p_.run.ExitCode, 0);
+    ASSERT_EQ(d_.line.left.size(), d_.line.sent.size());
+    for (std::size_t start : c.line_starts) {
+      ASSERT_LT(start, d_.line.left.size());
+      auto began = d_.line.left[start] - d_.line.byte_time;
+      EXPECT_GE(began - d_.line.left[start - 1], delay) << "before byte " << start;
+    }
+  }
+}
+
+// ESC stops a download within the line being written: no wait for an ACK,
+// no delay goes on after it, and no later line or CR is sent; the keys
+// typed with it go too.
+TEST_F(DownloadTest, EscStopsADownload) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    bool intel;
+    BoardKind board;
+    int delay_ms;
+    std::string typed, later, sent;
+  } cases[] = {
+      {.what = "plain, while the ACK is awaited",
+       .intel = false,
+       .board = BoardKind::kSilent,
+       .delay_ms = 0,
+       .typed = "",
+       .later = "x\x1b",
+       .sent = "h"},
+      {.what = "plain, during the delay",
+       .intel = false,
+       .board = BoardKind::kMonitor,
+       .delay_ms = 5000,
+       .typed = "",
+       .later = "\x1b",
+       .sent = "h03 0000:02 00 30 0032 "},
+      {.what = "Intel, during the delay",
+       .intel = true,
+       .board = BoardKind::kSilent,
+       .delay_ms = 5000,
+       .typed = "",
+       .later = "\x1b",
+       .sent = ":03000000020030CB"},
+      {.what = "Intel, typed as the first line went",
+       .intel = true,
+       .board = BoardKind::kSilent,
+       .delay_ms = 0,
+       .typed = std::string("\0\x1b\x1b", 3),  // Alt-] and ESC
+       .later = "",
+       .sent = ":03000000020030CB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDevices d;
+    Peltix p;
+    p.devices = d.All();
+    dir_.WriteFile("PROG.HEX", c.intel ? kIntelFile : kPlainFile);
+    p.options.DownloadName = dir_ / "PROG.HEX";
+    p.options.IntelFormat = c.intel;
+    p.options.LineDelay = milliseconds(c.delay_ms);
+    d.line.board = BoardOf(c.board);
+    d.keys.typed = c.typed;
+    if (!c.later.empty()) d.keys.later = {c.later};
+    DownloadFile(p);
+    EXPECT_EQ(d.line.sent, c.sent);
+    EXPECT_EQ(d.clock.Elapsed(), milliseconds(0));
+    EXPECT_EQ(p.run.ExitCode, 1);
+    std::string shown = d.screen.Text();
+    EXPECT_EQ(shown.substr(shown.rfind(">>\n") + 3), "DOWNLOAD STOPPED BY ESC\n");
+    EXPECT_EQ(d.keys.typed, "") << "dropped";
+  }
+}
+
+// Keys typed during a download that are not ESC stay for the dialog, whole
+// (Alt-] is no ESC).
+TEST_F(DownloadTest, OtherKeysTypedDuringADownloadStay) {
+  d_.keys.later = {std::string("a\0\x1b", 3)};
+  Download(kPlainFile, BoardKind::kSilent);
+  EXPECT_EQ(p_.run.ExitCode, 1);
+  EXPECT_EQ(d_.keys.typed, std::string("a\0\x1b", 3));
+  EXPECT_NE(Shown().find("ERROR IN FILE DOWNLOAD !"), std::string::npos);
+}
+
+// -SEND: every byte of the file as it stands, CR, LF and Ctrl-Z included,
+// nothing added; with a delay, the pause follows each LF once it has left.
+TEST_F(DownloadTest, AFileSentRaw) {
+  using std::chrono::milliseconds;
+  const std::string text = std::string("reset\r\n\x1a\0\xff", 10) + "go\n" + "tail";
+  dir_.WriteFile("cmds.txt", text);
+  p_.options.SendName = dir_ / "cmds.txt";
+  EXPECT_TRUE(SendRawFile(p_));
+  EXPECT_EQ(d_.line.sent, text);
+  EXPECT_EQ(Shown(), "");
+
+  d_.line.sent.clear();
+  d_.line.left.clear();
+  d_.line.byte_time = std::chrono::microseconds(1000);
+  p_.options.LineDelay = milliseconds(50);
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == '\n') line.incoming += "ok\r\n";
+  };
+  EXPECT_TRUE(SendRawFile(p_));
+  EXPECT_EQ(d_.line.sent, text);
+  EXPECT_EQ(Shown(), "ok\r\nok\r\n");
+  for (std::size_t after : {text.find('\n'), text.rfind('\n')}) {
+    auto next = d_.line.left[after + 1] - d_.line.byte_time;
+    EXPECT_GE(next - d_.line.left[after], milliseconds(50)) << "after byte " << after;
+  }
+}
+
+TEST_F(DownloadTest, AFileSentRawThatIsMissingOrStopped) {
+  p_.options.SendName = dir_ / "none.txt";
+  EXPECT_FALSE(SendRawFile(p_));
+  EXPECT_EQ(Shown(), "ERROR: FILE " + dir_ / "none.txt" + " NOT FOUND\n");
+  EXPECT_EQ(p_.run.ExitCode, 2);
+  EXPECT_EQ(d_.line.sent, "");
+
+  d_.screen.Clear();
+  dir_.WriteFile("cmds.txt", "one\ntwo\n");
+  p_.options.SendName = dir_ / "cmds.txt";
+  p_.options.LineDelay = std::chrono::milliseconds(1000);
+  d_.keys.later = {"\x1b"};
+  EXPECT_FALSE(SendRawFile(p_));
+  EXPECT_EQ(d_.line.sent, "one\n");
+  EXPECT_EQ(Shown(), "SENDING " + dir_ / "cmds.txt" + " STOPPED BY ESC\n");
+  EXPECT_EQ(p_.run.ExitCode, 1);
 }
 
 TEST_F(DownloadTest, MissingFileSendsNothing) {

@@ -2,8 +2,11 @@
 // peltix's devices on Linux: the serial line on a terminal device, keys from
 // standard input, the screen on standard output.
 
+#include <optional>
+
 #include "platform/console_screen.h"
 #include "platform/keyboard.h"
+#include "platform/port_identity.h"
 #include "platform/serial_port.h"
 #include "terminal/key_input.h"
 #include "terminal/screen.h"
@@ -11,19 +14,28 @@
 
 namespace terminal {
 
+// The port, and what it was when it was first opened, so that a port that
+// comes back at its path is taken only when it is the same port: the same
+// kind of device with the same name by id, and no terminal that another
+// session holds as its own. (A terminal of another session is never taken.)
 class LinuxSerialLine : public SerialLine {
  public:
-  void InitSerial(const std::string& device, int rate) override { port_.Open(device, rate); }
+  void InitSerial(const std::string& device, const platform::LineFormat& format) override;
   void SerialSend(std::uint8_t b) override { port_.Send(b); }
+  void SendBytes(std::string_view bytes) override { port_.Send(bytes); }
   bool ByteWaiting() override { return port_.ByteWaiting(); }
   std::uint8_t SerialReceive() override { return port_.Receive(); }
-  int AwaitReply(std::chrono::milliseconds limit) override { return port_.AwaitReply(limit); }
-  bool WaitForByte(std::chrono::milliseconds limit) override { return port_.WaitForByte(limit); }
+  void ReceiveBlock(std::string& bytes) override { port_.ReceiveWaiting(bytes); }
+  void Drain() override { port_.Drain(); }
+  void SetModemLine(platform::ModemLine line, bool on) override { port_.SetModemLine(line, on); }
+  bool ModemLineIsOn(platform::ModemLine line) override { return port_.ModemLineIsOn(line); }
+  void SendBreak() override { port_.SendBreak(); }
 
   const platform::SerialPort& Port() const { return port_; }
 
  private:
   platform::SerialPort port_;
+  std::optional<platform::PortIdentity> first_;
 };
 
 class LinuxScreen : public Screen {
@@ -33,10 +45,13 @@ class LinuxScreen : public Screen {
   void Write(std::string_view text) override { screen_.Write(text); }
   void Bell() override { screen_.Bell(); }
   void ShowByte(std::uint8_t c) override { screen_.ShowByte(c); }
+  void ShowBytes(std::string_view bytes) override { screen_.ShowBytes(bytes); }
   void HighIntensity() override { screen_.HighIntensity(); }
   void NormalIntensity() override { screen_.NormalIntensity(); }
   void EndLine() override { screen_.EndLine(); }
   bool IsTerminal() const override { return screen_.IsTerminal(); }
+  void Hold() override { screen_.Hold(); }
+  void Release() override { screen_.Release(); }
 
   platform::ConsoleScreen& TextScreen() { return screen_; }
 
@@ -60,7 +75,10 @@ class LinuxKeyInput : public KeyInput {
     if (keyboard_.IsTerminal()) screen_.LeaveLine();
     return keyboard_.ReadLine(prompt, line);
   }
-  void WaitForKeyOrByte() override;
+  bool EscTyped() override { return keyboard_.EscTyped(); }
+  void DropKeys() override { keyboard_.DropKeys(); }
+  void SettleKeys() override { keyboard_.SettleKeys(); }
+  void WaitForKeyOrByte(std::chrono::milliseconds limit) override;
   void WaitForKey(std::chrono::milliseconds limit) override;
 
  private:

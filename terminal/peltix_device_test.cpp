@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/any_speed.h"
 #include "platform/port_list.h"
 #include "terminal/port_listing.h"
 #include "testing/fake_board.h"
+#include "testing/shell_job.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
 
@@ -574,6 +576,314 @@ TEST_F(PeltixDeviceTest, EndOfKeysEndsTheProgramAsEsc) {
   s->CloseKeyboard();
   EXPECT_EQ(s->Finish(seconds(5)), 0);
   EXPECT_EQ(s->Output(), kBanner);
+}
+
+// Of the keys the board gets whole: Alt-] and Alt-} (0 and 1BH, the value of
+// ESC), Alt-Ctrl-F and Alt-Ctrl-D (as Alt-F and Alt-D): none ends the
+// session, opens the prompt or starts a download.
+TEST_F(PeltixDeviceTest, AltKeysWhoseCodesAreCommandsReachTheBoard) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  for (std::string key : {"\x1b]", "\x1b}", "\x1b\x06", "\x1b\x04", "\x1bt", "\x1b\x14"}) {
+    s->Type(key);
+    s->Serve(milliseconds(100));
+  }
+  s->Type("z");
+  s->Serve(milliseconds(100));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), std::string("\0\x1b\0\x1b\0\x21\0\x20\0\x14\0\x14z", 13));
+  EXPECT_EQ(s->Output().find("ENTER FILENAME"), std::string::npos);
+  EXPECT_EQ(s->Output().find("DOWNLOAD"), std::string::npos);
+}
+
+// ESC stops a download at once, not when the wait would have ended: a
+// board that never answers, with a minute's timeout; a paced Intel download
+// with five seconds after each line. Keys typed with the ESC are dropped,
+// not sent later as part of another key.
+TEST_F(PeltixDeviceTest, EscStopsADownload) {
+  dir_.WriteFile("PROG.HEX", kPlainFile);
+  dir_.WriteFile("INTEL.HEX", kIntelFile);
+  struct Case {
+    std::vector<std::string> words;
+    BoardKind board;
+    std::string echo;  // of the first line
+    std::string received;
+  } cases[] = {
+      {.words = {"-timeout=60000"},
+       .board = BoardKind::kSilent,
+       .echo = "<<03 0000:02 00 30 0032>>",
+       .received = "h"},
+      {.words = {"-intel", "-delay=5000"},
+       .board = BoardKind::kSilent,
+       .echo = "<<:03000000020030CB>>",
+       .received = ":03000000020030CB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0]);
+    auto s = Start(c.board, KeyboardKind::kTerminal, c.words);
+    ASSERT_TRUE(s->WaitForOutput("dialog"));
+    s->Serve(milliseconds(100));
+    s->Type(c.words[0] == "-intel" ? "\x06intel.hex\r\x04" : "\x06prog.hex\r\x04");
+    ASSERT_TRUE(s->WaitForOutput(c.echo)) << s->Output();
+    s->Type("a");
+    s->Serve(milliseconds(200));
+    s->Type("\x1b");
+    ASSERT_TRUE(s->WaitForOutput("DOWNLOAD STOPPED BY ESC\r\n", seconds(4))) << s->Output();
+    s->Type("b");
+    s->Serve(milliseconds(200));
+    s->Type("\x1b");
+    EXPECT_EQ(s->Finish(), 1);
+    EXPECT_EQ(s->Received(), c.received + "b");
+  }
+  // With -NODIALOG the program ends.
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal,
+                 {"-timeout=60000", "-nodialog", "prog.hex"});
+  ASSERT_TRUE(s->WaitForOutput("<<03"));
+  s->Serve(milliseconds(200));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(seconds(5)), 1);
+  EXPECT_EQ(s->Received(), "h");
+}
+
+// The command key at a terminal: the key map, ESC and the command key sent,
+// the hex view and timestamps of what the board sends, modem lines that a
+// pseudo-terminal does not have, a BREAK, and the command to leave.
+TEST_F(PeltixDeviceTest, CommandKeysAtATerminal) {
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->BoardSends("> ");
+  ASSERT_TRUE(s->WaitForOutput("> "));
+  s->Type("\x14?");
+  ASSERT_TRUE(
+      s->WaitForOutput("  q  leave, as ESC does\r\n  Ctrl-T  send Ctrl-T to the board\r\n> "))
+      << s->Output();
+  s->Type(
+      "\x14"
+      "e\x14\x14\x14x");
+  ASSERT_TRUE(s->WaitForOutput("\a"));
+  s->Type(
+      "\x14"
+      "d");
+  ASSERT_TRUE(
+      s->WaitForOutput("ERROR: serial port " + s->PortName() + " has no modem lines (DTR)\r\n> "));
+  s->Type(
+      "\x14"
+      "b");
+  ASSERT_TRUE(s->WaitForOutput("BREAK sent\r\n> "));
+  s->Type("\x14h");
+  ASSERT_TRUE(s->WaitForOutput("hex view on\r\n"));
+  s->BoardSends("AB\r\n");
+  ASSERT_TRUE(s->WaitForOutput("00000000  41 42 0D 0A "));
+  s->Type("\x14h\x14t");
+  ASSERT_TRUE(s->WaitForOutput("timestamps on\r\n"));
+  s->BoardSends("one\r\n");
+  ASSERT_TRUE(
+      s->WaitForOutput("one\r\x1b"
+                       "D"));
+  std::string out = s->Output();
+  std::size_t one = out.rfind(
+      "one\r\x1b"
+      "D");
+  ASSERT_GE(one, 13u);
+  std::string stamp = out.substr(one - 13, 13);
+  EXPECT_TRUE(stamp[2] == ':' && stamp[5] == ':' && stamp[8] == '.' && stamp[12] == ' ') << stamp;
+  s->Type("\x14q");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), "\x1b\x14");
+  EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+}
+
+// -BAUD takes a speed without a termios code of its own (read back through
+// termios2 on the board's side), -FORMAT stop bits; a pseudo-terminal keeps
+// 8 bits without parity, so 7E1 is refused with the speed options' words.
+TEST_F(PeltixDeviceTest, AnySpeedAndFormatOnThePort) {
+  SessionOptions options;
+  options.watch_port = true;
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kPipe, {"-baud=14400", "-format=8N2"}, options);
+  ASSERT_TRUE(s->WaitForOutput("start download"));
+  s->Serve(milliseconds(100));
+  int in = 0, out = 0;
+  ASSERT_EQ(platform::GetAnySpeeds(s->PortWatch(), in, out), 0);
+  EXPECT_EQ(out, 14400);
+  EXPECT_EQ(in, 14400);
+  EXPECT_EQ(s->PortSettings().c_cflag & (CSIZE | PARENB | CSTOPB),
+            static_cast<tcflag_t>(CS8 | CSTOPB));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_TRUE(SameSettings(s->PortSettings(), s->PortBefore()));
+
+  auto refused = Start(BoardKind::kSilent, KeyboardKind::kPipe, {"-format=7E1", "-nodialog", "x"});
+  EXPECT_EQ(refused->Finish(), 3);
+  EXPECT_EQ(refused->Errors(), "ERROR: serial port " + refused->PortName() +
+                                   " does not take 4800 baud, 7 data bits, even parity, 1 stop "
+                                   "bit\n");
+}
+
+// A port that is not there at the start is waited for in the dialog, and
+// taken when it comes.
+TEST_F(PeltixDeviceTest, APortMissingAtTheStartIsWaitedFor) {
+  SessionOptions options;
+  options.port_link = "board";
+  options.port_later = true;
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kTerminal, {"-9600"}, options);
+  ASSERT_TRUE(
+      s->WaitForOutput("serial port board is not there; waiting for it (ESC: exit program)\r\n"));
+  s->Serve(milliseconds(600));
+  ASSERT_TRUE(s->PlugPortIn());
+  ASSERT_TRUE(
+      s->WaitForOutput("serial port board is there: 9600 baud, 8N1\r\n"
+                       "port board, 9600 baud, 8N1, plain mode, dialog\r\n"))
+      << s->Output();
+  s->Type("k");
+  s->Serve(milliseconds(200));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), "k");
+}
+
+// A port whose name another session's terminal took (a shell's
+// pseudo-terminal that got the freed name), or another kind of device, is
+// not taken: each is told once and the wait goes on until the port itself
+// comes back.
+TEST_F(PeltixDeviceTest, APortThatComesBackMustBeTheSamePort) {
+  SessionOptions options;
+  options.port_link = "board";
+  auto s = Start(BoardKind::kMonitor, KeyboardKind::kTerminal, {}, options);
+  ASSERT_TRUE(s->WaitForOutput("dialog\r\n"));
+  pid_t shell = s->NameTakenByAnotherSession();
+  ASSERT_GT(shell, 0);
+  ASSERT_TRUE(
+      s->WaitForOutput("serial port board was disconnected; waiting for it to come back "
+                       "(ESC: exit program)\r\nERROR: serial port board is the terminal "
+                       "of another session (process " +
+                       std::to_string(shell) + ")\r\n"))
+      << s->Output();
+  s->Serve(milliseconds(1200));
+  ASSERT_TRUE(s->NameTakenBy("/dev/null"));
+  ASSERT_TRUE(s->WaitForOutput(
+      "serial port board is back as another device, not a pseudo-terminal; still waiting\r\n"))
+      << s->Output();
+  ASSERT_TRUE(s->PlugPortIn());
+  ASSERT_TRUE(s->WaitForOutput("serial port board is back: 4800 baud, 8N1\r\n"));
+  std::string out = s->Output();
+  EXPECT_EQ(out.find("another session"), out.rfind("another session")) << "told once";
+  s->Type("k");
+  s->Serve(milliseconds(200));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  EXPECT_EQ(s->Received(), "k");
+}
+
+// A flood at a terminal: every byte reaches the screen and the log, and ESC
+// still ends the session.
+TEST_F(PeltixDeviceTest, EveryByteOfAFloodOnTheScreenAndInTheLog) {
+  std::string flood;
+  for (int i = 0; flood.size() < 2000000; ++i)
+    flood += "line " + std::to_string(i) + " of the flood\r\n";
+  auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {"-log=flood.log"});
+  ASSERT_TRUE(s->WaitForOutput("log flood.log\r\n"));
+  std::size_t start = s->Output().size();
+  s->BoardFloods(flood);
+  auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (s->Flooding() && std::chrono::steady_clock::now() < deadline) s->Serve(milliseconds(10));
+  ASSERT_FALSE(s->Flooding());
+  std::string shown;
+  for (char c : flood) {
+    if (c == '\n') {
+      shown +=
+          "\x1b"
+          "D";
+    } else {
+      shown += c;
+    }
+  }
+  ASSERT_TRUE(s->WaitForOutput(shown.substr(shown.size() - 40), seconds(30)));
+  s->Type("\x1b");
+  EXPECT_EQ(s->Finish(), 0);
+  std::string screen = s->Output().substr(start, shown.size());
+  std::size_t differ = 0;
+  while (differ < screen.size() && screen[differ] == shown[differ]) ++differ;
+  EXPECT_EQ(differ, shown.size()) << "the screen has every byte; from the first that differs: "
+                                  << screen.substr(differ, 60) << " | " << shown.substr(differ, 60);
+  EXPECT_TRUE(dir_.ReadFile("flood.log") == flood) << "so has the log";
+}
+
+// -SEND, -EXPECT and -EXIT-AFTER with their exit codes: the file's bytes as
+// they stand, then the board's answer awaited.
+TEST_F(PeltixDeviceTest, SendAndExpectForScripts) {
+  dir_.WriteFile("PROG.HEX", kIntelFile);
+  const std::string raw = std::string("\x1b\x1a\r\n\0\xff", 6);
+  dir_.WriteFile("raw.bin", raw);
+  struct Case {
+    std::vector<std::string> words;
+    BoardKind board;
+    int exit_code;
+    std::string received;
+  } cases[] = {
+      {.words = {"-send=raw.bin"}, .board = BoardKind::kSilent, .exit_code = 0, .received = raw},
+      {.words = {"-intel", "prog.hex", "-expect=LOADED"},
+       .board = BoardKind::kIntel,
+       .exit_code = 0,
+       .received = ":03000000020030CB:00000001FF\r"},
+      {.words = {"-intel", "prog.hex", "-expect=ERROR", "-exit-after=500"},
+       .board = BoardKind::kIntel,
+       .exit_code = 4,
+       .received = ":03000000020030CB:00000001FF\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    std::vector<std::string> words = c.words;
+    words.push_back("-nodialog");
+    auto s = Start(c.board, KeyboardKind::kPipe, words);
+    EXPECT_EQ(s->Finish(seconds(10)), c.exit_code);
+    EXPECT_EQ(s->Received(), c.received);
+  }
+}
+
+// Stop and continue, under a shell that leaves the terminal as a stopped
+// job left it (dash): while peltix is stopped the terminal has the user's
+// settings (stty -a as before), and once it goes on, its raw settings, in
+// the dialog and at a name prompt; nothing is drawn that was not there.
+TEST_F(PeltixDeviceTest, StopAndContinueUnderAShell) {
+  if (!ShellJob::ShellThere()) GTEST_SKIP() << "no " << ShellJob::kShell;
+  dir_.WriteFile("prog.hex", kPlainFile);
+  for (bool at_prompt : {false, true}) {
+    SCOPED_TRACE(at_prompt ? "at the name prompt" : "in the dialog");
+    SessionOptions options;
+    options.board = BoardKind::kMonitor;
+    ShellJob job(options, dir_.Path());
+    BoardSession& s = job.Session();
+    ASSERT_TRUE(job.Ready()) << s.Output() << s.Errors();
+    std::string user = job.SttyAll();
+    ASSERT_TRUE(job.Run(std::string(PELTIX_PATH) + " -dev=" + s.PortName(), "dialog\r\n"));
+    if (at_prompt) {
+      s.Type("\x06");
+      ASSERT_TRUE(s.WaitForOutput("ENTER FILENAME:"));
+      s.Serve(milliseconds(200));
+    }
+    termios running = job.Settings();
+    ASSERT_FALSE(SameSettings(running, s.KeyboardBefore()));
+    ASSERT_TRUE(job.Stop()) << s.Output();
+    EXPECT_EQ(job.SttyAll(), user);
+    std::size_t before_fg = s.Output().size();
+    ASSERT_TRUE(job.Continue(running)) << s.Output();
+    s.Serve(milliseconds(200));
+    if (at_prompt) {
+      s.Type("prog.hex\r");
+      ASSERT_TRUE(s.WaitForOutput("start DOWNLOAD with CTRL D...\r\n")) << s.Output();
+    } else {
+      s.Type("k");
+      s.Serve(milliseconds(200));
+      EXPECT_EQ(s.Received(), "k");
+    }
+    std::string after = s.Output().substr(before_fg);
+    EXPECT_EQ(after.find("PELTIX"), std::string::npos) << "no banner drawn again: " << after;
+    s.Type("\x1b");
+    s.Serve(milliseconds(300));
+    ASSERT_TRUE(job.Run("echo back", "back\r\n$ ")) << s.Output();
+    EXPECT_EQ(job.SttyAll(), user) << "given back at the end";
+  }
 }
 
 }  // namespace

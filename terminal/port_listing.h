@@ -9,8 +9,9 @@
 
 namespace terminal {
 
-// True when the words ask for the list (-LIST among them); the program then
-// lists the ports and ends, as with --help, without a banner or a port.
+// True when the words ask for the list (-LIST among them, and no word that
+// cannot be used); the program then lists the ports and ends, as with
+// --help, without a banner or a port.
 bool AsksForPortList(const std::vector<std::string>& words);
 
 // Each name under /dev/serial/by-id with the device it points to

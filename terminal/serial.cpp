@@ -1,32 +1,38 @@
 #include "terminal/serial.h"
 
-#include "platform/clock.h"
 #include "terminal/options.h"
 
 namespace terminal {
 
+platform::LineFormat LineFormatOf(const Options& options) {
+  return {.baud = options.BaudRate,
+          .data_bits = options.DataBits,
+          .parity = options.Parity,
+          .stop_bits = options.StopBits,
+          .flow = options.Flow};
+}
+
 void InitSerial(const Devices& devices, const Options& options) {
-  devices.line->InitSerial(SerialDevicePath(options), options.BaudRate);
+  SerialLine& line = *devices.line;
+  line.InitSerial(SerialDevicePath(options), LineFormatOf(options));
+  if (options.Dtr) line.SetModemLine(platform::ModemLine::kDtr, *options.Dtr);
+  if (options.Rts) line.SetModemLine(platform::ModemLine::kRts, *options.Rts);
 }
 
 std::string LineSettings(const Options& options) {
-  return std::to_string(options.BaudRate) + " baud, 8N1";
-}
-
-void ShowReceived(const Devices& devices) {
-  SerialLine& line = *devices.line;
-  if (!line.ByteWaiting()) return;
-  devices.screen->ShowByte(line.SerialReceive());
-}
-
-void ShowReceivedFor(const Devices& devices, std::chrono::milliseconds how_long) {
-  auto deadline = std::chrono::steady_clock::now() + how_long;
-  for (;;) {
-    int left = platform::MillisecondsUntil(deadline);
-    if (left == 0) return;
-    if (!devices.line->WaitForByte(std::chrono::milliseconds(left))) return;
-    ShowReceived(devices);
+  std::string text =
+      std::to_string(options.BaudRate) + " baud, " + platform::FormatName(LineFormatOf(options));
+  switch (options.Flow) {
+    case platform::FlowControl::kNone:
+      break;
+    case platform::FlowControl::kRtsCts:
+      text += ", RTS/CTS flow control";
+      break;
+    case platform::FlowControl::kXonXoff:
+      text += ", XON/XOFF flow control";
+      break;
   }
+  return text;
 }
 
 }  // namespace terminal

@@ -1,11 +1,13 @@
 #pragma once
 // The serial line to the board, as peltix uses it: set up once, then bytes
-// sent and received by polling. The Linux implementation is LinuxSerialLine;
-// tests give the program a double.
+// sent and received by polling, the modem lines and BREAK. The Linux
+// implementation is LinuxSerialLine; tests give the program a double.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/serial_port.h"
 
 namespace terminal {
 
@@ -15,19 +17,24 @@ class SerialLine {
 
   // Opens and programs the port. A port that cannot be used is reported by
   // an exception (platform::DeviceError), which ends the program where
-  // nobody waits for the port (RunPeltix); one that disappears later by a
-  // platform::PortVanished (a DeviceError), after which InitSerial may open
-  // it again.
-  virtual void InitSerial(const std::string& device, int rate) = 0;
+  // nobody waits for the port (RunPeltix); one that is not there by a
+  // platform::PortMissing; one that disappears later by a
+  // platform::PortVanished, after which InitSerial may open it again. A
+  // port that comes back must be the one that went: another device at its
+  // path is a DeviceError that says why.
+  virtual void InitSerial(const std::string& device, const platform::LineFormat& format) = 0;
   virtual void SerialSend(std::uint8_t b) = 0;
+  virtual void SendBytes(std::string_view bytes) = 0;
   virtual bool ByteWaiting() = 0;
   virtual std::uint8_t SerialReceive() = 0;
-  // Once the bytes sent have left, one byte that comes within `limit` (0 to
-  // 255), or -1.
-  virtual int AwaitReply(std::chrono::milliseconds limit) = 0;
-  // Waits up to `limit` for a received byte, on a timer (not the processor);
-  // true when one is waiting, false when the time is up.
-  virtual bool WaitForByte(std::chrono::milliseconds limit) = 0;
+  // Appends the bytes received and waiting (at most what one read gives);
+  // never waits.
+  virtual void ReceiveBlock(std::string& bytes) = 0;
+  // Waits until the bytes sent have left the port.
+  virtual void Drain() = 0;
+  virtual void SetModemLine(platform::ModemLine line, bool on) = 0;
+  virtual bool ModemLineIsOn(platform::ModemLine line) = 0;
+  virtual void SendBreak() = 0;
 };
 
 }  // namespace terminal

@@ -12,10 +12,10 @@ void SessionLog::Open(common::FileSystem& files, const std::string& path) {
   if (!file_) common::IoErrorStop(path_, error);
 }
 
-void SessionLog::Put(std::uint8_t byte) {
-  char c = static_cast<char>(byte);
+void SessionLog::Put(std::string_view bytes) {
+  if (bytes.empty()) return;
   int error = 0;
-  if (!file_->Write(std::string_view(&c, 1), error)) common::IoErrorStop(path_, error);
+  if (!file_->Write(bytes, error)) common::IoErrorStop(path_, error);
 }
 
 void SessionLog::Close() {
@@ -23,18 +23,6 @@ void SessionLog::Close() {
   std::unique_ptr<common::ByteSink> file = std::move(file_);
   int error = 0;
   if (!file->Close(error)) common::IoErrorStop(path_, error);
-}
-
-std::uint8_t LoggedLine::SerialReceive() {
-  std::uint8_t c = line_.SerialReceive();
-  log_.Put(c);
-  return c;
-}
-
-int LoggedLine::AwaitReply(std::chrono::milliseconds limit) {
-  int reply = line_.AwaitReply(limit);
-  if (reply >= 0) log_.Put(static_cast<std::uint8_t>(reply));
-  return reply;
 }
 
 }  // namespace terminal

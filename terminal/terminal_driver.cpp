@@ -3,121 +3,206 @@
 #include "common/program_stop.h"
 #include "common/text_line.h"
 #include "platform/serial_port.h"
+#include "terminal/commands.h"
 #include "terminal/download.h"
 #include "terminal/options.h"
+#include "terminal/reception.h"
 #include "terminal/serial.h"
 #include "terminal/session_log.h"
 
 namespace terminal {
 namespace {
 
-// Bytes shown in one turn of the terminal loop before the keyboard is looked
-// at, so that a board that floods the line cannot lock out ESC.
-constexpr int kMaxShownPerTurn = 4096;
-
-// How often a port that has gone is looked for again.
+// How often a port that is not there is looked for again.
 constexpr std::chrono::milliseconds kReopenInterval{500};
 
 [[noreturn]] void SerialLineStop(const std::string& message) {
   throw common::ProgramStop(kSerialLineStopCode, message);
 }
 
-// One turn of the dialog: what the board has sent is shown, then a key is
-// acted on, or the turn waits for one or for the board. Gives the key, or
-// `key` when none was pressed.
-std::uint8_t TerminalTurn(Peltix& p, std::uint8_t key) {
-  SerialLine& line = *p.devices.line;
-  KeyInput& keys = *p.devices.keys;
-  Screen& screen = *p.devices.screen;
-  ShowReceived(p.devices);
-  for (int shown = 1; shown < kMaxShownPerTurn && line.ByteWaiting(); ++shown)
-    ShowReceived(p.devices);
-  if (!keys.KeyPressed()) {
-    if (!line.ByteWaiting()) keys.WaitForKeyOrByte();
-    return key;
+// The port is open: the time of -EXIT-AFTER counts from here.
+void PortOpened(Peltix& p) {
+  if (p.options.ExitAfter > std::chrono::milliseconds::zero()) {
+    p.run.Deadline = p.devices.clock->Now() + p.options.ExitAfter;
   }
-  key = keys.ReadKey();
-  switch (key) {
+}
+
+// True once the session has reached its end: the -EXPECT text has come, or
+// the -EXIT-AFTER time is up (which, with -EXPECT, ends it as failed).
+bool SessionOver(Peltix& p) {
+  if (p.run.Expected) return true;
+  if (!p.run.Deadline || p.devices.clock->Now() < *p.run.Deadline) return false;
+  if (!p.options.ExpectText.empty()) p.run.ExitCode = kNotExpectedCode;
+  return true;
+}
+
+// How long an idle wait may last before the session's end.
+std::chrono::milliseconds WaitLimit(Peltix& p) {
+  if (!p.run.Deadline) return kNoLimit;
+  return std::chrono::ceil<std::chrono::milliseconds>(*p.run.Deadline - p.devices.clock->Now());
+}
+
+void AskForTheName(Peltix& p) {
+  Screen& screen = *p.devices.screen;
+  std::string name;
+  platform::Answer answer = p.devices.keys->ReadLine("ENTER FILENAME:", name);
+  if (answer == platform::Answer::kEnded) {
+    screen.Line();  // the input has ended; ESC comes next
+    return;
+  }
+  // A cancelled prompt leaves the name as it was, and the next Ctrl-D
+  // asks for it.
+  if (answer == platform::Answer::kCancelled) {
+    p.run.AskDownloadName = true;
+    return;
+  }
+  p.options.DownloadName = name;
+  p.run.AskDownloadName = false;
+  screen.Line("start DOWNLOAD with CTRL D...");
+}
+
+// Acts on one key of the dialog.
+void ActOnKey(Peltix& p, const Key& key) {
+  SerialLine& line = *p.devices.line;
+  if (p.run.CommandPending) {
+    p.run.CommandPending = false;
+    RunCommand(p, key);
+    return;
+  }
+  if (key.Is(p.options.CommandKey)) {
+    p.run.CommandPending = true;
+    return;
+  }
+  if (key.extended) {
+    // Both bytes, whatever the scan code: Alt-] (0, 1BH) is no ESC.
+    line.SendBytes(std::string{'\0', static_cast<char>(key.scan)});
+    return;
+  }
+  switch (key.code) {
     case kEsc:
+      p.run.Leaving = true;
       break;
-    case kCtrlF: {
-      std::string name;
-      platform::Answer answer = keys.ReadLine("ENTER FILENAME:", name);
-      if (answer == platform::Answer::kEnded) {
-        screen.Line();  // the input has ended; ESC comes next
-        break;
-      }
-      // A cancelled prompt leaves the name as it was, and the next Ctrl-D
-      // asks for it.
-      if (answer == platform::Answer::kCancelled) {
-        p.run.AskDownloadName = true;
-        break;
-      }
-      p.options.DownloadName = name;
-      p.run.AskDownloadName = false;
-      screen.Line("start DOWNLOAD with CTRL D...");
+    case kCtrlF:
+      AskForTheName(p);
       break;
-    }
     case kCtrlD:
       DownloadFile(p);
       break;
     default:
-      line.SerialSend(key);
+      line.SerialSend(key.code);
+      EchoKey(p, key.code);
       break;
   }
-  return key;
 }
 
-// The port has gone (a USB adapter pulled out): says so, waits for the same
-// path to come back and opens it again with the same settings. Keys are not
+// One turn of the dialog: what one read of the line gives is shown, then a
+// key is acted on, or the turn waits for one or for the board.
+void TerminalTurn(Peltix& p) {
+  ShowReceived(p);
+  if (SessionOver(p)) {
+    p.run.Leaving = true;
+    return;
+  }
+  KeyInput& keys = *p.devices.keys;
+  if (!keys.KeyPressed()) {
+    if (!p.devices.line->ByteWaiting()) keys.WaitForKeyOrByte(WaitLimit(p));
+    return;
+  }
+  ActOnKey(p, ReadWholeKey(keys));
+}
+
+// Waits for the port to be there (again), after `waiting` was said: opens it
+// with the same settings once it is, and says `there` and its settings. A
+// port that is there but cannot be taken (in use, not open to the user,
+// another device at its path) is told once for each reason. Keys are not
 // sent meanwhile; ESC ends the wait, and gives false.
-bool AwaitPortReturn(const Devices& devices, const Options& options) {
-  Screen& screen = *devices.screen;
-  KeyInput& keys = *devices.keys;
-  std::string path = SerialDevicePath(options);
+bool AwaitPort(Peltix& p, const std::string& waiting, const std::string& there) {
+  Screen& screen = *p.devices.screen;
+  KeyInput& keys = *p.devices.keys;
   screen.EndLine();
-  screen.Line("serial port " + path +
-              " was disconnected; waiting for it to come back (ESC: exit program)");
+  screen.Line(waiting);
+  std::string told;
   for (;;) {
     keys.WaitForKey(kReopenInterval);
-    if (keys.KeyPressed() && keys.ReadKey() == kEsc) return false;
+    if (keys.KeyPressed() && ReadWholeKey(keys).Is(kEsc)) return false;
     try {
-      InitSerial(devices, options);
-    } catch (const platform::DeviceError&) {
-      continue;  // not there yet, or not ready to be opened
+      InitSerial(p.devices, p.options);
+    } catch (const platform::PortMissing&) {
+      continue;  // not there yet
+    } catch (const platform::PortVanished&) {
+      continue;  // there for a moment only
+    } catch (const platform::DeviceError& e) {
+      if (told != e.what()) {
+        told = e.what();
+        screen.Line(told);
+      }
+      continue;
     }
-    screen.Line("serial port " + path + " is back: " + LineSettings(options));
+    screen.Line(there + ": " + LineSettings(p.options));
+    PortOpened(p);
     return true;
   }
 }
 
-// What a person at a terminal is told after the banner: the port and the
-// line, the mode, and the options that change a download.
-std::string StatusLine(const Options& options) {
-  std::string text = "port " + SerialDevicePath(options) + ", " + LineSettings(options) + ", " +
-                     (options.IntelFormat ? "Intel mode" : "plain mode") +
-                     (options.NoDialog ? ", one download" : ", dialog");
-  if (options.LineDelay > std::chrono::milliseconds::zero()) {
-    text += ", delay " + std::to_string(options.LineDelay.count()) + " ms";
-  }
-  if (options.ReplyWait != kDefaultReplyWait) {
-    text += ", timeout " + std::to_string(options.ReplyWait.count()) + " ms";
-  }
-  if (!options.LogName.empty()) text += ", log " + options.LogName;
-  return text;
+// The port has gone (a USB adapter pulled out): waits for the same port to
+// come back at its path.
+bool AwaitPortReturn(Peltix& p) {
+  std::string path = SerialDevicePath(p.options);
+  return AwaitPort(
+      p,
+      "serial port " + path + " was disconnected; waiting for it to come back (ESC: exit program)",
+      "serial port " + path + " is back");
 }
 
-// The run after the options: the port, then the dialog or the single
-// download. A port that cannot be used, or that fails where nobody waits
-// for it to come back, ends the program.
-void RunSession(Peltix& p) {
+// After the single download (or the file sent): what the board sends is
+// shown until the -EXPECT text comes or the -EXIT-AFTER time is up (ESC
+// gives up).
+void ShowUntilTheEnd(Peltix& p) {
+  if (p.options.ExpectText.empty() && !p.run.Deadline) return;
+  auto forever = std::chrono::steady_clock::time_point::max();
+  for (;;) {
+    ShowReceived(p);
+    if (SessionOver(p)) return;
+    if (AwaitByte(p, p.run.Deadline.value_or(forever)) == Arrival::kEsc) {
+      p.devices.keys->DropKeys();
+      if (!p.options.ExpectText.empty()) p.run.ExitCode = kNotExpectedCode;
+      return;
+    }
+  }
+}
+
+// Opens the port at the start; in the dialog, a port that is not there is
+// waited for. False when ESC ended that wait.
+bool OpenAtStart(Peltix& p) {
   Screen& screen = *p.devices.screen;
   try {
     InitSerial(p.devices, p.options);
+  } catch (const platform::PortMissing&) {
+    if (p.options.NoDialog) throw;
     screen.NormalIntensity();
-    if (screen.IsTerminal()) screen.Line(StatusLine(p.options));
-    if (p.options.NoDialog) {
-      DownloadFile(p);
+    std::string path = SerialDevicePath(p.options);
+    return AwaitPort(p, "serial port " + path + " is not there; waiting for it (ESC: exit program)",
+                     "serial port " + path + " is there");
+  }
+  PortOpened(p);
+  screen.NormalIntensity();
+  return true;
+}
+
+// The run after the options: the port, the file to send, then the dialog
+// or the single download. A port that cannot be used, or that fails where
+// nobody waits for it to come back, ends the program.
+void RunSession(Peltix& p) {
+  Screen& screen = *p.devices.screen;
+  const Options& options = p.options;
+  try {
+    if (!OpenAtStart(p)) return;
+    if (screen.IsTerminal()) screen.Line(StatusLine(options));
+    bool sent = options.SendName.empty() || SendRawFile(p);
+    if (options.NoDialog) {
+      if (!sent) return;
+      if (!options.DownloadName.empty() || options.SendName.empty()) DownloadFile(p);
+      if (p.run.ExitCode == 0) ShowUntilTheEnd(p);
     } else {
       TerminalLoop(p);
     }
@@ -129,14 +214,14 @@ void RunSession(Peltix& p) {
 }  // namespace
 
 void TerminalLoop(Peltix& p) {
-  std::uint8_t key = 0;
+  p.run.Leaving = false;
   do {
     try {
-      key = TerminalTurn(p, key);
+      TerminalTurn(p);
     } catch (const platform::PortVanished&) {
-      if (!AwaitPortReturn(p.devices, p.options)) return;
+      if (!AwaitPortReturn(p)) return;
     }
-  } while (key != kEsc);
+  } while (!p.run.Leaving);
 }
 
 int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
@@ -156,10 +241,9 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   if (!options.OptionError.empty()) SerialLineStop(options.OptionError);
   if (options.IntelFormat) screen.Line("INTEL HEXFILE operation");
   SessionLog log;
-  LoggedLine logged(*devices.line, log);
   if (!options.LogName.empty()) {
     log.Open(*devices.files, options.LogName);
-    p.devices.line = &logged;
+    p.devices.log = &log;
   }
   try {
     RunSession(p);

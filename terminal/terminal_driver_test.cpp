@@ -123,29 +123,27 @@ TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
   EXPECT_EQ(second.line.sent, "");
 }
 
-// A line that never goes quiet: every byte taken is followed by another.
+// A line that never goes quiet: every read gives as much as it can.
 class EndlessLine : public FakeLine {
  public:
-  std::uint8_t SerialReceive() override {
-    // Without a cap the loop would show them all before it looked at a key.
-    if (++shown < 100000) incoming.push_back('x');
-    return FakeLine::SerialReceive();
+  void ReceiveBlock(std::string& bytes) override {
+    bytes.append(block_limit, 'x');
+    shown += static_cast<long>(block_limit);
   }
+  bool ByteWaiting() override { return true; }
   long shown = 0;
 };
 
 TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
   FakeDevices d;
   EndlessLine line;
-  line.incoming = "x";
   d.keys.typed = "a\x1b";
   Peltix p;
   p.devices = d.All();
   p.devices.line = &line;
   TerminalLoop(p);
-  EXPECT_EQ(line.sent, "a") << "the keys were read between the bytes";
-  EXPECT_GT(line.shown, 4000);
-  EXPECT_LT(line.shown, 3 * 4096) << "a cap of bytes per turn";
+  EXPECT_EQ(line.sent, "a") << "the keys were read between the reads";
+  EXPECT_EQ(line.shown, 2 * 4096) << "one read a turn";
 }
 
 TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
@@ -269,14 +267,77 @@ TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
 }
 
 // A port that cannot be opened at the start ends the program with the line
-// that tells why, before anything is shown in normal intensity.
+// that tells why, before anything is shown in normal intensity; so does one
+// that is not there, with -NODIALOG.
 TEST_F(TerminalDriverTest, APortThatCannotBeOpenedEndsTheProgram) {
-  d_.line.Pull(1);
+  d_.line.open_error = "ERROR: serial port /dev/ttyS1 is in use by another program";
   common::ProgramStop stop = testing_support::StopOf([&] { Run({"-com2"}); });
   EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
-  EXPECT_EQ(stop.Message(), "ERROR: cannot open serial port /dev/ttyS1");
+  EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS1 is in use by another program");
   EXPECT_EQ(d_.screen.Text(), kBanner);
   EXPECT_EQ(p_.devices.line, &d_.line) << "the devices are given back";
+
+  FakeDevices second;
+  second.line.Pull(1);
+  Peltix q;
+  q.devices = second.All();
+  stop = testing_support::StopOf([&] { RunPeltix(q, {"-nodialog", "x.hex"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: cannot open serial port /dev/ttyS0: No such file or directory");
+}
+
+// In the dialog, a port that is not there at the start is waited for, as
+// one that went away; one that is there but cannot be opened is told once,
+// and the wait goes on.
+TEST_F(TerminalDriverTest, APortMissingAtTheStartIsWaitedFor) {
+  d_.line.Pull(3);
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == 'x') line.incoming = "hello";
+  };
+  d_.keys.typed = "abcx";  // one key read at each look, none sent
+  EXPECT_EQ(Run({"-9600"}), 0);
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner +
+                "<lo>serial port /dev/ttyS0 is not there; waiting for it (ESC: exit program)\n"
+                "serial port /dev/ttyS0 is there: 9600 baud, 8N1\nhello");
+  EXPECT_EQ(d_.line.sent, "x");
+  EXPECT_EQ(d_.line.opens, 4);
+  EXPECT_EQ(d_.keys.key_waits,
+            std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
+}
+
+TEST_F(TerminalDriverTest, APortThatCannotBeTakenIsToldOnceAndWaitedFor) {
+  // In use twice, then another device, then free.
+  auto reasons = std::make_shared<std::vector<std::string>>(std::vector<std::string>{
+      "ERROR: serial port /dev/ttyS0 is in use by another program",
+      "ERROR: serial port /dev/ttyS0 is in use by another program",
+      "serial port /dev/ttyS0 is back as a pseudo-terminal, not a UART; still waiting", ""});
+  class RefusingLine : public FakeLine {
+   public:
+    explicit RefusingLine(std::shared_ptr<std::vector<std::string>> r) : reasons_(std::move(r)) {}
+    void InitSerial(const std::string& d, const platform::LineFormat& f) override {
+      open_error = opens == 0 || reasons_->empty() ? "" : reasons_->front();
+      if (opens > 0 && !reasons_->empty()) reasons_->erase(reasons_->begin());
+      FakeLine::InitSerial(d, f);
+    }
+
+   private:
+    std::shared_ptr<std::vector<std::string>> reasons_;
+  };
+  RefusingLine line(reasons);
+  line.board = [](std::uint8_t b, FakeLine& l) {
+    if (b == 'p') l.Pull();
+  };
+  d_.keys.typed = "p1234q";
+  p_.devices = d_.All();
+  p_.devices.line = &line;
+  EXPECT_EQ(RunPeltix(p_, {}), 0);
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>" + kPortGone +
+                "ERROR: serial port /dev/ttyS0 is in use by another program\n"
+                "serial port /dev/ttyS0 is back as a pseudo-terminal, not a UART; still waiting\n"
+                "serial port /dev/ttyS0 is back: 4800 baud, 8N1\n");
+  EXPECT_EQ(line.sent, "pq");
 }
 
 TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
@@ -352,10 +413,154 @@ TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {
   common::TestDir dir;
   dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
   d_.line.board = BoardOf(BoardKind::kMonitor);
-  d_.keys.typed = "\x1b";
+  d_.keys.typed = "x";
   EXPECT_EQ(Run({"-nodialog", dir / "prog.hex"}), 0);
   EXPECT_EQ(d_.line.sent, "h01 0000:FF 00FF \r");
-  EXPECT_EQ(d_.keys.typed, "\x1b") << "no key is read";
+  EXPECT_EQ(d_.keys.typed, "x") << "no key is sent";
+}
+
+// Keys act whole: an extended key goes to the board as 0 and its scan code
+// whatever the scan code is, so Alt-] (0, 1BH), Alt-Ctrl-F (0, 21H) and the
+// like are sent and the session goes on.
+TEST_F(TerminalDriverTest, ExtendedKeysGoToTheBoardWhole) {
+  const std::string keys = std::string("\0\x1b\0\x06\0\x04\0\x14\0\x21\0\x20", 12);
+  d_.keys.typed = keys + "z";
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.line.sent, keys + "z");
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>");
+}
+
+// -EXPECT in the dialog: the session ends once the text has come, keys left
+// over or not.
+TEST_F(TerminalDriverTest, TheTextToExpectEndsTheDialog) {
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == 'g') line.incoming += "RUNNING\r\nDONE\r\n";
+  };
+  d_.keys.typed = "g";
+  d_.keys.later = {"never sent"};
+  EXPECT_EQ(Run({"-expect=DONE"}), 0);
+  EXPECT_EQ(d_.line.sent, "g");
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>RUNNING\r\nDONE\r\n");
+}
+
+// -EXIT-AFTER: the time counts from the opening of the port; with -EXPECT
+// whose text did not come, exit code 4, without it the run's own code.
+TEST_F(TerminalDriverTest, TheTimeToExitAfter) {
+  d_.keys.stays = true;
+  EXPECT_EQ(Run({"-exit-after=2500", "-expect=DONE"}), kNotExpectedCode);
+  EXPECT_EQ(d_.clock.Elapsed(), std::chrono::milliseconds(2500));
+
+  FakeDevices second;
+  second.keys.stays = true;
+  second.line.incoming = "DON";
+  Peltix q;
+  q.devices = second.All();
+  EXPECT_EQ(RunPeltix(q, {"-exit-after=2500"}), 0);
+  EXPECT_EQ(second.clock.Elapsed(), std::chrono::milliseconds(2500));
+  EXPECT_EQ(second.screen.Text(), kBanner + "<lo>DON");
+}
+
+// -NODIALOG with -EXPECT: after the download what the board sends is shown
+// until the text comes (0) or the time is up (4); a failed download ends at
+// once with its own code.
+TEST_F(TerminalDriverTest, TheTextToExpectAfterASingleDownload) {
+  common::TestDir dir;
+  dir.WriteFile("PROG.HEX", ":00000001FF\r\n");
+  struct Case {
+    std::string answer;  // to the CR at the end of the download
+    std::vector<std::string> words;
+    int exit_code;
+    long elapsed_ms;
+  } cases[] = {
+      {.answer = "\r\nLOADED\r\n", .words = {"-expect=LOADED"}, .exit_code = 0, .elapsed_ms = 0},
+      {.answer = "\r\nERROR\r\n",
+       .words = {"-expect=LOADED", "-exit-after=3000"},
+       .exit_code = kNotExpectedCode,
+       .elapsed_ms = 3000},
+      {.answer = "\r\nERROR\r\n",
+       .words = {"-exit-after=3000"},
+       .exit_code = 0,
+       .elapsed_ms = 3000},
+      {.answer = "", .words = {}, .exit_code = 0, .elapsed_ms = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "" : c.words[0]);
+    FakeDevices d;
+    d.keys.stays = true;
+    std::string answer = c.answer;
+    d.line.board = [answer](std::uint8_t b, FakeLine& line) {
+      if (b == '\r') line.incoming += answer;
+    };
+    Peltix q;
+    q.devices = d.All();
+    std::vector<std::string> words = {"-nodialog", "-intel", dir / "PROG.HEX"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(RunPeltix(q, words), c.exit_code);
+    EXPECT_EQ(d.clock.Elapsed(), std::chrono::milliseconds(c.elapsed_ms));
+    std::string shown = d.screen.Text();
+    EXPECT_EQ(shown.substr(shown.find("FILE TRANSFER COMPLETE\n") + 23), c.answer);
+  }
+
+  FakeDevices failed;
+  failed.line.board = BoardOf(BoardKind::kSilent);
+  Peltix r;
+  r.devices = failed.All();
+  EXPECT_EQ(RunPeltix(r, {"-nodialog", dir / "prog.hex", "-expect=X", "-exit-after=60000"}), 1);
+  EXPECT_EQ(failed.clock.Elapsed(), std::chrono::milliseconds(1000)) << "one ACK awaited, no more";
+}
+
+// -SEND: the file goes out once the port is open; with -NODIALOG and no hex
+// file named, nothing else is asked, and the run ends (or waits for the
+// text to expect).
+TEST_F(TerminalDriverTest, AFileSentOnceThePortIsOpen) {
+  common::TestDir dir;
+  dir.WriteFile("cmds.txt", "G 0000\r");
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == '\r') line.incoming += "\r\nHELLO\r\n";
+  };
+  EXPECT_EQ(Run({"-nodialog", "-send=" + dir / "cmds.txt", "-expect=HELLO"}), 0);
+  EXPECT_EQ(d_.line.sent, "G 0000\r");
+  EXPECT_EQ(d_.screen.Text(), kBanner + "<lo>\r\nHELLO\r\n");
+
+  // In the dialog the session goes on after it, also when the file is not
+  // there; with -NODIALOG that ends the run.
+  FakeDevices second;
+  second.keys.typed = "x";
+  Peltix q;
+  q.devices = second.All();
+  EXPECT_EQ(RunPeltix(q, {"-send=" + dir / "none.txt"}), 2);
+  EXPECT_EQ(second.line.sent, "x");
+  FakeDevices third;
+  Peltix r;
+  r.devices = third.All();
+  EXPECT_EQ(RunPeltix(r, {"-nodialog", "-send=" + dir / "none.txt", "prog.hex"}), 2);
+  EXPECT_EQ(third.screen.Text(), kBanner + "<lo>ERROR: FILE " + dir / "none.txt" + " NOT FOUND\n");
+}
+
+// -BAUD, -FORMAT, -FLOW, -DTR and -RTS set the line up; the modem lines are
+// set again when the port comes back.
+TEST_F(TerminalDriverTest, TheLineAsTheOptionsSetItUp) {
+  d_.line.board = PullingBoard(0);
+  d_.keys.typed = "pq";
+  EXPECT_EQ(Run({"-baud=14400", "-format=7E2", "-flow=xonxoff", "-dtr=0", "-rts=1"}), 0);
+  EXPECT_EQ(d_.line.format.baud, 14400);
+  EXPECT_EQ(d_.line.format.data_bits, 7);
+  EXPECT_EQ(d_.line.format.parity, platform::Parity::kEven);
+  EXPECT_EQ(d_.line.format.stop_bits, 2);
+  EXPECT_EQ(d_.line.format.flow, platform::FlowControl::kXonXoff);
+  EXPECT_EQ(d_.line.modem_changes,
+            (std::vector<std::string>{"DTR off at 0 ms", "RTS on at 0 ms", "DTR off at 500 ms",
+                                      "RTS on at 500 ms"}));
+  EXPECT_NE(d_.screen.Text().find("is back: 14400 baud, 7E2, XON/XOFF flow control\n"),
+            std::string::npos);
+
+  FakeDevices second;
+  second.line.has_modem_lines = false;
+  Peltix q;
+  q.devices = second.All();
+  common::ProgramStop stop = testing_support::StopOf([&] { RunPeltix(q, {"-dtr=1"}); });
+  EXPECT_EQ(stop.ExitCode(), kSerialLineStopCode);
+  EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS0 has no modem lines (DTR)");
 }
 
 }  // namespace

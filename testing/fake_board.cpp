@@ -144,10 +144,14 @@ bool BoardSession::OpenPort(const std::function<void(termios&)>& preset) {
   ::tcgetattr(port_slave_, &port_before_);
   if (watch_port_) port_watch_ = ::open(port_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (port_link_.empty()) return true;
+  return Link(port_name_);
+}
+
+bool BoardSession::Link(const std::string& target) {
   // The link is replaced in one step, so that it never points nowhere.
   std::string new_link = port_link_ + ".new";
   ::unlink(new_link.c_str());
-  return ::symlink(port_name_.c_str(), new_link.c_str()) == 0 &&
+  return ::symlink(target.c_str(), new_link.c_str()) == 0 &&
          ::rename(new_link.c_str(), port_link_.c_str()) == 0;
 }
 
@@ -160,6 +164,7 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
     port_link_ = options.directory + "/" + port_link_;
   }
   if (!OpenPort(options.preset_port)) return;
+  if (options.port_later) PullPort();
   std::string port_word = port_link_.empty() ? port_name_ : options.port_link;
   for (std::string& word : argv) word = Substituted(word, port_word);
 
@@ -223,6 +228,11 @@ BoardSession::~BoardSession() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  if (holder_ > 0) {
+    ::kill(holder_, SIGKILL);
+    ::waitpid(holder_, nullptr, 0);
+  }
+  CloseFd(held_master_);
   if (key_write_ != key_master_) CloseFd(key_write_);
   if (out_read_ != key_master_) CloseFd(out_read_);
   CloseFd(key_master_);
@@ -233,6 +243,8 @@ BoardSession::~BoardSession() {
   CloseFd(master_);
   if (!port_link_.empty()) ::unlink(port_link_.c_str());
 }
+
+pid_t BoardSession::ForegroundGroup() const { return ::tcgetpgrp(key_master_); }
 
 termios BoardSession::PortSettings() const {
   termios t{};
@@ -289,6 +301,7 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
       {.fd = err_read_, .events = POLLIN, .revents = 0},
   };
   int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 10));
+  if (!flood_.empty()) timeout = 0;
   ::poll(fds, 3, timeout);
   if (fds[0].revents & POLLIN) {
     std::string answer = ReceiveFromPort();
@@ -300,6 +313,13 @@ void BoardSession::Step(std::chrono::milliseconds wait) {
     CloseFd(master_);  // the program has closed the port
   }
   SendDueAnswers();
+  if (!flood_.empty() && master_ >= 0 && port_slave_ < 0 && !ended_) {
+    ssize_t n = ::write(master_, flood_.data(), flood_.size());
+    if (n > 0) {
+      sent_.append(flood_, 0, static_cast<std::size_t>(n));
+      flood_.erase(0, static_cast<std::size_t>(n));
+    }
+  }
   if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(out_read_, output_);
   if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(err_read_, errors_);
   if (!ended_) {
@@ -380,6 +400,36 @@ void BoardSession::SendToProgram(std::string_view bytes) {
 
 void BoardSession::Signal(int sig) {
   if (pid_ > 0 && !ended_) ::kill(pid_, sig);
+}
+
+void BoardSession::BoardFloods(std::string_view bytes) { flood_.append(bytes); }
+
+pid_t BoardSession::NameTakenByAnotherSession() {
+  PullPort();
+  int slave = -1;
+  std::string name;
+  if (!platform::OpenPtyPair(held_master_, slave, &name)) return -1;
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  holder_ = ::fork();
+  if (holder_ == 0) {
+    ::setsid();
+    char c = ::ioctl(slave, TIOCSCTTY, 0) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(slave);
+  char c = 0;
+  bool held = ::read(ready[0], &c, 1) == 1 && c == 'y';
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return held && Link(name) ? holder_ : -1;
+}
+
+bool BoardSession::NameTakenBy(const std::string& device) {
+  PullPort();
+  return Link(device);
 }
 
 void BoardSession::PullPort() {

@@ -70,6 +70,9 @@ struct SessionOptions {
   // A slow monitor: each answer goes out this long after the bytes that it
   // answers came.
   std::chrono::milliseconds answer_delay{0};
+  // The port is not there when the program starts (port_link names it);
+  // PlugPortIn brings it.
+  bool port_later = false;
 };
 
 class BoardSession {
@@ -92,12 +95,22 @@ class BoardSession {
   void CloseKeyboard();
   // The board sends bytes of its own.
   void BoardSends(std::string_view bytes);
+  // The board sends bytes as fast as the program takes them, while the
+  // session is served (all at once would stop the serving).
+  void BoardFloods(std::string_view bytes);
+  bool Flooding() const { return !flood_.empty(); }
   // The port disappears, as a USB adapter that is pulled out (the link to
   // it goes as well).
   void PullPort();
   // The port is pulled out and plugged in again: a new pseudo-terminal, on
   // the same link (port_link); true when it is there.
   bool PlugPortIn();
+  // The port's name is taken by another session's terminal: a
+  // pseudo-terminal that a process of a session of its own holds as its
+  // controlling terminal (a shell's, say). Gives that process.
+  pid_t NameTakenByAnotherSession();
+  // The port's name is taken by another kind of device.
+  bool NameTakenBy(const std::string& device);
   void Signal(int sig);
   // Serves until the program ends (it is killed after `limit`), and gives
   // its exit code (128 + the signal when a signal ended it).
@@ -117,10 +130,15 @@ class BoardSession {
   // The settings of the keyboard's terminal (kTerminal), for checks that
   // they came back; and those it had before the program started.
   int KeyboardTerminal() const { return key_slave_; }
+  // The foreground process group of the keyboard's terminal (kTerminal):
+  // under a shell with job control, the job that runs.
+  pid_t ForegroundGroup() const;
   const termios& KeyboardBefore() const { return key_before_; }
   // The port's settings now (with watch_port) and before the program
   // started.
   termios PortSettings() const;
+  // The descriptor that watches the port (watch_port).
+  int PortWatch() const { return port_watch_; }
   const termios& PortBefore() const { return port_before_; }
 
  private:
@@ -135,6 +153,8 @@ class BoardSession {
   std::string ReceiveFromPort();
   void CheckEnded();
   void DrainOutput();
+  // Points the link at `target`, in one step.
+  bool Link(const std::string& target);
 
   // Sends the answers whose time has come.
   void SendDueAnswers();
@@ -167,6 +187,10 @@ class BoardSession {
   std::string errors_;
   std::vector<std::chrono::steady_clock::time_point> received_times_;
   std::string sent_;
+  std::string flood_;  // bytes of BoardFloods not yet taken
+  // The process that holds another session's terminal, and that terminal.
+  pid_t holder_ = -1;
+  int held_master_ = -1;
 };
 
 }  // namespace terminal

@@ -3,9 +3,12 @@
 // byte sent and may queue bytes to be received; keys and typed lines come
 // from a script (a line that is a lone ESC cancels the prompt); the screen is
 // text, with <hi>, <lo> and <BEL> marking the intensity switches and the bell.
-// Waits return at once and are recorded.
+// Time is a virtual clock: a wait that nothing ends passes its whole length
+// at once, a byte sent takes `byte_time` to leave, and a drain lets that
+// time pass.
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,40 +19,71 @@
 #include "platform/serial_port.h"
 #include "terminal/peltix.h"
 #include "testing/fake_board.h"
+#include "testing/port_double.h"
 
 namespace terminal {
 
 // A line that may also be pulled out: while `present` is false every use
-// reports the port as gone, and InitSerial fails `failed_opens` more times
-// before the port is back.
+// reports the port as gone, and InitSerial finds it missing `failed_opens`
+// more times before the port is back.
 class FakeLine : public SerialLine {
  public:
+  using Time = platform::VirtualClock::Time;
+
+  explicit FakeLine(platform::VirtualClock* clock = nullptr) : clock_(clock) {}
+
   // Called with every byte sent; may push bytes onto `incoming`.
   std::function<void(std::uint8_t, FakeLine&)> board;
   std::string incoming;  // bytes the board has sent, not yet received
   std::string sent;      // every byte sent to the board
   std::string device;    // as given to InitSerial
+  platform::LineFormat format{};
   int rate = 0;
-  int opens = 0;                                       // calls of InitSerial
-  std::vector<std::chrono::milliseconds> waits;        // of WaitForByte
-  std::vector<std::chrono::milliseconds> reply_waits;  // of AwaitReply
+  int opens = 0;  // calls of InitSerial
   bool present = true;
   int failed_opens = 0;
+  // The message of the DeviceError of the next opens (a port in use, say),
+  // while not empty.
+  std::string open_error;
+  std::size_t block_limit = 4096;  // the most one read gives
+  // The time each byte takes to leave, and when each byte sent has left.
+  std::chrono::microseconds byte_time{0};
+  std::vector<Time> left;
+  int drains = 0;
+  // The modem lines, each change with its time ("DTR off at 100 ms"), and
+  // the BREAKs.
+  bool has_modem_lines = true;
+  bool dtr = true;
+  bool rts = true;
+  std::vector<std::string> modem_changes;
+  int breaks = 0;
 
-  void InitSerial(const std::string& d, int r) override {
+  void InitSerial(const std::string& d, const platform::LineFormat& f) override {
     ++opens;
     device = d;
-    rate = r;
+    format = f;
+    rate = f.baud;
     if (!present && failed_opens > 0) {
       --failed_opens;
-      throw platform::DeviceError("ERROR: cannot open serial port " + d);
+      throw platform::PortMissing("ERROR: cannot open serial port " + d +
+                                  ": No such file or directory");
     }
+    if (!open_error.empty()) throw platform::DeviceError(open_error);
     present = true;
   }
   void SerialSend(std::uint8_t b) override {
+    char c = static_cast<char>(b);
+    SendBytes(std::string_view(&c, 1));
+  }
+  void SendBytes(std::string_view bytes) override {
     CheckPresent();
-    sent.push_back(static_cast<char>(b));
-    if (board) board(b, *this);
+    for (char c : bytes) {
+      sent.push_back(c);
+      Time at = clock_ != nullptr ? clock_->Now() : Time{};
+      if (!left.empty() && left.back() > at) at = left.back();
+      left.push_back(at + byte_time);
+      if (board) board(static_cast<std::uint8_t>(c), *this);
+    }
   }
   bool ByteWaiting() override {
     CheckPresent();
@@ -60,13 +94,31 @@ class FakeLine : public SerialLine {
     incoming.erase(0, 1);
     return c;
   }
-  int AwaitReply(std::chrono::milliseconds limit) override {
-    reply_waits.push_back(limit);
-    return ByteWaiting() ? SerialReceive() : -1;
+  void ReceiveBlock(std::string& bytes) override {
+    CheckPresent();
+    std::size_t n = std::min(block_limit, incoming.size());
+    bytes.append(incoming, 0, n);
+    incoming.erase(0, n);
   }
-  bool WaitForByte(std::chrono::milliseconds limit) override {
-    waits.push_back(limit);
-    return ByteWaiting();
+  void Drain() override {
+    CheckPresent();
+    ++drains;
+    if (clock_ != nullptr && !left.empty()) clock_->PassTo(left.back());
+  }
+  void SetModemLine(platform::ModemLine line, bool on) override {
+    CheckModemLines(line);
+    (line == platform::ModemLine::kDtr ? dtr : rts) = on;
+    std::string at = clock_ != nullptr ? std::to_string(clock_->Elapsed().count() / 1000) : "0";
+    modem_changes.push_back(std::string(line == platform::ModemLine::kDtr ? "DTR" : "RTS") +
+                            (on ? " on" : " off") + " at " + at + " ms");
+  }
+  bool ModemLineIsOn(platform::ModemLine line) override {
+    CheckModemLines(line);
+    return line == platform::ModemLine::kDtr ? dtr : rts;
+  }
+  void SendBreak() override {
+    CheckPresent();
+    ++breaks;
   }
 
   // The port is pulled out, and what it held goes with it; it is back after
@@ -82,20 +134,38 @@ class FakeLine : public SerialLine {
     if (!present)
       throw platform::PortVanished("ERROR: serial port " + device + " was disconnected");
   }
+  void CheckModemLines(platform::ModemLine line) const {
+    CheckPresent();
+    if (!has_modem_lines) {
+      throw platform::DeviceError("ERROR: serial port " + device + " has no modem lines (" +
+                                  (line == platform::ModemLine::kDtr ? "DTR" : "RTS") + ")");
+    }
+  }
+
+  platform::VirtualClock* clock_;
 };
 
 class FakeScreen : public Screen {
  public:
   void Write(std::string_view text) override {
+    Count();
     text_.append(text);
     if (!text.empty()) at_line_start_ = text.back() == '\n';
   }
   void ShowByte(std::uint8_t c) override {
     if (c == kBel) {
+      Count();
       text_.append("<BEL>");
     } else {
       Write(std::string(1, static_cast<char>(c)));
     }
+  }
+  void ShowBytes(std::string_view bytes) override {
+    bool held = holding_;
+    Count();
+    holding_ = true;
+    for (char c : bytes) ShowByte(static_cast<std::uint8_t>(c));
+    holding_ = held;
   }
   void HighIntensity() override { text_.append("<hi>"); }
   void NormalIntensity() override { text_.append("<lo>"); }
@@ -103,8 +173,16 @@ class FakeScreen : public Screen {
     if (!at_line_start_) Write("\n");
   }
   bool IsTerminal() const override { return terminal; }
+  void Bell() override { text_.append("<BEL>"); }
+  void Hold() override { holding_ = true; }
+  void Release() override {
+    holding_ = false;
+    ++writes;
+  }
 
   bool terminal = false;
+  // The writes a screen would make: each call, but one for all that is held.
+  int writes = 0;
 
   const std::string& Text() const { return text_; }
   void Clear() {
@@ -113,20 +191,33 @@ class FakeScreen : public Screen {
   }
 
  private:
+  void Count() {
+    if (!holding_) ++writes;
+  }
+
   std::string text_;
   bool at_line_start_ = true;
+  bool holding_ = false;
 };
 
+// The keys of a person who types `typed` at once and each of the `later`
+// bursts when the program next waits (a wait that ends so takes no time).
+// Once all is typed, the person types ESC whenever a key is asked for.
 class FakeKeys : public KeyInput {
  public:
   // Typed lines and the prompts are echoed on `screen`, as a terminal does.
-  explicit FakeKeys(FakeScreen& screen) : screen_(screen) {}
+  explicit FakeKeys(FakeScreen& screen, platform::VirtualClock* clock = nullptr)
+      : screen_(screen), clock_(clock) {}
 
-  std::string typed;                                 // keys still to be typed; lines end with '\n'
+  std::string typed;  // keys typed and not yet read; lines end with '\n'
+  std::deque<std::string> later;
+  // Once all is typed, the person types nothing more (not even ESC), and
+  // every wait passes its whole time.
+  bool stays = false;
   int waits = 0;                                     // calls of WaitForKeyOrByte
   std::vector<std::chrono::milliseconds> key_waits;  // of WaitForKey
 
-  bool KeyPressed() override { return true; }  // the end of the script reads as ESC
+  bool KeyPressed() override { return !typed.empty() || (later.empty() && !stays); }
   unsigned char ReadKey() override {
     if (typed.empty()) return kEsc;
     std::uint8_t c = static_cast<std::uint8_t>(typed.front());
@@ -135,6 +226,7 @@ class FakeKeys : public KeyInput {
   }
   platform::Answer ReadLine(std::string_view prompt, std::string& line) override {
     screen_.Write(prompt);
+    if (typed.empty()) TypeLater();
     if (typed.empty()) return platform::Answer::kEnded;
     std::size_t end = typed.find('\n');
     std::string answer = typed.substr(0, end);
@@ -147,23 +239,56 @@ class FakeKeys : public KeyInput {
     screen_.Line(line);
     return platform::Answer::kLine;
   }
-  void WaitForKeyOrByte() override { ++waits; }
-  void WaitForKey(std::chrono::milliseconds limit) override { key_waits.push_back(limit); }
+  bool EscTyped() override {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      if (typed[i] == '\0') {
+        ++i;
+      } else if (static_cast<std::uint8_t>(typed[i]) == kEsc) {
+        return true;
+      }
+    }
+    return false;
+  }
+  void DropKeys() override { typed.clear(); }
+  void SettleKeys() override {}
+  void WaitForKeyOrByte(std::chrono::milliseconds limit) override {
+    ++waits;
+    Wait(limit);
+  }
+  void WaitForKey(std::chrono::milliseconds limit) override {
+    key_waits.push_back(limit);
+    Wait(limit);
+  }
 
  private:
+  bool TypeLater() {
+    if (later.empty()) return false;
+    typed += later.front();
+    later.pop_front();
+    return true;
+  }
+  void Wait(std::chrono::milliseconds limit) {
+    if (!TypeLater() && clock_ != nullptr && limit > std::chrono::milliseconds::zero())
+      clock_->Pass(limit);
+  }
+
   FakeScreen& screen_;
+  platform::VirtualClock* clock_;
 };
 
 // The three doubles together, for a Peltix state, with the files on the
-// disk (or any others the test names).
+// disk (or any others the test names) and a virtual clock.
 struct FakeDevices {
+  platform::VirtualClock clock;
   FakeScreen screen;
-  FakeLine line;
-  FakeKeys keys{screen};
+  FakeLine line{&clock};
+  FakeKeys keys{screen, &clock};
   common::PosixFileSystem disk;
   common::FileSystem* files = &disk;
 
-  Devices All() { return {.line = &line, .keys = &keys, .screen = &screen, .files = files}; }
+  Devices All() {
+    return {.line = &line, .keys = &keys, .screen = &screen, .files = files, .clock = &clock};
+  }
 };
 
 // The fake board's monitor of the given kind, answering byte by byte.

@@ -1,14 +1,25 @@
 #pragma once
-// A parallel port and a clock for tests: the port records every register
-// write as a trace line, as the text trace writes it, and does not sleep;
-// the clock records every wait and sleep instead of spending the time.
+// Ports and a clock for tests. The parallel port records every register
+// write as a trace line, as the text trace writes it, and does not sleep; the
+// recording clock records every wait and sleep instead of spending the time.
+// The virtual clock's time moves only when something waits on it. The serial
+// device plays, behind a SerialPort, what a pseudo-terminal cannot: modem
+// lines, BREAK, parity and stop bits, speeds it does not take, and the time
+// that bytes take to leave at the line's speed.
 
+#include <sys/ioctl.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/line_speed.h"
 #include "platform/parallel_port.h"
+#include "platform/tty_calls.h"
 
 namespace platform {
 
@@ -43,6 +54,194 @@ class RecordingPort : public ParallelPort {
   std::string log_;
   int flushes_ = 0;
   RecordingClock clock_{log_};
+};
+
+// Time that passes only when something sleeps or waits on it, from
+// `time_of_day` (the local time at its start).
+class VirtualClock : public Clock {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+
+  void WaitLoop(std::int16_t) override {}
+  void Sleep(std::chrono::nanoseconds duration) override {
+    sleeps.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+    Pass(duration);
+  }
+  Time Now() override { return now_; }
+  std::chrono::milliseconds TimeOfDay() override {
+    return time_of_day + std::chrono::duration_cast<std::chrono::milliseconds>(now_ - Time{});
+  }
+
+  void Pass(std::chrono::nanoseconds duration) {
+    if (duration > std::chrono::nanoseconds::zero())
+      now_ += std::chrono::duration_cast<Time::duration>(duration);
+  }
+  void PassTo(Time when) {
+    if (when > now_) now_ = when;
+  }
+  // Since the clock started.
+  std::chrono::microseconds Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(now_ - Time{});
+  }
+
+  std::chrono::milliseconds time_of_day{0};
+  std::vector<std::chrono::milliseconds> sleeps;
+
+ private:
+  Time now_{};
+};
+
+// One serial device at `path`, for a SerialPort made with it. Its settings
+// are kept as set, but for what the device lacks (parity, stop bits, the
+// speeds above `fastest`); its modem lines and BREAKs are recorded with the
+// time of each; bytes written leave one after the other, each taking the
+// time of its bits at the line's speed on `clock`: Drain lets that time
+// pass, TIOCOUTQ counts what has not left. Bytes to be received are put into
+// `incoming`. Waits that nothing ends pass their time on the clock.
+class FakeSerialDevice : public TtyCalls {
+ public:
+  explicit FakeSerialDevice(VirtualClock& clock) : clock_(clock) {
+    settings.c_cflag = CS8 | CREAD | CLOCAL | B9600;
+    settings.c_lflag = ICANON | ECHO;
+  }
+
+  static constexpr int kFd = 1000;  // never a descriptor of this process's
+  std::string path = "/dev/ttyFAKE0";
+  bool has_parity = true;  // else the device keeps no parity, as a pseudo-terminal
+  bool has_two_stop_bits = true;
+  int fastest = 4000000;
+  bool has_modem_lines = true;
+
+  termios settings{};  // as set now
+  int speed = 9600;
+  int modem = TIOCM_DTR | TIOCM_RTS;  // raised at the open, as Linux does
+  struct ModemChange {
+    std::chrono::microseconds at;
+    int bits;
+  };
+  std::vector<ModemChange> modem_changes;
+  std::vector<std::chrono::microseconds> breaks;
+  std::string written;
+  std::vector<VirtualClock::Time> left;  // when each byte written had left
+  std::string incoming;
+  int opens = 0;
+  bool open = false;
+
+  int Open(const char* p, int) override {
+    if (path != p) return Fail(ENOENT);
+    ++opens;
+    open = true;
+    return kFd;
+  }
+  int Close(int fd) override {
+    if (fd != kFd) return Fail(EBADF);
+    open = false;
+    return 0;
+  }
+  bool IsTerminal(int fd) override { return fd == kFd; }
+  int Lock(int) override { return 0; }
+  int GetAttributes(int fd, termios& t) override {
+    if (fd != kFd) return Fail(EBADF);
+    t = settings;
+    return 0;
+  }
+  int SetAttributes(int fd, const termios& t) override {
+    if (fd != kFd) return Fail(EBADF);
+    settings = t;
+    if (!has_parity)
+      settings.c_cflag = (settings.c_cflag & ~(CSIZE | PARENB | PARODD | CMSPAR)) | CS8;
+    if (!has_two_stop_bits) settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
+    for (const LineSpeed& s : kLineSpeeds) {
+      if (s.code == cfgetospeed(&settings)) speed = s.baud;
+    }
+    return 0;
+  }
+  int GetSpeeds(int, int& in, int& out) override {
+    in = out = speed;
+    return 0;
+  }
+  int SetSpeeds(int, int baud) override {
+    if (baud > fastest) return Fail(EINVAL);
+    speed = baud;
+    return 0;
+  }
+  int Control(int, unsigned long request, int* argument) override {
+    switch (request) {
+      case TIOCMGET:
+      case TIOCMBIS:
+      case TIOCMBIC:
+        if (!has_modem_lines) return Fail(ENOTTY);
+        if (request == TIOCMGET) {
+          *argument = modem;
+          return 0;
+        }
+        modem = request == TIOCMBIS ? modem | *argument : modem & ~*argument;
+        modem_changes.push_back({.at = clock_.Elapsed(), .bits = modem});
+        return 0;
+      case TIOCOUTQ: {
+        int queued = 0;
+        for (VirtualClock::Time t : left) queued += t > clock_.Now() ? 1 : 0;
+        *argument = queued;
+        return 0;
+      }
+      default:
+        return 0;
+    }
+  }
+  int SendBreak(int) override {
+    breaks.push_back(clock_.Elapsed());
+    return 0;
+  }
+  int Drain(int) override {
+    if (!left.empty()) clock_.PassTo(left.back());
+    return 0;
+  }
+  int Flush(int, int) override { return 0; }
+  ssize_t Read(int, void* buffer, std::size_t size) override {
+    if (incoming.empty()) return Fail(EAGAIN);
+    std::size_t n = std::min(size, incoming.size());
+    std::memcpy(buffer, incoming.data(), n);
+    incoming.erase(0, n);
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t Write(int, const void* data, std::size_t size) override {
+    auto byte_time = std::chrono::microseconds(1000000LL * BitsPerCharacter() / speed);
+    VirtualClock::Time at = clock_.Now();
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!left.empty() && left.back() > at) at = left.back();
+      at += byte_time;
+      left.push_back(at);
+    }
+    written.append(static_cast<const char*>(data), size);
+    return static_cast<ssize_t>(size);
+  }
+  int Poll(pollfd* fds, nfds_t count, int timeout_ms) override {
+    int ready = 0;
+    for (nfds_t i = 0; i < count; ++i) {
+      fds[i].revents = 0;
+      if ((fds[i].events & POLLIN) != 0 && !incoming.empty()) fds[i].revents |= POLLIN;
+      if ((fds[i].events & POLLOUT) != 0) fds[i].revents |= POLLOUT;
+      ready += fds[i].revents != 0 ? 1 : 0;
+    }
+    if (ready == 0 && timeout_ms > 0) clock_.Pass(std::chrono::milliseconds(timeout_ms));
+    return ready;
+  }
+  void Pause(int ms) override { clock_.Pass(std::chrono::milliseconds(ms)); }
+
+  // Start, data, parity and stop bits of one character as set now.
+  int BitsPerCharacter() const {
+    int data = 5 + static_cast<int>((settings.c_cflag & CSIZE) / CS6);
+    return 1 + data + ((settings.c_cflag & PARENB) != 0 ? 1 : 0) +
+           ((settings.c_cflag & CSTOPB) != 0 ? 2 : 1);
+  }
+
+ private:
+  static int Fail(int error_number) {
+    errno = error_number;
+    return -1;
+  }
+
+  VirtualClock& clock_;
 };
 
 }  // namespace platform

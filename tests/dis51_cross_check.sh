@@ -126,17 +126,41 @@ for my $file (@qdis) {
     next if $mnemonic eq 'DB';
     $lines{$addr} = [$mnemonic, [split /,/, $ops]];
   }
+  my $line_address = 0;
   my $qdis_value;
-  $qdis_value = sub {
+  # A term of qdis's operands: a label (its value is in its name), $, a
+  # base.bit, an EQU name or a number.
+  my $term = sub {
     my ($t) = @_;
-    return hex($1) + $2 if $t =~ /^L([0-9A-F]{4})\+(\d)$/;
-    return hex($1) if $t =~ /^L([0-9A-F]{4})$/;
+    return hex($1) if $t =~ /^[LDF]([0-9A-F]{4})$/;
+    return $line_address if $t eq '$';
     if ($t =~ /^(\w+)\.([0-7])$/) {
       my $byte = $equ{$1} // number($1);
       return undef unless defined $byte;
       return $byte >= 0x80 ? $byte + $2 : ($byte - 0x20) * 8 + $2;
     }
     return $equ{$t} // number($t);
+  };
+  # An expression as quarbo reads it: products of terms ("*", "/" signed
+  # and truncated), then sums, left to right.
+  $qdis_value = sub {
+    my ($t) = @_;
+    my $sum = 0;
+    my $sign = 1;
+    for my $product (split /(?=[-+])/, $t) {
+      $sign = $product =~ s/^([-+])// ? ($1 eq '-' ? -1 : 1) : 1;
+      my @parts = split /([*\/])/, $product;
+      my $value = $term->(shift @parts);
+      return undef unless defined $value;
+      while (@parts) {
+        my ($op, $next) = (shift @parts, $term->(shift @parts));
+        return undef unless defined $next;
+        my ($a, $b) = map { $_ >= 0x8000 ? $_ - 0x10000 : $_ } ($value & 0xFFFF, $next & 0xFFFF);
+        $value = $op eq '*' ? $a * $b : $b == 0 ? 0 : int($a / $b);
+      }
+      $sum += $sign * $value;
+    }
+    return $sum & 0xFFFF;
   };
   my $checked = 0;
   for my $c (@$code) {
@@ -149,7 +173,12 @@ for my $file (@qdis) {
       next;
     }
     my $theirs = join ',', $mnemonic, map { canonical($_, $dis51_value) } @$ops;
-    my $ours = join ',', $line->[0], map { canonical($_, $qdis_value) } @{$line->[1]};
+    $line_address = $addr;
+    # An immediate byte written as an expression may stand for its low byte.
+    my $wide = grep { $_ eq 'DPTR' } @{$line->[1]};
+    my @ours = map { canonical($_, $qdis_value) } @{$line->[1]};
+    @ours = map { s/^#([0-9A-F]+)$/sprintf('#%X', hex($1) & 0xFF)/er } @ours unless $wide;
+    my $ours = join ',', $line->[0], @ours;
     if ($theirs ne $ours) {
       print "FAIL $base: at $where dis51 has $theirs, qdis $ours\n";
       ++$failures;

@@ -13,7 +13,7 @@ L0030:  MOV     81H,#5FH                ; 0030: 75 81 5F
         SETB    8CH                     ; 003E: D2 8C
         SETB    0A9H                    ; 0040: D2 A9
         SETB    0AFH                    ; 0042: D2 AF
-        MOV     DPTR,#007CH             ; 0044: 90 00 7C
+        MOV     DPTR,#D007C             ; 0044: 90 00 7C
         ACALL   L0059                   ; 0047: 11 59
 L0049:  JNB     98H,L0049               ; 0049: 30 98 FD
         CLR     98H                     ; 004C: C2 98
@@ -41,6 +41,6 @@ L006B:  PUSH    0E0H                    ; 006B: C0 E0
         SETB    00H                     ; 0077: D2 00
 L0079:  POP     0E0H                    ; 0079: D0 E0
         RETI                            ; 007B: 32
-        DB      48H,45H,4CH,4CH         ; 007C: HELL
-        DB      4FH,0DH,0AH,00H,0A5H    ; 0080: O....
+D007C:  DB      'HELLO',0DH,0AH,00H     ; 007C
+        DB      0A5H                    ; 0084: .
         END

@@ -1,0 +1,242 @@
+#include "disassembler/analysis.h"
+
+#include <algorithm>
+
+#include "common/instruction_set.h"
+#include "disassembler/decoder.h"
+#include "disassembler/flow.h"
+#include "disassembler/tables.h"
+#include "disassembler/text_runs.h"
+#include "disassembler/unreached.h"
+#include "disassembler/vectors.h"
+
+namespace disassembler {
+namespace {
+
+constexpr std::uint8_t kMovDptr = 0x90;
+constexpr std::uint8_t kMovxFromDptr = 0xE0;
+constexpr std::uint8_t kMovxToDptr = 0xF0;
+constexpr std::uint8_t kMovcDptr = 0x93;
+constexpr std::uint8_t kMovDirectImmediate = 0x75;
+constexpr std::uint8_t kDpl = 0x82;
+constexpr std::uint8_t kDph = 0x83;
+constexpr std::uint8_t kB = 0xF0;
+// How far after MOV DPTR,#addr the use of DPTR is looked for.
+constexpr int kDptrUseReach = 8;
+
+// Calls visit(from, to) for each run of at least kMinimumGap FF bytes of the
+// image.
+template <typename Visit>
+void ForEachBlankRun(const Image& image, Visit visit) {
+  std::size_t address = image.present.NextSet(0);
+  while (address < kAddressSpace) {
+    if (image.bytes[address] != 0xFF) {
+      address = image.present.NextSet(address + 1);
+      continue;
+    }
+    std::size_t end = address;
+    while (end < kAddressSpace && image.present[end] && image.bytes[end] == 0xFF) ++end;
+    if (end - address >= kMinimumGap) visit(address, end);
+    address = image.present.NextSet(end);
+  }
+}
+
+// The control file's ranges: data that is never code, written as it says.
+void TakeRanges(const Image& image, const Control& control, Findings& f) {
+  for (const ControlRange& r : control.ranges) {
+    DataForm form = DataForm::kBytes;
+    switch (r.kind) {
+      case ControlRange::Kind::kData:
+        break;
+      case ControlRange::Kind::kText:
+        form = DataForm::kText;
+        break;
+      case ControlRange::Kind::kWords:
+        form = DataForm::kWordsHighFirst;
+        break;
+      case ControlRange::Kind::kIWords:
+        form = DataForm::kWordsLowFirst;
+        break;
+    }
+    // A later range replaces what an earlier one said of its bytes.
+    for (std::uint32_t a = r.first; a <= r.last; ++a) {
+      f.Data.set(a);
+      f.Usable.reset(a);
+      f.Form[a] = form;
+      f.Tables.erase(static_cast<std::uint16_t>(a));
+    }
+    if (form == DataForm::kWordsHighFirst || form == DataForm::kWordsLowFirst) {
+      const std::uint32_t words = (r.last - r.first + 1u) / 2;
+      if (words > 0) {
+        f.Tables[r.first] = {
+            .form = form, .start = r.first, .count = static_cast<std::uint16_t>(words)};
+      }
+      // An odd last byte is a byte of its own.
+      if ((r.last - r.first + 1u) % 2 != 0) f.Form[r.last] = DataForm::kBytes;
+    }
+  }
+  (void)image;
+}
+
+enum class PointerUse { kUnknown, kExternal, kCodeMemory };
+
+// What the code after MOV DPTR,#addr at `address` does with DPTR, as far as
+// its straight line goes: MOVX (an address of the external data memory),
+// MOVC, or a call with B = 80H (a pointer to the code memory, as compilers
+// pass it), or nothing that tells.
+PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t address) {
+  std::uint32_t a = address + 3u;
+  bool code_memory = false;  // MOV B,#80H seen
+  Decoded d;
+  for (int n = 0; n < kDptrUseReach && a < kAddressSpace && f.Code[a]; ++n) {
+    if (!Decode(image, static_cast<std::uint16_t>(a), d)) break;
+    const std::uint8_t opcode = image.bytes[a];
+    if (opcode == kMovxFromDptr || opcode == kMovxToDptr) return PointerUse::kExternal;
+    if (opcode == kMovcDptr) return PointerUse::kCodeMemory;
+    if (opcode == kMovDirectImmediate && d.operands[0].value == kB && d.operands[1].value == 0x80) {
+      code_memory = true;
+    }
+    if (d.instruction->flow == common::isa::Flow::Call) {
+      return code_memory ? PointerUse::kCodeMemory : PointerUse::kUnknown;
+    }
+    if (d.instruction->flow != common::isa::Flow::Next) break;
+    const common::isa::Operand first = d.operands[0].kind;
+    if (first == common::isa::Operand::Dptr) break;
+    if ((first == common::isa::Operand::Direct || first == common::isa::Operand::DirectWhole) &&
+        (d.operands[0].value == kDpl || d.operands[0].value == kDph)) {
+      break;
+    }
+    a += d.length;
+  }
+  return PointerUse::kUnknown;
+}
+
+// Whether `address` starts a string of the text found.
+bool StartsText(const Image& image, const Findings& f, std::uint16_t address) {
+  if (f.Form[address] != DataForm::kText) return false;
+  if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
+  const std::uint8_t before = image.bytes[address - 1];
+  return before < 0x20 || before >= 0x7F;
+}
+
+// The addresses that MOV DPTR loads, but those of the external data memory:
+// where code may start that nothing reaches.
+AddressSet DptrTargets(const Image& image, const Findings& f) {
+  AddressSet targets;
+  f.Code.ForEach([&](std::size_t a) {
+    if (image.bytes[a] != kMovDptr) return;
+    const auto target = static_cast<std::uint16_t>(image.bytes[a + 1] << 8 | image.bytes[a + 2]);
+    if (UseOfDptr(image, f, static_cast<std::uint16_t>(a)) != PointerUse::kExternal) {
+      targets.set(target);
+    }
+  });
+  return targets;
+}
+
+// MOV DPTR,#addr where the trace found no use: addr is an address of the
+// code memory where the code after it reads the code memory or passes a
+// pointer to it; where nothing tells, addr may be a number or an address of
+// the external data memory, and is taken for an address only where it
+// names the start of a routine, of text or of a table.
+void LabelDptrLoads(const Image& image, Findings& f) {
+  std::vector<std::uint16_t> loads;
+  f.Code.ForEach([&](std::size_t a) {
+    if (image.bytes[a] == kMovDptr && f.Uses.count(static_cast<std::uint16_t>(a)) == 0) {
+      loads.push_back(static_cast<std::uint16_t>(a));
+    }
+  });
+  for (std::uint16_t load : loads) {
+    const auto target =
+        static_cast<std::uint16_t>(image.bytes[load + 1] << 8 | image.bytes[load + 2]);
+    if (!image.present[target] || (f.Covered[target] && !f.Code[target])) continue;
+    const PointerUse use = UseOfDptr(image, f, load);
+    if (use == PointerUse::kExternal) continue;
+    const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target];
+    const bool object =
+        StartsText(image, f, target) || f.DataRefs[target] || f.Tables.count(target) != 0;
+    if (use != PointerUse::kCodeMemory && !routine && !object) continue;
+    f.Uses.try_emplace(
+        load, AddressUse{.instruction = load, .part = AddressPart::kWhole, .target = target});
+    (f.Code[target] || f.RunStarts[target] ? f.CodeRefs : f.DataRefs).set(target);
+  }
+}
+
+// Follows the code from what the finder holds, and from every jump table
+// and code pointer found on the way, until nothing new turns up.
+void FollowAll(CodeFinder& finder, TableSearch& tables) {
+  std::vector<std::uint16_t> found;
+  do {
+    found.clear();
+    finder.Run(found);
+  } while (tables.Look(found) || !found.empty());
+}
+
+}  // namespace
+
+std::uint16_t VectorTable(const Image& image, const AnalysisRules& rules) {
+  if (rules.origin) return *rules.origin;
+  if (image.present[0] && !(rules.binary_image && image.bytes[0] == 0xFF)) return 0;
+  // A hex file that starts above 0000, or a binary image read from a chip
+  // that holds code only above its unprogrammed start.
+  std::size_t first = image.present.NextSet(0);
+  if (rules.binary_image) {
+    while (first < kAddressSpace && image.present[first] && image.bytes[first] == 0xFF) ++first;
+    if (first < kMinimumGap) first = 0;
+  }
+  return first < kAddressSpace ? static_cast<std::uint16_t>(first) : 0;
+}
+
+void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
+  f.Usable = image.present;
+  if (rules.binary_image) {
+    ForEachBlankRun(image, [&](std::size_t from, std::size_t to) {
+      for (std::size_t a = from; a < to; ++a) f.Usable.reset(a);
+    });
+  }
+  if (rules.control) {
+    TakeRanges(image, *rules.control, f);
+    for (const ControlLabel& l : rules.control->labels) f.Names[l.address] = l.text;
+    for (const ControlLabel& c : rules.control->comments) f.Comments.insert({c.address, c.text});
+  }
+
+  CodeFinder finder(image, f.Usable, f.Code, f.Covered, f.Routines);
+  TableSearch tables(image, f, finder);
+  auto enter = [&](std::uint16_t address) {
+    if (!image.present[address] ||
+        std::find(f.Entries.begin(), f.Entries.end(), address) != f.Entries.end()) {
+      return;
+    }
+    f.Entries.push_back(address);
+    finder.Add(address);
+  };
+  const std::uint16_t table = VectorTable(image, rules);
+  if (f.Usable[table]) enter(table);
+  for (std::uint16_t e : rules.entries) enter(e);
+  if (rules.control) {
+    for (std::uint16_t e : rules.control->code) enter(e);
+  }
+  FollowAll(finder, tables);
+
+  // The interrupt vectors, in address order, once the code from the reset
+  // is known: a handler in place at one vector may cover the next ones.
+  std::vector<std::uint16_t> vectors;
+  for (std::uint16_t v : kInterruptVectors) vectors.push_back(v);
+  vectors.insert(vectors.end(), rules.vectors.begin(), rules.vectors.end());
+  std::sort(vectors.begin(), vectors.end());
+  vectors.erase(std::unique(vectors.begin(), vectors.end()), vectors.end());
+  if (EnablesInterrupts(image, f.Code)) {
+    for (std::uint16_t offset : vectors) {
+      const auto v = static_cast<std::uint16_t>(table + offset);
+      if (table + offset >= kAddressSpace || !HoldsVector(image, f, v)) continue;
+      enter(v);
+      FollowAll(finder, tables);
+    }
+  }
+
+  FindText(image, f);
+  FindPointerTables(image, f);
+  FindUnreachedCode(image, DptrTargets(image, f), f);
+  LabelDptrLoads(image, f);
+}
+
+}  // namespace disassembler

@@ -1,0 +1,71 @@
+#pragma once
+// What the analysis found in the image, which the layout and the writer
+// turn into the source: the code reached from the entry points and the code
+// that nothing reaches, the tables of code addresses, text, the immediates
+// that are addresses, and what the control file says.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "disassembler/image.h"
+#include "disassembler/value_trace.h"
+
+namespace disassembler {
+
+// A run of at least this many unreached FF bytes of a binary image is
+// unprogrammed EPROM: it is never code, and the source leaves it to an ORG.
+inline constexpr std::size_t kMinimumGap = 16;
+
+// How the source writes a byte that is no instruction.
+enum class DataForm : std::uint8_t {
+  kBytes,           // DB lines of numbers
+  kText,            // DB 'text', with the bytes a string cannot hold as numbers
+  kLowBytes,        // the low bytes of a table of code addresses
+  kHighBytes,       // their high bytes
+  kWordsLowFirst,   // DI lines: 16-bit words, low byte first
+  kWordsHighFirst,  // DW lines: high byte first
+  kPointers,        // a compiler's pointers to the code memory: low byte, high byte, 80H
+};
+
+// A table whose entries are addresses: a jump table, a table of code
+// pointers, or words the control file names.
+struct Table {
+  enum class Use : std::uint8_t {
+    kWords,  // the control file's words
+    kJumps,  // the targets of an indirect jump
+    kCalls,  // code called through a pointer
+    kData,   // pointers to text or tables
+  };
+  DataForm form = DataForm::kBytes;
+  std::uint16_t start = 0;
+  std::uint16_t count = 0;    // entries
+  std::uint16_t partner = 0;  // kLowBytes and kHighBytes: the other half's start
+  Use use = Use::kWords;
+};
+
+struct Findings {
+  std::vector<std::uint16_t> Entries;  // where code was followed from: the title's list
+  AddressSet Code;                     // the first byte of each instruction reached
+  AddressSet Covered;                  // every byte of those instructions
+  AddressSet Routines;                 // the targets of their calls and long jumps
+  AddressSet Unreached;                // the first byte of each instruction that nothing reaches
+  AddressSet RunStarts;                // the first instruction of each run of those
+  AddressSet Data;                     // bytes that are data, never code: tables, text, ranges
+  AddressSet Usable;                   // the bytes the flow may take as code
+  std::array<DataForm, kAddressSpace> Form{};  // how each data byte is written
+  std::map<std::uint16_t, Table> Tables;       // by their start
+  AddressSet JumpTables;                       // the first entry of each table of jump instructions
+  AddressSet CodeRefs;                         // where tables and code pointers lead: code
+  AddressSet DataRefs;  // where the code reads the code memory, or points to data
+  // The instructions whose immediate operand is (a part of) an address.
+  std::unordered_map<std::uint16_t, AddressUse> Uses;
+  // From the control file: the names of lines and the comments before them.
+  std::map<std::uint16_t, std::string> Names;
+  std::multimap<std::uint16_t, std::string> Comments;
+};
+
+}  // namespace disassembler

@@ -1,0 +1,301 @@
+#include "disassembler/tables.h"
+
+#include <algorithm>
+
+#include "common/instruction_set.h"
+#include "common/opcode_map.h"
+#include "disassembler/decoder.h"
+#include "disassembler/value_trace.h"
+
+namespace disassembler {
+namespace {
+
+using common::isa::Flow;
+
+// How far back the path to an indirect jump is traced: far enough for the
+// forms compilers write, short enough that a path seldom joins another.
+constexpr std::size_t kLongestPath = 24;
+// A helper that jumps through DPTR has at most this many instructions.
+constexpr int kLongestHelper = 6;
+// How far a run of instructions is tried for a plausible start of code.
+constexpr int kPlausibleRun = 12;
+
+constexpr std::uint8_t kJmpAtDptr = 0x73;
+constexpr std::uint8_t kRet = 0x22;
+constexpr std::uint8_t kPush = 0xC0;
+constexpr std::uint8_t kMovcDptr = 0x93;
+constexpr std::uint8_t kMovcPc = 0x83;
+constexpr std::uint8_t kLjmp = 0x02;
+constexpr std::uint8_t kSjmp = 0x80;
+constexpr std::uint8_t kLcall = 0x12;
+
+bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call; }
+
+bool IsAjmp(std::uint8_t opcode) { return (opcode & 0x1F) == 0x01; }
+bool IsAcall(std::uint8_t opcode) { return (opcode & 0x1F) == 0x11; }
+
+const common::isa::OpcodeEntry& EntryOf(const Image& image, std::size_t address) {
+  return common::isa::kOpcodeMap[image.bytes[address]];
+}
+
+}  // namespace
+
+bool JumpsThroughDptr(const Image& image, std::uint16_t address, std::vector<std::uint16_t>& body) {
+  const std::size_t before = body.size();
+  std::uint32_t a = address;
+  for (int n = 0; n < kLongestHelper && a < kAddressSpace; ++n) {
+    Step step;
+    if (!DecodeStep(image, static_cast<std::uint16_t>(a), step)) break;
+    body.push_back(static_cast<std::uint16_t>(a));
+    const std::uint8_t opcode = image.bytes[a];
+    if (opcode == kJmpAtDptr) return true;
+    if (opcode == kRet) {
+      // PUSH DPL, PUSH DPH, RET
+      const std::size_t n_body = body.size() - before;
+      if (n_body >= 3) {
+        const std::uint16_t p1 = body[body.size() - 3], p2 = body[body.size() - 2];
+        if (image.bytes[p1] == kPush && image.bytes[p1 + 1] == 0x82 && image.bytes[p2] == kPush &&
+            image.bytes[p2 + 1] == 0x83) {
+          return true;
+        }
+      }
+      break;
+    }
+    if (step.flow != Flow::Next) break;
+    a += step.length;
+  }
+  body.resize(before);
+  return false;
+}
+
+bool TableSearch::PlausibleCode(std::uint16_t address) const {
+  const Findings& f = findings_;
+  if (!f.Usable[address]) return false;
+  std::uint32_t a = address;
+  for (int n = 0; n < kPlausibleRun && a < kAddressSpace; ++n) {
+    if (f.Covered[a]) return f.Code[a];  // on into code found: at one of its instructions
+    Step step;
+    if (!DecodeStep(image_, f.Usable, static_cast<std::uint16_t>(a), step)) return false;
+    for (std::uint32_t i = 1; i < step.length; ++i) {
+      if (f.Covered[a + i]) return false;
+    }
+    if (step.flow == Flow::Stop || step.flow == Flow::Jump) return true;
+    a += step.length;
+  }
+  return true;
+}
+
+std::int32_t TableSearch::OnlyWayInto(std::uint16_t address) const {
+  std::int32_t way = -1;
+  int ways = 0;
+  for (int back = 1; back <= 3 && back <= address; ++back) {
+    const std::uint16_t p = static_cast<std::uint16_t>(address - back);
+    if (!findings_.Code[p]) continue;
+    const auto& entry = EntryOf(image_, p);
+    if (entry.length == back && GoesOn(entry.Of().flow)) {
+      way = p;
+      ++ways;
+    }
+  }
+  const std::uint32_t key = std::uint32_t{address} << 16;
+  for (auto j = std::lower_bound(jumps_.begin(), jumps_.end(), key);
+       j != jumps_.end() && (*j >> 16) == address; ++j) {
+    const auto source = static_cast<std::int32_t>(*j & 0xFFFF);
+    if (source == way) continue;  // a branch to the next instruction: one way in all
+    way = source;
+    ++ways;
+  }
+  return ways == 1 ? way : -1;
+}
+
+void TableSearch::PathTo(std::uint16_t last, std::vector<std::uint16_t>& path) const {
+  path.clear();
+  path.push_back(last);
+  std::uint16_t at = last;
+  while (path.size() < kLongestPath) {
+    const std::int32_t way = OnlyWayInto(at);
+    if (way < 0 || std::find(path.begin(), path.end(), way) != path.end()) break;
+    at = static_cast<std::uint16_t>(way);
+    path.push_back(at);
+  }
+  std::reverse(path.begin(), path.end());
+}
+
+bool TableSearch::Free(std::uint16_t address) const {
+  return findings_.Usable[address] && !findings_.Covered[address];
+}
+
+void TableSearch::Claim(std::uint16_t address, DataForm form) {
+  findings_.Data.set(address);
+  findings_.Usable.reset(address);
+  findings_.Form[address] = form;
+}
+
+void TableSearch::NoteUses(const Outcome& outcome) {
+  for (const AddressUse& use : outcome.uses) findings_.Uses.try_emplace(use.instruction, use);
+}
+
+bool TableSearch::TakeJumps(const Outcome& o) {
+  const std::uint32_t most = o.count.value_or(o.stride == 2 ? 128 : 85);
+  std::uint32_t n = 0;
+  for (; n < most; ++n) {
+    const std::uint32_t e = o.address + n * o.stride;
+    if (e + o.stride > kAddressSpace) break;
+    const auto entry_at = static_cast<std::uint16_t>(e);
+    if (findings_.Covered[e] && !findings_.Code[e]) break;
+    Step step;
+    if (!DecodeStep(image_, findings_.Usable, entry_at, step) || step.length != o.stride) break;
+    const std::uint8_t opcode = image_.bytes[e];
+    const bool jump = o.stride == 3 ? opcode == kLjmp : IsAjmp(opcode) || opcode == kSjmp;
+    if (!jump) break;
+  }
+  if (n == 0) return false;
+  NoteUses(o);
+  findings_.JumpTables.set(o.address);
+  findings_.CodeRefs.set(o.address);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    finder_.Add(static_cast<std::uint16_t>(o.address + i * o.stride));
+  }
+  return true;
+}
+
+bool TableSearch::TakeSplitTable(const Outcome& o) {
+  if (findings_.Tables.count(o.address) != 0) return false;
+  const std::uint16_t low = o.address, high = o.second;
+  const std::uint32_t apart = low < high ? high - low : low - high;
+  std::uint32_t most = std::min<std::uint32_t>(apart, 256);
+  if (o.count) most = std::min<std::uint32_t>(most, *o.count);
+  std::uint32_t n = 0;
+  for (; n < most; ++n) {
+    if (low + n >= kAddressSpace || high + n >= kAddressSpace) break;
+    const auto l = static_cast<std::uint16_t>(low + n), h = static_cast<std::uint16_t>(high + n);
+    if (!Free(l) || !Free(h)) break;
+    // A later entry may start another table or text that the code reads.
+    if (n > 0 && (findings_.DataRefs[l] || findings_.DataRefs[h])) break;
+    const auto target = static_cast<std::uint16_t>(image_.bytes[h] << 8 | image_.bytes[l]);
+    if (!PlausibleCode(target)) break;
+  }
+  if (n == 0) return false;
+  NoteUses(o);
+  findings_.Tables[low] = {.form = DataForm::kLowBytes,
+                           .start = low,
+                           .count = static_cast<std::uint16_t>(n),
+                           .partner = high,
+                           .use = Table::Use::kJumps};
+  findings_.Tables[high] = {.form = DataForm::kHighBytes,
+                            .start = high,
+                            .count = static_cast<std::uint16_t>(n),
+                            .partner = low,
+                            .use = Table::Use::kJumps};
+  findings_.DataRefs.set(low);
+  findings_.DataRefs.set(high);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    Claim(static_cast<std::uint16_t>(low + i), DataForm::kLowBytes);
+    Claim(static_cast<std::uint16_t>(high + i), DataForm::kHighBytes);
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const auto target =
+        static_cast<std::uint16_t>(image_.bytes[high + i] << 8 | image_.bytes[low + i]);
+    findings_.CodeRefs.set(target);
+    finder_.Add(target);
+  }
+  return true;
+}
+
+bool TableSearch::TakeWordTable(const Outcome& o, bool call) {
+  if (findings_.Tables.count(o.address) != 0) return false;
+  const std::uint32_t most = o.count.value_or(128);
+  std::uint32_t n = 0;
+  auto target_of = [&](std::uint32_t at) {
+    const std::uint8_t first = image_.bytes[at], second = image_.bytes[at + 1];
+    return static_cast<std::uint16_t>(o.high_first ? first << 8 | second : second << 8 | first);
+  };
+  for (; n < most; ++n) {
+    const std::uint32_t at = o.address + 2 * n;
+    if (at + 2 > kAddressSpace) break;
+    if (!Free(static_cast<std::uint16_t>(at)) || !Free(static_cast<std::uint16_t>(at + 1))) break;
+    if (n > 0 && (findings_.DataRefs[at] || findings_.DataRefs[at + 1])) break;
+    if (!PlausibleCode(target_of(at))) break;
+  }
+  if (n == 0) return false;
+  NoteUses(o);
+  const DataForm form = o.high_first ? DataForm::kWordsHighFirst : DataForm::kWordsLowFirst;
+  findings_.Tables[o.address] = {.form = form,
+                                 .start = o.address,
+                                 .count = static_cast<std::uint16_t>(n),
+                                 .use = call ? Table::Use::kCalls : Table::Use::kJumps};
+  findings_.DataRefs.set(o.address);
+  for (std::uint32_t i = 0; i < 2 * n; ++i) Claim(static_cast<std::uint16_t>(o.address + i), form);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint16_t target = target_of(o.address + 2 * i);
+    findings_.CodeRefs.set(target);
+    finder_.Add(target);
+  }
+  return true;
+}
+
+bool TableSearch::Apply(const Outcome& o, bool call) {
+  switch (o.kind) {
+    case Outcome::Kind::kNone:
+      return false;
+    case Outcome::Kind::kEntry:
+      if (!image_.present[o.address] || !PlausibleCode(o.address)) return false;
+      NoteUses(o);
+      findings_.CodeRefs.set(o.address);
+      finder_.Add(o.address);
+      return true;
+    case Outcome::Kind::kJumps:
+      return TakeJumps(o);
+    case Outcome::Kind::kSplitTable:
+      return TakeSplitTable(o);
+    case Outcome::Kind::kWordTable:
+      return TakeWordTable(o, call);
+    case Outcome::Kind::kData:
+      if (!image_.present[o.address]) return false;
+      NoteUses(o);
+      findings_.DataRefs.set(o.address);
+      return false;
+  }
+  return false;
+}
+
+bool TableSearch::Look(const std::vector<std::uint16_t>& found) {
+  jumps_ = finder_.Jumps();
+  std::sort(jumps_.begin(), jumps_.end());
+  bool added = false;
+  std::vector<std::uint16_t> helper;
+  for (std::uint16_t a : found) {
+    const std::uint8_t opcode = image_.bytes[a];
+    switch (opcode) {
+      case kJmpAtDptr:
+      case kMovcDptr:
+      case kMovcPc:
+        PathTo(a, path_);
+        added |= Apply(TracePath(image_, path_), false);
+        break;
+      case kRet:
+        // Only a return to what the code itself pushed.
+        PathTo(a, path_);
+        if (std::any_of(path_.begin(), path_.end(),
+                        [&](std::uint16_t p) { return image_.bytes[p] == kPush; })) {
+          added |= Apply(TracePath(image_, path_), false);
+        }
+        break;
+      default:
+        if (opcode == kLcall || IsAcall(opcode)) {
+          Step step;
+          helper.clear();
+          if (DecodeStep(image_, a, step) && step.target &&
+              JumpsThroughDptr(image_, *step.target, helper)) {
+            PathTo(a, path_);
+            path_.insert(path_.end(), helper.begin(), helper.end());
+            added |= Apply(TracePath(image_, path_), true);
+          }
+        }
+        break;
+    }
+  }
+  return added;
+}
+
+}  // namespace disassembler

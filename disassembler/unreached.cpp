@@ -1,0 +1,156 @@
+#include "disassembler/unreached.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/instruction_set.h"
+#include "disassembler/decoder.h"
+
+namespace disassembler {
+namespace {
+
+using common::isa::Flow;
+
+// The longest run of one instruction repeated that code holds; more is a
+// table (runs of 00 or FF above all).
+constexpr int kMostRepeats = 3;
+// A run right after data needs this many instructions: tables follow one
+// another, and a short run is soon found in any bytes.
+constexpr std::size_t kFewestAfterData = 6;
+
+class GapSearch {
+ public:
+  GapSearch(const Image& image, const AddressSet& pointed, Findings& f)
+      : image_(image), pointed_(pointed), f_(f) {}
+
+  // Whether `a` is a byte a run may take.
+  bool Free(std::size_t a) const {
+    return a < kAddressSpace && f_.Usable[a] && !f_.Covered[a] && !f_.Unreached[a] && !taken_[a];
+  }
+
+  // The end of a run of code from `start` within the gap that ends at
+  // `end`, or 0 when there is none.
+  std::size_t Run(std::size_t start, std::size_t end) {
+    std::size_t a = start;
+    std::size_t furthest = start;  // beyond the last branch target seen
+    int repeats = 0;
+    std::uint8_t last_opcode = 0;
+    starts_.clear();
+    targets_.clear();
+    while (a < end) {
+      Step step;
+      if (!DecodeStep(image_, f_.Usable, static_cast<std::uint16_t>(a), step)) return 0;
+      for (std::size_t i = 0; i < step.length; ++i) {
+        if (!Free(a + i) || a + i >= end) return 0;
+        if (i == 0 ? (f_.DataRefs[a] && a != start) : f_.DataRefs[a + i]) return 0;
+      }
+      const std::uint8_t opcode = image_.bytes[a];
+      repeats = opcode == last_opcode ? repeats + 1 : 1;
+      if (step.length == 1 && repeats > kMostRepeats) return 0;
+      last_opcode = opcode;
+      starts_.push_back(static_cast<std::uint16_t>(a));
+      if (step.target) {
+        const std::uint16_t t = *step.target;
+        if (!image_.present[t] || f_.Data[t]) return 0;
+        if (t >= start && t < end) {
+          targets_.push_back(t);
+          if (t >= a && t + 1u > furthest) furthest = t + 1u;
+        } else if (!Routine(t)) {
+          // Out of the gap only to the start of a routine: a call, a tail
+          // call, or a jump to an entry point.
+          return 0;
+        }
+      }
+      a += step.length;
+      const bool ends = step.flow == Flow::Stop || step.flow == Flow::Jump;
+      if (ends && a >= furthest) break;
+      if (ends && a < furthest) continue;
+    }
+    if (a > end || starts_.empty()) return 0;
+    if (AfterData(start) && starts_.size() < kFewestAfterData) return 0;
+    // A run ends in RET, RETI or a jump, or runs on into the code found
+    // (the entry of a routine that goes on into another one).
+    const Step last = LastStep();
+    const bool into_code = a == end && a < kAddressSpace && f_.Code[a];
+    if (last.flow != Flow::Stop && last.flow != Flow::Jump && !into_code) return 0;
+    // Every branch within the run lands on one of its instructions.
+    for (std::uint16_t t : targets_) {
+      if (t >= a) return 0;
+      if (!std::binary_search(starts_.begin(), starts_.end(), t)) return 0;
+    }
+    return a;
+  }
+
+  void Take(std::size_t start) {
+    f_.RunStarts.set(start);
+    for (std::uint16_t s : starts_) {
+      f_.Unreached.set(s);
+      Step step;
+      DecodeStep(image_, s, step);
+      taken_.SetRange(s, s + step.length);
+    }
+  }
+
+  void Gap(std::size_t from, std::size_t to) {
+    std::size_t at = from;
+    while (at < to) {
+      const std::size_t end = Run(at, to);
+      if (end != 0) {
+        Take(at);
+        at = end;
+        continue;
+      }
+      // On from the next address in the gap that a table or pointer names.
+      std::size_t next = at + 1;
+      while (next < to && !f_.CodeRefs[next] && !pointed_[next]) ++next;
+      at = next;
+    }
+  }
+
+ private:
+  // Whether a routine starts at `address`: a call or a table leads there,
+  // code is followed from there, or a run taken begins there.
+  bool Routine(std::uint16_t address) const {
+    return f_.Routines[address] || f_.CodeRefs[address] || f_.RunStarts[address] ||
+           std::find(f_.Entries.begin(), f_.Entries.end(), address) != f_.Entries.end();
+  }
+
+  // Whether data stands right before `start`: a byte that is neither code
+  // found nor a run taken.
+  bool AfterData(std::size_t start) const {
+    if (start == 0 || !image_.present[start - 1]) return false;
+    return !f_.Covered[start - 1] && !taken_[start - 1];
+  }
+
+  Step LastStep() const {
+    Step step;
+    DecodeStep(image_, starts_.back(), step);
+    return step;
+  }
+
+  const Image& image_;
+  const AddressSet& pointed_;
+  Findings& f_;
+  AddressSet taken_;
+  std::vector<std::uint16_t> starts_;
+  std::vector<std::uint16_t> targets_;
+};
+
+}  // namespace
+
+void FindUnreachedCode(const Image& image, const AddressSet& pointed, Findings& f) {
+  GapSearch search(image, pointed, f);
+  std::size_t a = 0;
+  while (a < kAddressSpace) {
+    if (!search.Free(a)) {
+      ++a;
+      continue;
+    }
+    std::size_t end = a;
+    while (end < kAddressSpace && search.Free(end)) ++end;
+    search.Gap(a, end);
+    a = end;
+  }
+}
+
+}  // namespace disassembler

@@ -1,0 +1,111 @@
+#include "disassembler/vectors.h"
+
+#include <array>
+
+#include "common/opcode_map.h"
+#include "disassembler/decoder.h"
+
+namespace disassembler {
+namespace {
+
+using common::isa::Flow;
+using common::isa::Operand;
+
+constexpr std::uint8_t kIe = 0xA8;
+constexpr std::uint8_t kEa = 0xAF;
+constexpr std::uint8_t kReti = 0x32;
+constexpr std::uint8_t kPush = 0xC0;
+constexpr std::uint8_t kXch = 0xC5;
+// A handler in place is at most this many instructions long, up to its RETI.
+constexpr int kLongestHandler = 48;
+// The room of one vector: the next one is 8 bytes on.
+constexpr std::uint16_t kVectorRoom = 8;
+// How far back from a vector the start of data that the code reads is looked for.
+constexpr std::uint16_t kDataReach = 256;
+
+// Whether the instruction changes IE or EA.
+bool WritesIe(const Image& image, std::uint16_t address, const Decoded& d) {
+  const std::uint8_t opcode = image.bytes[address];
+  if (d.operand_count == 0) return false;
+  const OperandValue& first = d.operands[0];
+  switch (first.kind) {
+    case Operand::Direct:
+    case Operand::DirectWhole:
+      return first.value == kIe && opcode != kPush;
+    case Operand::DirectBit:
+    case Operand::Bit:
+      // SETB, CPL and MOV bit,C; CLR EA and the bit jumps do not enable.
+      return first.value == kEa && (opcode == 0xD2 || opcode == 0xB2 || opcode == 0x92);
+    default:
+      break;
+  }
+  return opcode == kXch && d.operands[1].value == kIe;
+}
+
+// Whether `vector` lies in data that the code reads from an address before
+// it, with no code between.
+bool InReadData(const Findings& f, std::uint16_t vector) {
+  for (std::uint32_t back = 0; back < kDataReach && back <= vector; ++back) {
+    const std::uint16_t a = static_cast<std::uint16_t>(vector - back);
+    if (f.Covered[a]) return false;
+    if (f.DataRefs[a]) return true;
+  }
+  return false;
+}
+
+// The opcodes whose first operand is a direct or bit address, and XCH.
+constexpr std::array<bool, 256> BuildMayWriteIe() {
+  std::array<bool, 256> may{};
+  for (int op = 0; op < 256; ++op) {
+    const common::isa::OpcodeEntry& e = common::isa::kOpcodeMap[op];
+    if (!e.Defined()) continue;
+    const common::isa::Form& f = e.FormOf();
+    const Operand first = f.first != Operand::None ? f.first : f.second;  // as written
+    may[op] = first == Operand::Direct || first == Operand::DirectWhole ||
+              first == Operand::DirectBit || first == Operand::Bit || op == kXch;
+  }
+  return may;
+}
+
+constexpr std::array<bool, 256> kMayWriteIe = BuildMayWriteIe();
+
+}  // namespace
+
+bool EnablesInterrupts(const Image& image, const AddressSet& code) {
+  bool enables = false;
+  Decoded d;
+  code.ForEach([&](std::size_t a) {
+    if (enables) return;
+    if (!kMayWriteIe[image.bytes[a]]) return;
+    if (Decode(image, static_cast<std::uint16_t>(a), d) &&
+        WritesIe(image, static_cast<std::uint16_t>(a), d)) {
+      enables = true;
+    }
+  });
+  return enables;
+}
+
+bool HoldsVector(const Image& image, const Findings& f, std::uint16_t vector) {
+  if (!f.Usable[vector] || f.Covered[vector] || f.Data[vector] || InReadData(f, vector)) {
+    return false;
+  }
+  std::uint32_t a = vector;
+  for (int n = 0; n < kLongestHandler && a < kAddressSpace; ++n) {
+    if (f.Covered[a] || f.Data[a]) return false;
+    Step step;
+    if (!DecodeStep(image, f.Usable, static_cast<std::uint16_t>(a), step)) return false;
+    const std::uint8_t opcode = image.bytes[a];
+    if (opcode == kReti) return true;
+    if (step.flow == Flow::Jump) {
+      // A jump at the vector, or a few instructions and a jump within its room.
+      return a == vector || a + step.length <= vector + std::uint32_t{kVectorRoom};
+    }
+    if (step.flow == Flow::Stop) return false;  // RET, JMP @A+DPTR
+    // The filling of an unprogrammed or empty vector is no handler.
+    if (opcode == 0xFF || opcode == 0x00) return false;
+    a += step.length;
+  }
+  return false;
+}
+
+}  // namespace disassembler
