@@ -50,7 +50,7 @@ void ServeWatchUntilAKey(Loader& ld) {
     if (wake == Wake::kNewBuild) {
       SendNewBuild(ld);
     } else {
-      d.console->Line(d.time_of_day() + " ERROR: the folder of " + ld.options.HexFileName +
+      d.console->Line(WatchTime(d) + " ERROR: the folder of " + ld.options.HexFileName +
                       " went away; -WATCH ends");
       d.watch = nullptr;
     }

@@ -62,7 +62,7 @@ class RunSimloadTest : public testing::Test {
     ld_ = std::make_unique<Loader>();
     ld_->devices.console = &console_;
     ld_->devices.files = &files_;
-    ld_->devices.time_of_day = [] { return std::string("12:00:00"); };
+    ld_->devices.clock = &clock_;
     return RunSimload(*ld_, words, env);
   }
   common::ProgramStop StopOfRun(const std::vector<std::string>& words, const std::string& hex,
@@ -72,6 +72,12 @@ class RunSimloadTest : public testing::Test {
 
   testing_support::MemoryFileSystem files_;
   common::StringConsole console_;
+  // It is noon for the watch's lines.
+  platform::VirtualClock clock_ = [] {
+    platform::VirtualClock noon;
+    noon.time_of_day = std::chrono::hours(12);
+    return noon;
+  }();
   std::unique_ptr<Loader> ld_;
 };
 

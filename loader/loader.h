@@ -19,9 +19,6 @@
 
 namespace loader {
 
-// The local time of day, "HH:MM:SS".
-std::string LocalTimeOfDay();
-
 inline constexpr std::uint16_t kLpt1Base = 0x378;
 inline constexpr std::uint16_t kLpt2Base = 0x278;
 inline constexpr std::uint16_t kDefaultWaitCount = 20;
@@ -57,8 +54,6 @@ struct Devices {
   common::FileSystem* files = nullptr;
   // Set once the hex file is watched (-WATCH).
   ChangeWatch* watch = nullptr;
-  // The time of day that a new build's line begins with, "HH:MM:SS".
-  std::string (*time_of_day)() = &LocalTimeOfDay;
 };
 
 // The command line.

@@ -1,6 +1,6 @@
 #include "loader/watch.h"
 
-#include <ctime>
+#include <chrono>
 #include <memory>
 
 #include "loader/hex_reader.h"
@@ -8,11 +8,15 @@
 
 namespace loader {
 
-std::string LocalTimeOfDay() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[16] = {};
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", &local);
+std::string WatchTime(const Devices& devices) {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(devices.clock->TimeOfDay()).count();
+  std::string text;
+  for (long long part : {seconds / 3600 % 24, seconds / 60 % 60, seconds % 60}) {
+    if (!text.empty()) text += ':';
+    text += static_cast<char>('0' + part / 10);
+    text += static_cast<char>('0' + part % 10);
+  }
   return text;
 }
 
@@ -26,7 +30,7 @@ void SendNewBuild(Loader& ld) {
   if (error.empty() && o.SizeLimit != 0 && image->HighestAddress > o.SizeLimit) {
     error = "DATA FITS NOT INTO SIZE";
   }
-  const std::string time = d.time_of_day();
+  const std::string time = WatchTime(d);
   if (!error.empty()) {
     d.console->Line(time + " ERROR: " + o.HexFileName + ": " + error +
                     "; nothing sent, the last good image stays");

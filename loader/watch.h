@@ -13,4 +13,8 @@ namespace loader {
 // sent, and the last good image stays, in the loader as in the target.
 void SendNewBuild(Loader& ld);
 
+// The time of day on the devices' clock, "HH:MM:SS", as the watch's lines
+// begin.
+std::string WatchTime(const Devices& devices);
+
 }  // namespace loader
