@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include <cerrno>
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace {
@@ -16,8 +16,7 @@ class RealClock : public Clock {
     struct timespec left;
     left.tv_sec = static_cast<time_t>(seconds.count());
     left.tv_nsec = static_cast<long>((duration - seconds).count());
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    Retried([&] { return ::nanosleep(&left, &left); });
   }
 };
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/ending_signals.h"
-#include "platform/fd_console.h"
+#include "platform/fd_io.h"
 
 namespace platform {
 
@@ -19,13 +19,9 @@ DescriptorSource::~DescriptorSource() {
 }
 
 std::ptrdiff_t DescriptorSource::Read(char* buffer, std::size_t size, int& error) {
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    error = errno;
-    return -1;
-  }
+  ssize_t n = ReadSome(fd_, buffer, size);
+  if (n < 0) error = errno;
+  return n;
 }
 
 DescriptorSink::~DescriptorSink() {

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/device_access.h"
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace {
@@ -262,17 +263,16 @@ void SerialPort::Send(std::uint8_t byte) {
 
 void SerialPort::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = calls_.Write(fd_, bytes.data(), bytes.size());
+    ssize_t n = Retried([&] { return calls_.Write(fd_, bytes.data(), bytes.size()); });
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) Vanished(errno);
     // The device's output buffer is full: wait until it takes more.
     pollfd p{.fd = fd_, .events = POLLOUT, .revents = 0};
-    int r = calls_.Poll(&p, 1, -1);
-    if (r < 0 && errno != EINTR) Vanished(errno);
+    int r = Retried([&] { return calls_.Poll(&p, 1, -1); });
+    if (r < 0) Vanished(errno);
     if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (p.revents & POLLOUT) == 0) {
       Vanished(0);
     }
@@ -283,23 +283,20 @@ void SerialPort::Fill(int timeout_ms) {
   pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
   int r = calls_.Poll(&p, 1, timeout_ms);
   if (r < 0) {
-    if (errno == EINTR) return;
+    if (errno == EINTR) return;  // the caller waits again for the time left
     Vanished(errno);
   }
   if (r == 0) return;
   if ((p.revents & POLLIN) == 0) Vanished(0);  // POLLHUP, POLLERR or POLLNVAL alone
-  for (;;) {
-    ssize_t n = calls_.Read(fd_, buffer_, sizeof buffer_);
-    if (n > 0) {
-      pos_ = 0;
-      size_ = static_cast<std::size_t>(n);
-      return;
-    }
-    if (n == 0) Vanished(0);  // end of file on a terminal: it was hung up
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) return;
-    Vanished(errno);
+  ssize_t n = Retried([&] { return calls_.Read(fd_, buffer_, sizeof buffer_); });
+  if (n > 0) {
+    pos_ = 0;
+    size_ = static_cast<std::size_t>(n);
+    return;
   }
+  if (n == 0) Vanished(0);  // end of file on a terminal: it was hung up
+  if (errno == EAGAIN) return;
+  Vanished(errno);
 }
 
 bool SerialPort::ByteWaiting() {
@@ -329,9 +326,7 @@ bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
 }
 
 void SerialPort::Drain() {
-  while (calls_.Drain(fd_) != 0) {
-    if (errno != EINTR) Vanished(errno);
-  }
+  if (Retried([&] { return calls_.Drain(fd_); }) != 0) Vanished(errno);
 }
 
 void SerialPort::DropInput() {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/ending_signals.h"
+#include "platform/fd_io.h"
 #include "platform/line_speed.h"
 
 namespace platform {
@@ -69,10 +70,7 @@ void DrainAndFlush(TtyCalls& calls, int fd) {
 }
 
 bool SetAttributes(TtyCalls& calls, int fd, const termios& settings) {
-  while (calls.SetAttributes(fd, settings) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
+  return Retried([&] { return calls.SetAttributes(fd, settings); }) == 0;
 }
 
 // The saved settings back, with the speed of their own that they may name.
