@@ -46,7 +46,12 @@ std::int32_t RunWaitLoop(std::int16_t n) {
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = deadline - std::chrono::steady_clock::now();
+  return MillisecondsUntil(deadline, std::chrono::steady_clock::now());
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                      std::chrono::steady_clock::time_point now) {
+  auto left = deadline - now;
   if (left <= std::chrono::steady_clock::duration::zero()) return 0;
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }

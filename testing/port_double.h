@@ -228,6 +228,7 @@ class FakeSerialDevice : public TtyCalls {
     return ready;
   }
   void Pause(int ms) override { clock_.Pass(std::chrono::milliseconds(ms)); }
+  VirtualClock::Time Now() override { return clock_.Now(); }
 
   // Start, data, parity and stop bits of one character as set now.
   int BitsPerCharacter() const {
