@@ -6,9 +6,9 @@
 // modes, the serial port and the key source make every such call through one
 // of these, so that a test can stand in for a device that a pseudo-terminal
 // cannot play: modem lines, BREAK, parity, the time that bytes take to leave
-// (testing/port_double.h), or count the calls on a real terminal. The calls answer as the system calls do (-1 and
-// errno for a failure) and are safe in a signal handler wherever the system
-// call is.
+// (testing/port_double.h), or count the calls on a real terminal. The calls answer as the system
+// calls do (-1 and errno for a failure) and are safe in a signal handler wherever the system call
+// is.
 
 #include <poll.h>
 #include <sys/types.h>

@@ -127,6 +127,8 @@ class FakeSerialDevice : public TtyCalls {
   std::string incoming;
   int opens = 0;
   bool open = false;
+  // The other side is gone: a read gives the end, as a hung-up terminal's.
+  bool hung_up = false;
 
   int Open(const char* p, int) override {
     if (path != p) return Fail(ENOENT);
@@ -199,7 +201,7 @@ class FakeSerialDevice : public TtyCalls {
   }
   int Flush(int, int) override { return 0; }
   ssize_t Read(int, void* buffer, std::size_t size) override {
-    if (incoming.empty()) return Fail(EAGAIN);
+    if (incoming.empty()) return hung_up ? 0 : Fail(EAGAIN);
     std::size_t n = std::min(size, incoming.size());
     std::memcpy(buffer, incoming.data(), n);
     incoming.erase(0, n);
@@ -221,6 +223,7 @@ class FakeSerialDevice : public TtyCalls {
     for (nfds_t i = 0; i < count; ++i) {
       fds[i].revents = 0;
       if ((fds[i].events & POLLIN) != 0 && !incoming.empty()) fds[i].revents |= POLLIN;
+      if (hung_up) fds[i].revents |= POLLHUP;
       if ((fds[i].events & POLLOUT) != 0) fds[i].revents |= POLLOUT;
       ready += fds[i].revents != 0 ? 1 : 0;
     }
