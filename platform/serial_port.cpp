@@ -50,8 +50,9 @@ tcflag_t ParityBits(Parity parity) {
   return 0;
 }
 
-// The control flags that make the format, and those of them that matter
-// for it (without parity, the kind of parity does not).
+// The control flags that make the format (the receiver on and the modem
+// lines ignored with it), and those of them that matter for it (without
+// parity, the kind of parity does not).
 tcflag_t FormatBits(const LineFormat& format) {
   return SizeBits(format.data_bits) | ParityBits(format.parity) |
          (format.stop_bits == 2 ? CSTOPB : 0) | CREAD | CLOCAL;
@@ -184,32 +185,21 @@ void SerialPort::Open(const std::string& path, const LineFormat& format) {
 
   auto mode = std::make_unique<TerminalMode>(fd, calls_);
   mode->TreatAsSerialLine();
-  termios line = mode->Saved();
-  line.c_iflag = 0;  // no input translation, no software flow control unless asked
-  if (format.flow == FlowControl::kXonXoff) line.c_iflag = IXON | IXOFF;
-  line.c_oflag = 0;  // bytes go out as they are
-  line.c_lflag = 0;  // no echo, no line editing, no signal characters
-  line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  line.c_cflag |= FormatBits(format);
-  if (format.flow == FlowControl::kRtsCts) line.c_cflag |= CRTSCTS;
-  line.c_cc[VMIN] = 1;
-  line.c_cc[VTIME] = 0;
   // A speed with a code of its own is set with it; any other as a number,
   // after the rest.
-  // The input speed follows the output speed (no input speed bits of its
-  // own, which a speed left by another program may have set).
   const LineSpeed* code = SpeedCodeOf(format.baud);
-  speed_t speed = code != nullptr ? code->code : B38400;
-  line.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
-  cfsetispeed(&line, speed);
-  cfsetospeed(&line, speed);
+  const RawLine raw{
+      .format = FormatBits(format) | (format.flow == FlowControl::kRtsCts ? CRTSCTS : 0),
+      .xon_xoff = format.flow == FlowControl::kXonXoff,
+      .speed = code != nullptr ? code->code : static_cast<speed_t>(B38400)};
   auto fail = [&](const std::string& message) {
     mode.reset();
     calls_.Close(fd);
     throw DeviceError(message);
   };
   termios now{};
-  if (!mode->Apply(line)) fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
+  if (!mode->EnterRawLine(raw))
+    fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
   if (code == nullptr && calls_.SetSpeeds(fd, format.baud) != 0) {
     if (errno != EINVAL) fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
     fail("ERROR: serial port " + path + " does not take " + std::to_string(format.baud) + " baud");
