@@ -49,6 +49,11 @@ bool DescriptorSink::Truncate(int& error) {
   return false;
 }
 
+int DescriptorOf(const common::ByteSink& sink) {
+  const auto* on_disk = dynamic_cast<const DescriptorSink*>(&sink);
+  return on_disk != nullptr ? on_disk->Fd() : -1;
+}
+
 bool PosixFileSystem::Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -143,7 +148,7 @@ class ReplacingSink : public DescriptorSink {
   ~ReplacingSink() override {
     int error = 0;
     CutOldRest(error);
-    ForgetReplaced(Descriptor());
+    ForgetReplaced(Fd());
   }
   ReplacingSink(const ReplacingSink&) = delete;
   ReplacingSink& operator=(const ReplacingSink&) = delete;
@@ -151,7 +156,7 @@ class ReplacingSink : public DescriptorSink {
   bool Close(int& error) override {
     int cut_error = 0;
     const bool cut = CutOldRest(cut_error);
-    ForgetReplaced(Descriptor());
+    ForgetReplaced(Fd());
     if (!DescriptorSink::Close(error)) return false;
     if (cut) return true;
     error = cut_error;
@@ -162,7 +167,7 @@ class ReplacingSink : public DescriptorSink {
   // Cuts a regular file at the current position; other files (a FIFO, a
   // terminal, a device) have no old contents to cut.
   bool CutOldRest(int& error) {
-    const int fd = Descriptor();
+    const int fd = Fd();
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
     const off_t end = ::lseek(fd, 0, SEEK_CUR);

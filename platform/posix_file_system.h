@@ -36,12 +36,17 @@ class DescriptorSink : public common::ByteSink {
   bool Write(std::string_view data, int& error) override;
   bool Close(int& error) override;
   bool Truncate(int& error) override;
-  int Descriptor() const override { return fd_; }
+  int Fd() const { return fd_; }
 
  private:
   int fd_;
   bool owned_;
 };
+
+// The descriptor behind a sink that PosixFileSystem made, for a caller that
+// must tell whether two open files are one; -1 for a sink of another file
+// system (one in memory), which has none.
+int DescriptorOf(const common::ByteSink& sink);
 
 class PosixFileSystem : public common::FileSystem {
  public:

@@ -96,7 +96,7 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   dir.WriteFile("trace", "old contents");
   out = files.OpenForWriting(dir / "trace", error);
   ASSERT_NE(out, nullptr);
-  EXPECT_GE(out->Descriptor(), 0);
+  EXPECT_GE(DescriptorOf(*out), 0);
   EXPECT_TRUE(out->Write("NEW", error));
   EXPECT_TRUE(out->Close(error));
   EXPECT_EQ(dir.ReadFile("trace"), "NEW contents") << "written from the start, not replaced";
