@@ -306,10 +306,10 @@ void SerialPort::ReceiveWaiting(std::string& bytes) {
 }
 
 bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  auto deadline = calls_.Now() + limit;
   for (;;) {
     if (pos_ < size_) return true;
-    int left = MillisecondsUntil(deadline);
+    int left = MillisecondsUntil(deadline, calls_.Now());
     if (left == 0) return false;
     Fill(left);
   }
