@@ -14,6 +14,15 @@
 
 namespace platform {
 
+int FileEndCalls::Truncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int FileEndCalls::Close(int fd) { return ::close(fd); }
+
+FileEndCalls& SystemFileEndCalls() {
+  static FileEndCalls calls;
+  return calls;
+}
+
 DescriptorSource::~DescriptorSource() {
   if (owned_) ::close(fd_);
 }
@@ -37,14 +46,14 @@ bool DescriptorSink::Write(std::string_view data, int& error) {
 bool DescriptorSink::Close(int& error) {
   int fd = fd_;
   fd_ = -1;
-  if (!owned_ || fd < 0 || ::close(fd) == 0) return true;
+  if (!owned_ || fd < 0 || calls_.Close(fd) == 0) return true;
   error = errno;
   return false;
 }
 
 bool DescriptorSink::Truncate(int& error) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd_, 0) == 0) return true;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || calls_.Truncate(fd_, 0) == 0) return true;
   error = errno;
   return false;
 }
@@ -144,7 +153,7 @@ void ForgetReplaced(int fd) {
 // that no program can see (SIGKILL) leaves the old rest.
 class ReplacingSink : public DescriptorSink {
  public:
-  explicit ReplacingSink(int fd) : DescriptorSink(fd) {}
+  ReplacingSink(int fd, FileEndCalls& calls) : DescriptorSink(fd, true, calls) {}
   ~ReplacingSink() override {
     int error = 0;
     CutOldRest(error);
@@ -171,7 +180,7 @@ class ReplacingSink : public DescriptorSink {
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0 || st.st_size <= end || ::ftruncate(fd, end) == 0) return true;
+    if (end < 0 || st.st_size <= end || Calls().Truncate(fd, end) == 0) return true;
     error = errno;
     return false;
   }
@@ -183,10 +192,11 @@ int OpenDescriptor(const std::string& path, int flags, int& error) {
   return fd;
 }
 
-std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int flags,
+                                                FileEndCalls& calls, int& error) {
   int fd = OpenDescriptor(path, flags, error);
   if (fd < 0) return nullptr;
-  return std::make_unique<DescriptorSink>(fd);
+  return std::make_unique<DescriptorSink>(fd, true, calls);
 }
 
 }  // namespace
@@ -194,21 +204,21 @@ std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int fla
 std::unique_ptr<common::ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
   int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, error);
   if (fd < 0) return nullptr;
-  if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd);
+  if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd, calls_);
   // No room to cut it at a signal: emptied now, as a new file is.
-  auto sink = std::make_unique<DescriptorSink>(fd);
+  auto sink = std::make_unique<DescriptorSink>(fd, true, calls_);
   if (!sink->Truncate(error)) return nullptr;
   return sink;
 }
 
 std::unique_ptr<common::ByteSink> PosixFileSystem::OpenForWriting(const std::string& path,
                                                                   int& error) {
-  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, error);
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, calls_, error);
 }
 
 std::unique_ptr<common::ByteSink> PosixFileSystem::OpenForAppending(const std::string& path,
                                                                     int& error) {
-  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, error);
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, calls_, error);
 }
 
 }  // namespace platform
