@@ -60,24 +60,36 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
         form = DataForm::kWordsLowFirst;
         break;
     }
-    // A later range replaces what an earlier one said of its bytes.
+    // A later range replaces what an earlier one said of its bytes; only
+    // the bytes the image holds are data.
     for (std::uint32_t a = r.first; a <= r.last; ++a) {
+      f.Tables.erase(static_cast<std::uint16_t>(a));
+      if (!image.present[a]) continue;
       f.Data.set(a);
       f.Usable.reset(a);
       f.Form.Set(a, form);
-      f.Tables.erase(static_cast<std::uint16_t>(a));
     }
-    if (form == DataForm::kWordsHighFirst || form == DataForm::kWordsLowFirst) {
-      const std::uint32_t words = (r.last - r.first + 1u) / 2;
-      if (words > 0) {
-        f.Tables[r.first] = {
-            .form = form, .start = r.first, .count = static_cast<std::uint16_t>(words)};
+    if (form != DataForm::kWordsHighFirst && form != DataForm::kWordsLowFirst) continue;
+    // A table of words for each run of bytes the image holds; an odd last
+    // byte is a byte of its own.
+    std::uint32_t a = r.first;
+    while (a <= r.last) {
+      if (!image.present[a]) {
+        ++a;
+        continue;
       }
-      // An odd last byte is a byte of its own.
-      if ((r.last - r.first + 1u) % 2 != 0) f.Form.Set(r.last, DataForm::kBytes);
+      std::uint32_t end = a;
+      while (end <= r.last && image.present[end]) ++end;
+      const std::uint32_t words = (end - a) / 2;
+      if (words > 0) {
+        f.Tables[static_cast<std::uint16_t>(a)] = {.form = form,
+                                                   .start = static_cast<std::uint16_t>(a),
+                                                   .count = static_cast<std::uint16_t>(words)};
+      }
+      if ((end - a) % 2 != 0) f.Form.Set(end - 1, DataForm::kBytes);
+      a = end;
     }
   }
-  (void)image;
 }
 
 enum class PointerUse { kUnknown, kExternal, kCodeMemory, kJump };
