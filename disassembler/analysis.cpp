@@ -126,14 +126,6 @@ PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t addres
   return PointerUse::kUnknown;
 }
 
-// Whether `address` starts a string of the text found.
-bool StartsText(const Image& image, const Findings& f, std::uint16_t address) {
-  if (f.Form[address] != DataForm::kText) return false;
-  if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
-  const std::uint8_t before = image.bytes[address - 1];
-  return before < 0x20 || before >= 0x7F;
-}
-
 // A MOV DPTR,#addr whose use the trace did not find.
 struct DptrLoad {
   std::uint16_t at;
