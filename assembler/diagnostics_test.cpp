@@ -8,8 +8,8 @@ namespace {
 class GnuDiagnosticsTest : public AssemblerTest {
  protected:
   GnuDiagnosticsTest() {
-    as.options.GnuDiagnostics = true;
-    as.source.SourceName = "src/Prog.a51";
+    as.diagnostics.GnuErrors = &errors;  // -GNU
+    as.diagnostics.SourceName = "src/Prog.a51";
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(GnuDiagnosticsTest, TheConsoleAndTheCountsStayAsTheyAre) {
   const std::string with_gnu = console.Text();
   const std::uint32_t errors_with_gnu = as.diagnostics.ErrorCount;
 
-  as.options.GnuDiagnostics = false;
+  as.diagnostics.GnuErrors = nullptr;  // no -GNU
   console.Clear();
   errors.Clear();
   Source(source);
@@ -56,10 +56,10 @@ TEST_F(GnuDiagnosticsTest, PassOneIsSilent) {
 }
 
 TEST_F(GnuDiagnosticsTest, AnErrorOfTheWholeFileHasNoLineAndColumn) {
-  ReportFileError(as, "INPUT FILE NOT FOUND");
+  ReportFileError(as.diagnostics, "INPUT FILE NOT FOUND");
   EXPECT_EQ(errors.Text(), "src/Prog.a51: error: INPUT FILE NOT FOUND\n");
-  as.options.GnuDiagnostics = false;
-  ReportFileError(as, "INPUT FILE NOT FOUND");
+  as.diagnostics.GnuErrors = nullptr;  // no -GNU
+  ReportFileError(as.diagnostics, "INPUT FILE NOT FOUND");
   EXPECT_EQ(errors.Text(), "src/Prog.a51: error: INPUT FILE NOT FOUND\n");
 }
 

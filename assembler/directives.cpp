@@ -1,83 +1,86 @@
 #include "assembler/directives.h"
 
 #include "assembler/diagnostics.h"
-#include "assembler/expressions.h"
 #include "assembler/object_code.h"
 #include "assembler/scanner.h"
 
 namespace assembler {
+namespace {
 
-void EmitDbItem(Assembler& as) {
-  StringLiteral literal = ReadStringLiteral(as.scanner);
+// One item of a DB list: a string literal, a byte for each character, or an
+// expression emitted as one byte.
+void EmitDbItem(ExprContext& ctx) {
+  StringLiteral literal = ReadStringLiteral(ctx.scanner);
   if (literal != StringLiteral::kNone) {
-    if (literal == StringLiteral::kFaulty) ReportError(as, 1, "string length");
-    for (char c : as.scanner.TokenText) EmitByte(as, static_cast<unsigned char>(c));
+    if (literal == StringLiteral::kFaulty) ReportError(ctx, 1, "string length");
+    for (char c : ctx.scanner.TokenText) EmitByte(ctx, static_cast<unsigned char>(c));
     return;
   }
   ExprValue v;
-  ExpectExpression(as, v);
-  EmitByte(as, v.value);
+  ExpectExpression(ctx, v);
+  EmitByte(ctx, v.value);
 }
 
-void EmitDwItem(Assembler& as) {
+// One item of a DW list: an expression, high byte first.
+void EmitDwItem(ExprContext& ctx) {
   ExprValue v;
-  ExpectExpression(as, v);
-  EmitByte(as, v.value >> 8);
-  EmitByte(as, v.value & 0xFF);
+  ExpectExpression(ctx, v);
+  EmitByte(ctx, v.value >> 8);
+  EmitByte(ctx, v.value & 0xFF);
 }
 
-void EmitDiItem(Assembler& as) {
+// One item of a DI list: an expression, low byte first.
+void EmitDiItem(ExprContext& ctx) {
   ExprValue v;
-  ExpectExpression(as, v);
-  EmitByte(as, v.value & 0xFF);
-  EmitByte(as, v.value >> 8);
+  ExpectExpression(ctx, v);
+  EmitByte(ctx, v.value & 0xFF);
+  EmitByte(ctx, v.value >> 8);
 }
 
-namespace {
-
-void ItemList(Assembler& as, void (*item)(Assembler&)) {
-  item(as);
-  while (SkipMatchChar(as.scanner, ',')) item(as);
+void ItemList(ExprContext& ctx, void (*item)(ExprContext&)) {
+  item(ctx);
+  while (SkipMatchChar(ctx.scanner, ',')) item(ctx);
 }
 
-void DirectiveDS(Assembler& as) {
+void DirectiveDS(StatementContext& ctx) {
   ExprValue count;
-  ExpectExpression(as, count);
+  ExpectExpression(ctx, count);
   if (count.known) {
-    as.code.ReserveCount = count.value;
+    ctx.code.ReserveCount = count.value;
   } else {
-    ReportError(as, 1, "invalid exoression");
+    // "exoression": kept as the original writes it.
+    ReportError(ctx, 1, "invalid exoression");
   }
 }
 
-void DirectiveORG(Assembler& as) {
+void DirectiveORG(StatementContext& ctx) {
   ExprValue address;
-  ExpectExpression(as, address);
-  if (!address.known) ReportError(as, 1, "invalid expression");
-  as.code.LocationCounter.value = address.value;
+  ExpectExpression(ctx, address);
+  if (!address.known) ReportError(ctx, 1, "invalid expression");
+  ctx.code.LocationCounter.value = address.value;
 }
 
-void DirectiveEQU(Assembler& as) {
-  Labels& labels = as.labels;
+void DirectiveEQU(StatementContext& ctx) {
+  Labels& labels = ctx.labels;
   ExprValue value;
-  ExpectExpression(as, value);
+  ExpectExpression(ctx, value);
   if (labels.LabelIndex == -1) {
-    ReportError(as, 1, "missing label");
+    ReportError(ctx, 1, "missing label");
   } else {
     labels.Symbols.At(labels.LabelIndex).value = value;
   }
   labels.LabelIndex = -1;
 }
 
-void DirectiveDB(Assembler& as) { ItemList(as, EmitDbItem); }
-void DirectiveDW(Assembler& as) { ItemList(as, EmitDwItem); }
-void DirectiveDI(Assembler& as) { ItemList(as, EmitDiItem); }
-void DirectiveEND(Assembler& as) { as.run.EndOfSource = true; }
+void DirectiveDB(StatementContext& ctx) { ItemList(ctx, EmitDbItem); }
+void DirectiveDW(StatementContext& ctx) { ItemList(ctx, EmitDwItem); }
+void DirectiveDI(StatementContext& ctx) { ItemList(ctx, EmitDiItem); }
+void DirectiveEND(StatementContext& ctx) { ctx.run.EndOfSource = true; }
 
 }  // namespace
 
-const std::array<Handler, kDirectiveCount>& DirectiveHandlerTable() {
-  static const std::array<Handler, kDirectiveCount> table = {
+const std::array<DirectiveHandler, kDirectiveCount>& DirectiveHandlerTable() {
+  static const std::array<DirectiveHandler, kDirectiveCount> table = {
       DirectiveDS, DirectiveORG, DirectiveEQU, DirectiveDB, DirectiveDW, DirectiveDI, DirectiveEND,
   };
   return table;

@@ -1,19 +1,29 @@
 #pragma once
-// The seven directives (DS, ORG, EQU, DB, DW, DI, END) and the data items of
-// the byte and word lists.
+// The seven directives: DS, ORG, EQU, DB, DW, DI, END.
 
 #include <array>
+#include <cstddef>
 
-#include "assembler/assembler_state.h"
+#include "assembler/expressions.h"
 
 namespace assembler {
 
+// Handler numbers 0 to kDirectiveCount - 1, one per directive.
+inline constexpr std::size_t kDirectiveCount = 7;
+
+// What a directive works on, and AssembleLine with it: the expressions'
+// context and the labels, which the line's label enters and EQU sets.
+struct StatementContext : ExprContext {
+  Labels& labels;
+};
+
+// Reads the operands after the directive word and emits data bytes or
+// changes the state (the location counter, the reservation, a label's
+// value, the end of the source).
+using DirectiveHandler = void (*)(StatementContext&);
+
 // The directive handlers, indexed by handler number: DS 0, ORG 1, EQU 2,
 // DB 3, DW 4, DI 5, END 6.
-const std::array<Handler, kDirectiveCount>& DirectiveHandlerTable();
-
-void EmitDbItem(Assembler& as);
-void EmitDwItem(Assembler& as);
-void EmitDiItem(Assembler& as);
+const std::array<DirectiveHandler, kDirectiveCount>& DirectiveHandlerTable();
 
 }  // namespace assembler

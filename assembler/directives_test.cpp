@@ -92,7 +92,7 @@ TEST_F(DirectivesTest, NegativeReservationMovesTheCounterBack) {
   as.run.Pass = 2;
   as.code.LocationCounter = ExprValue{0x100, true};
   Load(" DS -2");
-  AssembleLine(as);
+  Assemble();
   EXPECT_EQ(as.code.LocationCounter.value, 0xFE);
 }
 

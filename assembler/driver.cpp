@@ -1,60 +1,13 @@
 #include "assembler/driver.h"
 
 #include "assembler/diagnostics.h"
-#include "assembler/hex_writer.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
-#include "assembler/listing.h"
-#include "assembler/scanner.h"
-#include "common/command_line.h"
+#include "assembler/options.h"
 #include "common/file_names.h"
-#include "common/program_stop.h"
 
 namespace assembler {
 namespace {
-
-struct Option {
-  std::string_view word;
-  bool Options::*flag;
-  bool value;
-  common::OptionHelp help;
-};
-
-constexpr Option kOptions[] = {
-    {.word = "-NOLIST",
-     .flag = &Options::ListFileEnabled,
-     .value = false,
-     .help = {.form = "-NOLIST", .text = "write no listing"}},
-    {.word = "-NOHEX",
-     .flag = &Options::HexFileEnabled,
-     .value = false,
-     .help = {.form = "-NOHEX", .text = "write no hex file; an existing one is left alone"}},
-    {.word = "-NOSYMTAB",
-     .flag = &Options::SymbolListEnabled,
-     .value = false,
-     .help = {.form = "-NOSYMTAB", .text = "leave the symbol table out of the listing"}},
-    {.word = "-INTEL",
-     .flag = &Options::IntelFormat,
-     .value = true,
-     .help = {.form = "-INTEL",
-              .text = "write the hex file in Intel HEX instead of the plain format"}},
-    {.word = "-SFR",
-     .flag = &Options::SfrNames,
-     .value = true,
-     .help = {.form = "-SFR", .text = "predefine the standard 8051 register and bit names"}},
-    {.word = "-GNU",
-     .flag = &Options::GnuDiagnostics,
-     .value = true,
-     .help = {.form = "-GNU",
-              .text =
-                  "also write each error to standard error as FILE:LINE:COLUMN: error: MESSAGE"}},
-};
-
-constexpr common::ProgramHelp kHelp = {
-    .name = "quarbo",
-    .synopsis = "[-NOLIST] [-NOHEX] [-NOSYMTAB] [-INTEL] [-SFR] [-GNU] name[.A51]",
-    .summary = "Assembles name.A51 into the listing name.LST and the hex file name.HEX.",
-};
 
 std::string FileName(const Assembler& as, std::string_view extension) {
   return as.options.BaseName + std::string(extension);
@@ -71,93 +24,70 @@ void WriteNumber(Assembler& as, std::uint32_t n) { as.outputs.console->Write(std
 // Opens the source from its start; SourceFile.IsOpen() tells whether it was
 // found.
 void OpenSource(Assembler& as) {
-  as.source.SourceName = common::FindExistingFile(*as.source.files, FileName(as, ".A51"));
-  as.source.SourceFile.Open(*as.source.files, as.source.SourceName);
+  as.diagnostics.SourceName = common::FindExistingFile(*as.source.files, FileName(as, ".A51"));
+  as.source.SourceFile.Open(*as.source.files, as.diagnostics.SourceName);
 }
 
-// One pass over the source, which the caller has opened if it could. The
-// hex file is created only once the source is open, so that a source that
-// is not there leaves an existing hex file as it was.
-void RunPass(Assembler& as) {
-  as.outputs.console->Write(as.run.Pass == 1 ? " pass 1" : " pass 2\n");
-  if (as.run.Pass == 2) ResetHexWriter(as);
-  if (!as.source.SourceFile.IsOpen()) {
-    as.outputs.console->Write("INPUT FILE NOT FOUND\n");
-    if (as.run.Pass == 2) ReportFileError(as, "INPUT FILE NOT FOUND");
-    as.diagnostics.ErrorCount = 1;
-    as.run.ExitCode = 1;
-    return;
+// The source file pass by pass, as the run opens it: the pass on the
+// console, the source opened again for pass 2, and the hex file created once
+// the source is open, so that a source that is not there leaves an existing
+// hex file as it was.
+class SourceFileLines {
+ public:
+  explicit SourceFileLines(Assembler& as) : as_(as) {}
+
+  bool StartPass(int pass) {
+    if (pass == 2) OpenSource(as_);
+    as_.outputs.console->Write(pass == 1 ? " pass 1" : " pass 2\n");
+    if (!as_.source.SourceFile.IsOpen()) {
+      as_.outputs.console->Write("INPUT FILE NOT FOUND\n");
+      if (pass == 2) ReportFileError(as_.diagnostics, "INPUT FILE NOT FOUND");
+      as_.diagnostics.ErrorCount = 1;
+      as_.run.ExitCode = 1;
+      return false;
+    }
+    if (pass == 2 && as_.options.HexFileEnabled) {
+      as_.outputs.hex.Create(*as_.source.files, OutputFileName(as_, ".HEX"),
+                             as_.options.IntelFormat);
+    }
+    return true;
   }
-  if (as.run.Pass == 2 && as.options.HexFileEnabled) {
-    as.outputs.HexFile.Create(*as.source.files, OutputFileName(as, ".HEX"));
+
+  bool ReadLine(Scanner& scanner) {
+    return ReadSourceLine(as_.source.SourceFile, scanner, *as_.outputs.console);
   }
-  while (ReadSourceLine(as)) {
-    std::uint16_t address = as.code.LocationCounter.value;
-    AssembleLine(as);
-    if (as.run.Pass == 2 && as.options.ListFileEnabled) WriteListingRows(as, address);
-    if (as.run.EndOfSource) break;
+
+ private:
+  Assembler& as_;
+};
+
+// The object code of pass 2 to the listing and the hex file, each when the
+// run writes it.
+class OutputFiles final : public ObjectSink {
+ public:
+  explicit OutputFiles(Outputs& outputs) : outputs_(outputs) {}
+
+  void PutByte(std::uint8_t value, std::uint16_t address) override {
+    if (outputs_.hex.IsOpen()) outputs_.hex.PutByte(value, address);
+    if (outputs_.listing.IsOpen()) outputs_.listing.PutByte(value, address);
   }
-}
+  void EndLine(const LineContext& line, std::uint16_t address) override {
+    if (outputs_.listing.IsOpen()) outputs_.listing.EndLine(line, address);
+  }
+
+ private:
+  Outputs& outputs_;
+};
 
 // The listing and the hex file that the run created.
 void FinishOutputFiles(Assembler& as) {
-  if (as.outputs.ListFile.IsOpen()) {
-    if (as.options.SymbolListEnabled) WriteSymbolTable(as);
-    as.outputs.ListFile.Close();
+  if (as.outputs.listing.IsOpen()) {
+    if (as.options.SymbolListEnabled) as.outputs.listing.WriteSymbolTable(as.labels.Symbols);
+    as.outputs.listing.Close();
+    // "LISTFILE": kept as the original writes it.
     as.outputs.console->Write("LISTFILE written...");
   }
-  FinishHexFile(as);
-}
-
-}  // namespace
-
-std::string UsageText() {
-  std::vector<common::OptionHelp> lines;
-  for (const Option& option : kOptions) lines.push_back(option.help);
-  return common::UsageText(kHelp, lines);
-}
-
-void ParseArgument(Assembler& as, std::string_view word) {
-  std::string upper = common::UpperCaseWord(word);
-  for (const Option& option : kOptions) {
-    if (upper == option.word) {
-      as.options.*option.flag = option.value;
-      return;
-    }
-  }
-  // Every other word that begins with "-" is a mistake, not a name: a file
-  // of such a name is reached as ./-NAME.
-  if (upper.starts_with('-')) throw common::ProgramStop(1, common::UnknownOptionMessage(upper));
-  as.options.BaseName = common::WithoutExtension(upper, ".A51");
-}
-
-void ParseCommandLine(Assembler& as, const std::vector<std::string>& words) {
-  for (const std::string& arg : words) {
-    // Words are separated by any character up to code 32.
-    std::size_t i = 0;
-    while (i < arg.size()) {
-      while (i < arg.size() && static_cast<unsigned char>(arg[i]) <= 32) ++i;
-      std::size_t start = i;
-      while (i < arg.size() && static_cast<unsigned char>(arg[i]) > 32) ++i;
-      if (i > start) ParseArgument(as, std::string_view(arg).substr(start, i - start));
-    }
-  }
-}
-
-bool ReadSourceLine(Assembler& as) {
-  // The line goes straight into SourceLine, which has room for the longest
-  // line and its end mark.
-  static_assert(kMaxSourceLine >= common::kMaxLineLength);
-  std::size_t length = 0;
-  if (!as.source.SourceFile.ReadLine(as.scanner.SourceLine.data(), length)) {
-    as.outputs.console->Write("EOF ENCOUNTERED");
-    as.run.EndOfSource = true;
-    return false;
-  }
-  StartSourceLine(as.scanner, length, as.source.SourceFile.LastLineCut());
-  as.diagnostics.LineErrorCount = 0;
-  ++as.run.LineNumber;
-  return true;
+  as.outputs.hex.Finish(*as.outputs.console);
 }
 
 void Assemble(Assembler& as) {
@@ -165,17 +95,12 @@ void Assemble(Assembler& as) {
   // does not find it leaves every file as it was.
   OpenSource(as);
   if (as.source.SourceFile.IsOpen() && as.options.ListFileEnabled) {
-    as.outputs.ListFile.Create(*as.source.files, OutputFileName(as, ".LST"));
-    WriteListingHeader(as);
+    as.outputs.listing.Create(*as.source.files, OutputFileName(as, ".LST"), as.options.BaseName);
   }
   as.outputs.console->Write("\nQUARBO 2.7.1992 of file (" + as.options.BaseName + ") start ");
-  as.labels.Symbols.Clear();
-  as.diagnostics.ErrorCount = 0;
-  for (int pass = 1; pass <= 2; ++pass) {
-    StartPass(as, pass);
-    if (pass == 2) OpenSource(as);
-    RunPass(as);
-  }
+  SourceFileLines lines(as);
+  OutputFiles outputs(as.outputs);
+  RunPasses(as, lines, outputs);
   FinishOutputFiles(as);
   // The source that the last pass read; none when it was not found.
   if (!as.source.SourceFile.IsOpen()) return;
@@ -184,9 +109,25 @@ void Assemble(Assembler& as) {
   WriteNumber(as, as.run.LineNumber);
   as.outputs.console->Write(" lines, ");
   WriteNumber(as, as.diagnostics.ErrorCount);
+  // " errors, " also after a count of 1: kept as the original writes it.
   as.outputs.console->Write(" errors, ");
   WriteNumber(as, as.run.ByteTotal);
   as.outputs.console->Write(" bytes)\n");
+}
+
+}  // namespace
+
+bool ReadSourceLine(common::TextReader& file, Scanner& scanner, common::Console& console) {
+  // The line goes straight into SourceLine, which has room for the longest
+  // line and its end mark.
+  static_assert(kMaxSourceLine >= common::kMaxLineLength);
+  std::size_t length = 0;
+  if (!file.ReadLine(scanner.SourceLine.data(), length)) {
+    console.Write("EOF ENCOUNTERED");
+    return false;
+  }
+  StartSourceLine(scanner, length, file.LastLineCut());
+  return true;
 }
 
 int RunQuarbo(Assembler& as, const std::vector<std::string>& words) {
@@ -194,9 +135,12 @@ int RunQuarbo(Assembler& as, const std::vector<std::string>& words) {
   InitMnemonics(as.dictionary);
   InitDirectives(as.dictionary);
   as.options.BaseName = "tst1";
-  ParseCommandLine(as, words);
+  ParseCommandLine(as.options, words);
+  as.diagnostics.console = as.outputs.console;
+  as.diagnostics.GnuErrors = as.options.GnuDiagnostics ? as.outputs.errors : nullptr;
   Assemble(as);
   if (as.diagnostics.ErrorCount > 0) as.run.ExitCode = 1;
+  // "exitcode": kept as the original writes it.
   as.outputs.console->Write("QUARBO exitcode=" + std::to_string(as.run.ExitCode) + "\n");
   return as.run.ExitCode;
 }

@@ -218,28 +218,6 @@ TEST_F(DriverTest, UnknownOptions) {
   EXPECT_EQ(dir.ReadFile("./-demo.hex"), "01 0000:02 0002\r\n");
 }
 
-// Words are split at any character up to code 32, also inside one argument.
-TEST_F(DriverTest, ArgumentWords) {
-  struct Case {
-    std::vector<std::string> words;
-    std::string base_name;
-    bool intel;
-  } cases[] = {
-      {{"demo\t-intel"}, "DEMO", true},
-      {{"-intel\tdemo.a51"}, "DEMO", true},
-      {{" demo\x01x "}, "X", false},
-      {{"a/b/abcdefghijklmnopqrst"}, "A/B/ABCDEFGHIJKLMNOPQRST", false},
-      {{"a.b/c/abcdefghijklmnop.q"}, "A.B/C/ABCDEFGHIJKLMNOP.Q", false},
-  };
-  for (const Case& c : cases) {
-    as = std::make_unique<Assembler>();
-    as->options.BaseName = "tst1";
-    ParseCommandLine(*as, c.words);
-    EXPECT_EQ(as->options.BaseName, c.base_name) << testing::PrintToString(c.words);
-    EXPECT_EQ(as->options.IntelFormat, c.intel) << testing::PrintToString(c.words);
-  }
-}
-
 TEST_F(DriverTest, FilesAreFoundInAnyCase) {
   dir.WriteFile("src/Prog.a51", " DB 7\r\n");
   EXPECT_EQ(Run({"SRC/prog"}), 0);

@@ -1,5 +1,7 @@
 #include "assembler/expressions.h"
 
+#include <optional>
+
 #include "assembler/diagnostics.h"
 #include "assembler/scanner.h"
 #include "assembler/sfr_symbols.h"
@@ -15,10 +17,8 @@ std::uint16_t Divide(std::uint16_t dividend, std::uint16_t divisor) {
   return static_cast<std::uint16_t>(static_cast<std::int32_t>(a) / b);
 }
 
-}  // namespace
-
-bool ReadTerm(Assembler& as, ExprValue& result) {
-  Scanner& s = as.scanner;
+bool ReadTerm(ExprContext& ctx, ExprValue& result) {
+  Scanner& s = ctx.scanner;
   result = ExprValue{0, false};
   bool read = true;
   std::uint16_t number = 0;
@@ -27,13 +27,15 @@ bool ReadTerm(Assembler& as, ExprValue& result) {
   } else if (ReadIdentifier(s)) {
     // The source's own symbols first; the predefined names (-SFR) only for
     // a name that the source has not entered.
-    if (int index = as.labels.Symbols.Find(s.TokenText); index > 0) {
-      result = as.labels.Symbols.At(index).value;
-    } else if (as.options.SfrNames) {
-      result = FindSfrName(s.TokenText).value_or(result);
+    if (int index = ctx.symbols.Find(s.TokenText); index > 0) {
+      result = ctx.symbols.At(index).value;
+    } else if (ctx.options.SfrNames) {
+      if (std::optional<std::uint16_t> address = FindSfrName(s.TokenText)) {
+        result = ExprValue{*address, true};
+      }
     }
   } else if (MatchChar(s, '$')) {
-    result = ExprValue{as.code.LocationCounter.value, true};
+    result = ExprValue{ctx.location.value, true};
   } else if (SkipMatchChar(s, '\'')) {
     ReadQuotedText(s);
     // The first character counts; an empty constant is 0.
@@ -42,22 +44,22 @@ bool ReadTerm(Assembler& as, ExprValue& result) {
   } else {
     read = false;
   }
-  if (as.run.Pass == 2) {
+  if (ctx.run.Pass == 2) {
     if (!read) {
-      ReportError(as, 1, "missing or invalid term");
+      ReportError(ctx, 1, "missing or invalid term");
       return false;
     }
     if (!result.known) {
-      ReportError(as, 1, "unknown expression");
+      ReportError(ctx, 1, "unknown expression");
       return false;
     }
   }
   return read;
 }
 
-bool EvalProduct(Assembler& as, ExprValue& result) {
-  Scanner& s = as.scanner;
-  bool ok = ReadTerm(as, result);
+bool EvalProduct(ExprContext& ctx, ExprValue& result) {
+  Scanner& s = ctx.scanner;
+  bool ok = ReadTerm(ctx, result);
   for (;;) {
     SkipBlanks(s);
     char op = CurrentChar(s);
@@ -65,21 +67,21 @@ bool EvalProduct(Assembler& as, ExprValue& result) {
     ++s.Cursor;
     SkipBlanks(s);
     ExprValue t;
-    if (!ReadTerm(as, t)) ReportError(as, 1, "missing expression");
+    if (!ReadTerm(ctx, t)) ReportError(ctx, 1, "missing expression");
     if (op == '*') {
       result.value = static_cast<std::uint16_t>(std::uint32_t{result.value} * t.value);
     } else {
-      if (t.value == 0 && t.known) ReportError(as, 1, "division by zero");
+      if (t.value == 0 && t.known) ReportError(ctx, 1, "division by zero");
       result.value = Divide(result.value, t.value);
     }
     result.known = result.known && t.known;
   }
 }
 
-bool EvalSum(Assembler& as, ExprValue& result) {
-  Scanner& s = as.scanner;
+bool EvalSum(ExprContext& ctx, ExprValue& result) {
+  Scanner& s = ctx.scanner;
   bool negate = SkipMatchChar(s, '-');
-  bool ok = EvalProduct(as, result);
+  bool ok = EvalProduct(ctx, result);
   if (negate) result.value = static_cast<std::uint16_t>(-result.value);
   SkipBlanks(s);
   while (ok && (CurrentChar(s) == '+' || CurrentChar(s) == '-')) {
@@ -87,7 +89,7 @@ bool EvalSum(Assembler& as, ExprValue& result) {
     ++s.Cursor;
     SkipBlanks(s);
     ExprValue t;
-    if (!EvalProduct(as, t)) ReportError(as, 1, "missing term");
+    if (!EvalProduct(ctx, t)) ReportError(ctx, 1, "missing term");
     result.value =
         static_cast<std::uint16_t>(minus ? result.value - t.value : result.value + t.value);
     result.known = result.known && t.known;
@@ -96,34 +98,37 @@ bool EvalSum(Assembler& as, ExprValue& result) {
   return true;
 }
 
-std::uint16_t MakeBitAddress(Assembler& as, std::uint16_t base, std::uint16_t position) {
+std::uint16_t MakeBitAddress(LineContext& line, std::uint16_t base, std::uint16_t position) {
   if (position > 7) {
-    ReportError(as, 1, "bitposition range");
+    // "bitposition": kept as the original writes it.
+    ReportError(line, 1, "bitposition range");
     return base;
   }
   auto signed_base = static_cast<std::int16_t>(base);
   if (signed_base >= 128) {
-    if (base % 8 != 0) ReportError(as, 1, "base value not bit addressable");
+    if (base % 8 != 0) ReportError(line, 1, "base value not bit addressable");
     return static_cast<std::uint16_t>(base + position);
   }
   if (signed_base >= 32 && signed_base <= 47) {
     return static_cast<std::uint16_t>((base - 32) * 8 + position);
   }
-  ReportError(as, 1, "base value not bit addressable");
+  ReportError(line, 1, "base value not bit addressable");
   return base;
 }
 
-bool EvalExpression(Assembler& as, ExprValue& result) {
-  SkipBlanks(as.scanner);
-  EvalSum(as, result);
-  if (SkipMatchChar(as.scanner, '.')) {
+}  // namespace
+
+bool EvalExpression(ExprContext& ctx, ExprValue& result) {
+  SkipBlanks(ctx.scanner);
+  EvalSum(ctx, result);
+  if (SkipMatchChar(ctx.scanner, '.')) {
     ExprValue position;
-    EvalSum(as, position);
-    result.value = MakeBitAddress(as, result.value, position.value);
+    EvalSum(ctx, position);
+    result.value = MakeBitAddress(ctx, result.value, position.value);
   }
   return true;
 }
 
-void ExpectExpression(Assembler& as, ExprValue& result) { EvalExpression(as, result); }
+void ExpectExpression(ExprContext& ctx, ExprValue& result) { EvalExpression(ctx, result); }
 
 }  // namespace assembler

@@ -1,18 +1,46 @@
 #pragma once
 // Expressions: numbers, labels, "$" and character constants combined with
-// "*", "/", "+" and "-", and base.bit for bit addresses.
+// "*", "/", "+" and "-", and base.bit for bit addresses; the labels they
+// name.
 
 #include <cstdint>
 
-#include "assembler/assembler_state.h"
+#include "assembler/line_context.h"
+#include "assembler/options.h"
+#include "assembler/symbol_table.h"
 
 namespace assembler {
 
-bool ReadTerm(Assembler& as, ExprValue& result);
-bool EvalProduct(Assembler& as, ExprValue& result);
-bool EvalSum(Assembler& as, ExprValue& result);
-std::uint16_t MakeBitAddress(Assembler& as, std::uint16_t base, std::uint16_t position);
-bool EvalExpression(Assembler& as, ExprValue& result);
-void ExpectExpression(Assembler& as, ExprValue& result);
+// The value of an expression, and whether every name in it was known.
+struct ExprValue {
+  std::uint16_t value = 0;
+  bool known = false;
+};
+
+using Symbol = BasicSymbol<ExprValue>;
+using SymbolTable = BasicSymbolTable<ExprValue>;
+
+// The labels and the current line's label.
+struct Labels {
+  SymbolTable Symbols;
+  int LabelIndex = -1;
+};
+
+// What the expressions, and the operands and instructions that read them,
+// work on: the line; its address ("$", and what relative and 11-bit targets
+// count from); the symbols, which names stand for first; the options, of
+// which -SFR puts the standard names behind them.
+struct ExprContext : LineContext {
+  const ExprValue& location;
+  const SymbolTable& symbols;
+  const Options& options;
+};
+
+// An expression at Cursor, after blanks. Always delivers a value: a missing
+// or unknown term is reported (in pass 2) and counts as what it read, so the
+// result is always true.
+bool EvalExpression(ExprContext& ctx, ExprValue& result);
+// The same where the caller needs no result.
+void ExpectExpression(ExprContext& ctx, ExprValue& result);
 
 }  // namespace assembler

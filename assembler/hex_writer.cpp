@@ -1,22 +1,30 @@
 #include "assembler/hex_writer.h"
 
-#include <span>
-
 #include "common/intel_record.h"
 #include "common/plain_record.h"
 
 namespace assembler {
 
-void ResetHexWriter(Assembler& as) {
-  as.outputs.PendingRecord.count = 0;
-  as.outputs.PendingRecord.start = 0;
-  as.outputs.PendingRecord.next = 0;
+// The one place that chooses the hex format.
+HexWriter::Format HexWriter::FormatOf(bool intel) {
+  if (intel) {
+    return {.write_record = common::WriteIntelRecord,
+            .end_record = common::kIntelEndRecord,
+            .name = "INTEL-"};
+  }
+  return {.write_record = common::WritePlainRecord, .end_record = {}, .name = {}};
 }
 
-void PutHexByte(Assembler& as, std::uint8_t value, std::uint16_t address) {
-  HexRecord& r = as.outputs.PendingRecord;
+void HexWriter::Create(common::FileSystem& files, const std::string& name, bool intel) {
+  format_ = FormatOf(intel);
+  pending_ = PendingRecord{};
+  file_.Create(files, name);
+}
+
+void HexWriter::PutByte(std::uint8_t value, std::uint16_t address) {
+  PendingRecord& r = pending_;
   if (address != r.next || r.count == 16) {
-    FlushHexRecord(as);
+    FlushHexRecord();
     r.next = r.start = address;
     r.count = 0;
   }
@@ -24,30 +32,25 @@ void PutHexByte(Assembler& as, std::uint8_t value, std::uint16_t address) {
   ++r.next;
 }
 
-void FlushHexRecord(Assembler& as) {
-  const HexRecord& r = as.outputs.PendingRecord;
-  if (!as.options.HexFileEnabled || r.count == 0) return;
-  std::string& line = as.outputs.HexLine;
-  line.clear();
-  const std::span<const std::uint8_t> data(r.data.data(), r.count);
-  if (as.options.IntelFormat) {
-    common::WriteIntelRecord(line, r.start, data);
-  } else {
-    common::WritePlainRecord(line, r.start, data);
-  }
-  as.outputs.HexFile.Write(line);
+void HexWriter::FlushHexRecord() {
+  const PendingRecord& r = pending_;
+  if (r.count == 0) return;
+  line_.clear();
+  format_.write_record(line_, r.start, std::span<const std::uint8_t>(r.data.data(), r.count));
+  file_.Write(line_);
 }
 
-void FinishHexFile(Assembler& as) {
-  if (!as.outputs.HexFile.IsOpen()) return;
-  FlushHexRecord(as);
-  if (as.options.IntelFormat) {
-    as.outputs.HexFile.Write(common::kIntelEndRecord);
-    as.outputs.HexFile.Write("\r\n");
-    as.outputs.console->Write("INTEL-");
+void HexWriter::Finish(common::Console& console) {
+  if (!file_.IsOpen()) return;
+  FlushHexRecord();
+  if (!format_.end_record.empty()) {
+    file_.Write(format_.end_record);
+    file_.Write("\r\n");
   }
-  as.outputs.HexFile.Close();
-  as.outputs.console->Write("HEXFILE written...");
+  if (!format_.name.empty()) console.Write(format_.name);
+  file_.Close();
+  // "HEXFILE": kept as the original writes it.
+  console.Write("HEXFILE written...");
 }
 
 }  // namespace assembler

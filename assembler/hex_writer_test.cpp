@@ -15,16 +15,14 @@ class HexWriterTest : public AssemblerTest {
   // Writes the bytes through the hex writer and returns the file's text.
   std::string Write(const std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>>& runs,
                     bool intel) {
-    as.options.HexFileEnabled = true;
-    as.options.IntelFormat = intel;
-    as.outputs.HexFile.Create(files, "OUT.HEX");
-    ResetHexWriter(as);
+    HexWriter hex;
+    hex.Create(files, "OUT.HEX", intel);
     for (const auto& [address, bytes] : runs) {
       for (std::size_t i = 0; i < bytes.size(); ++i) {
-        PutHexByte(as, bytes[i], static_cast<std::uint16_t>(address + i));
+        hex.PutByte(bytes[i], static_cast<std::uint16_t>(address + i));
       }
     }
-    FinishHexFile(as);
+    hex.Finish(console);
     return files.ReadFile("OUT.HEX");
   }
   testing_support::MemoryFileSystem files;

@@ -23,10 +23,10 @@ constexpr bool HasByte(Operand o) {
 }
 
 // "@A+" of JMP @A+DPTR and MOVC A,@A+base; each missing piece is "syntax".
-void ExpectAtAPlus(Assembler& as) {
-  if (!SkipMatchChar(as.scanner, '@')) SyntaxError(as);
-  ExpectAccumulator(as);
-  if (!SkipMatchChar(as.scanner, '+')) SyntaxError(as);
+void ExpectAtAPlus(ExprContext& ctx) {
+  if (!SkipMatchChar(ctx.scanner, '@')) SyntaxError(ctx);
+  ExpectAccumulator(ctx);
+  if (!SkipMatchChar(ctx.scanner, '+')) SyntaxError(ctx);
 }
 
 // An operand that was read: what it adds to the opcode and its bytes.
@@ -52,7 +52,7 @@ bool SkipMatchWord(Scanner& s, std::string_view word) {
 }
 
 // Reads an operand of a non-encoder kind at Cursor.
-Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
+Reading ReadOperand(ExprContext& ctx, Operand kind, const Form& form) {
   int n = 0;
   std::uint16_t v = 0;
   ExprValue e;
@@ -60,47 +60,47 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
     case Operand::None:
       return Matched();
     case Operand::A:
-      return {.matched = MatchAccumulator(as.scanner)};
+      return {.matched = MatchAccumulator(ctx.scanner)};
     case Operand::ExpectA:
-      ExpectAccumulator(as);
+      ExpectAccumulator(ctx);
       return Matched();
     case Operand::C:
-      return {.matched = MatchCarry(as.scanner)};
+      return {.matched = MatchCarry(ctx.scanner)};
     case Operand::Rn:
-      if (!SkipMatchRegister(as.scanner, n)) return {};
+      if (!SkipMatchRegister(ctx.scanner, n)) return {};
       return Matched(n);
     case Operand::AtRi:
-      if (!MatchIndirect(as.scanner, n)) return {};
+      if (!MatchIndirect(ctx.scanner, n)) return {};
       return Matched(n);
     case Operand::Immediate:
-      if (!MatchImmediate(as, v)) {
+      if (!MatchImmediate(ctx, v)) {
         if (!form.immediate_required) return {};
-        SyntaxError(as);
+        SyntaxError(ctx);
       }
       return WithBytes(form.immediate_cut ? v & 0xFF : v);
     case Operand::Direct:
     case Operand::DirectBit:
-      return WithBytes(ReadDirect(as));
+      return WithBytes(ReadDirect(ctx));
     case Operand::Dptr:
-      return {.matched = SkipMatchWord(as.scanner, common::isa::FixedText(Operand::Dptr))};
+      return {.matched = SkipMatchWord(ctx.scanner, common::isa::FixedText(Operand::Dptr))};
     case Operand::AtDptr:
-      return {.matched = SkipMatchWord(as.scanner, common::isa::FixedText(Operand::AtDptr))};
+      return {.matched = SkipMatchWord(ctx.scanner, common::isa::FixedText(Operand::AtDptr))};
     case Operand::AB:
-      if (!SkipMatchWord(as.scanner, common::isa::FixedText(Operand::AB))) SyntaxError(as);
+      if (!SkipMatchWord(ctx.scanner, common::isa::FixedText(Operand::AB))) SyntaxError(ctx);
       return Matched();
     case Operand::Data16:
-      if (!SkipMatchChar(as.scanner, '#')) SyntaxError(as);
-      ExpectExpression(as, e);
+      if (!SkipMatchChar(ctx.scanner, '#')) SyntaxError(ctx);
+      ExpectExpression(ctx, e);
       return WithBytes(e.value >> 8, e.value & 0xFF);
     case Operand::JumpBase:
-      ExpectAtAPlus(as);
-      if (!SkipMatchWord(as.scanner, "DPTR")) SyntaxError(as);
+      ExpectAtAPlus(ctx);
+      if (!SkipMatchWord(ctx.scanner, "DPTR")) SyntaxError(ctx);
       return Matched();
     case Operand::CodeDptr:
     case Operand::CodePc:
       // The row has read "@A+" and the word (ReadRowPrefix); the word must
       // be this base's whole word.
-      return {.matched = as.scanner.TokenText == common::isa::CodeBaseWord(kind)};
+      return {.matched = ctx.scanner.TokenText == common::isa::CodeBaseWord(kind)};
     default:
       return {};
   }
@@ -109,61 +109,61 @@ Reading ReadOperand(Assembler& as, Operand kind, const Form& form) {
 // What the second operands of a row share and the row reads once before its
 // forms are tried: the "@A+" and the whole word of a MOVC base. False when
 // the row ends there ("syntax" without a word).
-bool ReadRowPrefix(Assembler& as, Operand second) {
+bool ReadRowPrefix(ExprContext& ctx, Operand second) {
   if (!common::isa::IsCodeBase(second)) return true;
-  ExpectAtAPlus(as);
-  if (SkipReadIdentifier(as.scanner)) return true;
-  SyntaxError(as);
+  ExpectAtAPlus(ctx);
+  if (SkipReadIdentifier(ctx.scanner)) return true;
+  SyntaxError(ctx);
   return false;
 }
 
 // Runs an encoder operand with the opcode; false only for NotBit without "/".
-bool RunEncoder(Assembler& as, Operand kind, std::uint8_t opcode) {
+bool RunEncoder(ExprContext& ctx, Operand kind, std::uint8_t opcode) {
   switch (kind) {
     case Operand::DirectWhole:
-      EmitDirect(as, opcode);
+      EmitDirect(ctx, opcode);
       return true;
     case Operand::NotBit:
-      if (!SkipMatchChar(as.scanner, '/')) return false;
-      EmitBit(as, opcode);
+      if (!SkipMatchChar(ctx.scanner, '/')) return false;
+      EmitBit(ctx, opcode);
       return true;
     case Operand::Bit:
-      EmitBit(as, opcode);
+      EmitBit(ctx, opcode);
       return true;
     case Operand::Relative:
-      EmitRelative(as, opcode, 2);
+      EmitRelative(ctx, opcode, 2);
       return true;
     case Operand::Absolute:
-      EmitAbsolute(as, opcode);
+      EmitAbsolute(ctx, opcode);
       return true;
     case Operand::Long:
-      EmitLong(as, opcode);
+      EmitLong(ctx, opcode);
       return true;
     default:
       return false;
   }
 }
 
-void EmitBytes(Assembler& as, const Reading& r) {
-  for (std::uint8_t k = 0; k < r.count; ++k) EmitByte(as, r.bytes[k]);
+void EmitBytes(ExprContext& ctx, const Reading& r) {
+  for (std::uint8_t k = 0; k < r.count; ++k) EmitByte(ctx, r.bytes[k]);
 }
 
 // Tries the second operand of a form whose first operand has been read.
-bool TryForm(Assembler& as, const Form& form, const Reading& first) {
+bool TryForm(ExprContext& ctx, const Form& form, const Reading& first) {
   auto opcode = static_cast<std::uint8_t>(form.opcode + first.add);
   if (IsEncoder(form.second)) {
-    if (!RunEncoder(as, form.second, opcode)) return false;
+    if (!RunEncoder(ctx, form.second, opcode)) return false;
   } else {
-    Reading second = ReadOperand(as, form.second, form);
+    Reading second = ReadOperand(ctx, form.second, form);
     if (!second.matched) return false;
-    EmitByte(as, static_cast<std::uint8_t>(opcode + second.add));
-    EmitBytes(as, form.source_first ? second : first);
-    EmitBytes(as, form.source_first ? first : second);
+    EmitByte(ctx, static_cast<std::uint8_t>(opcode + second.add));
+    EmitBytes(ctx, form.source_first ? second : first);
+    EmitBytes(ctx, form.source_first ? first : second);
   }
-  as.code.LineCycles = form.cycles;
+  ctx.code.LineCycles = form.cycles;
   if (form.then_relative) {
-    ExpectComma(as);
-    EmitRelativeOffset(as);
+    ExpectComma(ctx);
+    EmitRelativeOffset(ctx);
   }
   return true;
 }
@@ -195,21 +195,21 @@ constexpr Rows RowsOf(const Instruction& ins) {
 
 // Tries the rows of an instruction in order, and in the row that is taken
 // its forms in order; "syntax" when no row or no form of the row fits.
-void Encode(Assembler& as, const Instruction& ins, const Rows& rows) {
-  if (ins.cycles_before_operands) as.code.LineCycles = ins.cycles_before_operands;
+void Encode(ExprContext& ctx, const Instruction& ins, const Rows& rows) {
+  if (ins.cycles_before_operands) ctx.code.LineCycles = ins.cycles_before_operands;
   for (std::size_t r = 0; r < rows.count; ++r) {
     const Row& row = rows.rows[r];
-    Reading first = ReadOperand(as, row.first, ins.forms[row.begin]);
+    Reading first = ReadOperand(ctx, row.first, ins.forms[row.begin]);
     if (!first.matched) continue;
-    if (row.first != Operand::None) ExpectComma(as);
-    if (!ReadRowPrefix(as, ins.forms[row.begin].second)) return;
+    if (row.first != Operand::None) ExpectComma(ctx);
+    if (!ReadRowPrefix(ctx, ins.forms[row.begin].second)) return;
     for (std::size_t k = row.begin; k < row.end; ++k) {
-      if (TryForm(as, ins.forms[k], first)) return;
+      if (TryForm(ctx, ins.forms[k], first)) return;
     }
-    SyntaxError(as);
+    SyntaxError(ctx);
     return;
   }
-  SyntaxError(as);
+  SyntaxError(ctx);
 }
 
 using common::isa::kInstructionSet;
@@ -252,17 +252,17 @@ constexpr bool AllWellFormed() {
 static_assert(AllWellFormed());
 
 template <std::size_t N>
-void Handle(Assembler& as) {
+void Handle(ExprContext& ctx) {
   static constexpr Rows kRows = RowsOf(kInstructionSet[N]);
-  Encode(as, kInstructionSet[N], kRows);
+  Encode(ctx, kInstructionSet[N], kRows);
 }
 
 }  // namespace
 
-const std::array<Handler, kMnemonicCount>& InstructionHandlerTable() {
-  static constexpr std::array<Handler, kMnemonicCount> table =
+const std::array<InstructionHandler, kMnemonicCount>& InstructionHandlerTable() {
+  static constexpr std::array<InstructionHandler, kMnemonicCount> table =
       []<std::size_t... N>(std::index_sequence<N...>) {
-    return std::array<Handler, kMnemonicCount>{&Handle<N>...};
+    return std::array<InstructionHandler, kMnemonicCount>{&Handle<N>...};
   }
   (std::make_index_sequence<kMnemonicCount>{});
   return table;

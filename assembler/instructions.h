@@ -3,13 +3,21 @@
 // handler number (ACALL 0, ADD 1, ... XRL 43; the order of the keyword table).
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
-#include "assembler/assembler_state.h"
+#include "assembler/expressions.h"
 
 namespace assembler {
 
-const std::array<Handler, kMnemonicCount>& InstructionHandlerTable();
+// Handler numbers 0 to kMnemonicCount - 1, one per mnemonic.
+inline constexpr std::size_t kMnemonicCount = 44;
+
+// Reads the operands after the mnemonic, emits the instruction's bytes and
+// sets its machine cycles.
+using InstructionHandler = void (*)(ExprContext&);
+
+const std::array<InstructionHandler, kMnemonicCount>& InstructionHandlerTable();
 
 // The mnemonic whose handler has this number (0 to kMnemonicCount - 1).
 std::string_view InstructionMnemonic(int number);

@@ -56,7 +56,7 @@ namespace {
 
 // Builds one trie from the words of the handler numbers 0 to N-1 and fills
 // the table of handlers under the same numbers.
-template <std::size_t N, typename WordOf>
+template <typename Handler, std::size_t N, typename WordOf>
 void BuildDictionary(Dictionary& dictionary, KeywordNode*& trie, WordOf word_of,
                      const std::array<Handler, N>& handlers, std::array<Handler, N>& table) {
   trie = nullptr;
@@ -83,19 +83,19 @@ void InitDirectives(Dictionary& dictionary) {
       DirectiveHandlerTable(), dictionary.DirectiveHandlers);
 }
 
-void MnemonicLookup(Assembler& as) {
+void MnemonicLookup(const Dictionary& dictionary, ExprContext& ctx) {
   std::int32_t n = -1;
-  if (KeywordFind(as.scanner.TokenText, as.dictionary.MnemonicTrie, n)) {
-    as.dictionary.MnemonicHandlers[static_cast<std::size_t>(n)](as);
+  if (KeywordFind(ctx.scanner.TokenText, dictionary.MnemonicTrie, n)) {
+    dictionary.MnemonicHandlers[static_cast<std::size_t>(n)](ctx);
   } else {
-    ReportError(as, 1, "unknown opcode");
+    ReportError(ctx, 1, "unknown opcode");
   }
 }
 
-bool DirectiveLookup(Assembler& as) {
+bool DirectiveLookup(const Dictionary& dictionary, StatementContext& ctx) {
   std::int32_t n = -1;
-  if (!KeywordFind(as.scanner.TokenText, as.dictionary.DirectiveTrie, n)) return false;
-  as.dictionary.DirectiveHandlers[static_cast<std::size_t>(n)](as);
+  if (!KeywordFind(ctx.scanner.TokenText, dictionary.DirectiveTrie, n)) return false;
+  dictionary.DirectiveHandlers[static_cast<std::size_t>(n)](ctx);
   return true;
 }
 

@@ -1,13 +1,8 @@
 #include "assembler/line_assembly.h"
 
 #include "assembler/diagnostics.h"
-#include "assembler/hex_writer.h"
-#include "assembler/keywords.h"
-#include "assembler/object_code.h"
-#include "assembler/scanner.h"
 
 namespace assembler {
-
 namespace {
 
 void TakeLabel(Assembler& as) {
@@ -22,26 +17,28 @@ void TakeLabel(Assembler& as) {
     return;
   }
   if (index < 0) {
-    ReportError(as, 1, "internal table find error");
+    ReportError(as.context, 1, "internal table find error");
     return;
   }
   labels.LabelIndex = index;
   Symbol& symbol = labels.Symbols.At(index);
-  if (symbol.defined) ReportError(as, 1, "double defined label");
+  // "double defined": kept as the original writes it.
+  if (symbol.defined) ReportError(as.context, 1, "double defined label");
   symbol.defined = true;
 }
 
 }  // namespace
 
-void StartPass(Assembler& as, int pass) {
-  as.run.Pass = pass;
-  as.run.ByteTotal = 0;
-  as.run.LineNumber = 0;
-  as.run.EndOfSource = false;
-  as.code.LocationCounter = ExprValue{0, true};
+void StartPass(RunState& run, ObjectCode& code, int pass) {
+  run.Pass = pass;
+  run.ByteTotal = 0;
+  run.LineNumber = 0;
+  run.EndOfSource = false;
+  code.LocationCounter = ExprValue{0, true};
 }
 
-void AssembleLine(Assembler& as) {
+void AssembleStatement(Assembler& as) {
+  StatementContext& ctx = as.context;
   Scanner& s = as.scanner;
   ObjectCode& code = as.code;
   as.labels.LabelIndex = -1;
@@ -53,7 +50,7 @@ void AssembleLine(Assembler& as) {
 
   SkipBlanks(s);
   if (SkipReadIdentifier(s)) {
-    if (!DirectiveLookup(as)) MnemonicLookup(as);
+    if (!DirectiveLookup(as.dictionary, ctx)) MnemonicLookup(as.dictionary, ctx);
   }
 
   SkipBlanks(s);
@@ -61,25 +58,13 @@ void AssembleLine(Assembler& as) {
   // inside the text stops every scan, but the text after it was not assembled.
   char c = CurrentChar(s);
   bool at_end = c == kLineSentinel && s.Cursor + 1 >= s.LineLength;
-  if (!at_end && c != ';') ReportError(as, 1, "invalid line");
+  if (!at_end && c != ';') ReportError(ctx, 1, "invalid line");
   // A line cut to the line limit did not assemble what the source holds.
-  if (s.LineCut) ReportError(as, 1, "line too long");
+  if (s.LineCut) ReportError(ctx, 1, "line too long");
 
   if (as.labels.LabelIndex != -1) {
     as.labels.Symbols.At(as.labels.LabelIndex).value = code.LocationCounter;
   }
-
-  if (as.run.Pass == 2) {
-    std::uint32_t stored = StoredObjectCount(code);
-    for (std::uint32_t i = 0; i < stored; ++i) {
-      PutHexByte(as, code.ObjectBuffer[i],
-                 static_cast<std::uint16_t>(code.LocationCounter.value + i));
-    }
-  }
-
-  as.run.ByteTotal += code.ObjectCount;
-  code.LocationCounter.value =
-      static_cast<std::uint16_t>(code.LocationCounter.value + code.ReserveCount + code.ObjectCount);
 }
 
 }  // namespace assembler

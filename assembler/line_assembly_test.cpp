@@ -125,7 +125,7 @@ TEST_F(LineAssemblyTest, LocationCounterAdvancesAndWraps) {
   as.run.Pass = 2;
   as.code.LocationCounter = ExprValue{0xFFFE, true};
   Load(" DB 1,2,3");
-  AssembleLine(as);
+  Assemble();
   EXPECT_EQ(as.code.LocationCounter.value, 1);
   EXPECT_EQ(as.run.ByteTotal, 3u);
 }

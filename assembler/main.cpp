@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "assembler/driver.h"
+#include "assembler/options.h"
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/file_system.h"

@@ -20,22 +20,22 @@ bool MatchLetterWord(Scanner& s, char letter) {
 // Reads a jump target. In pass 1, which does not know every label yet, the
 // result is false and the caller keeps its placeholder; in pass 2 a target
 // that is not known is also an "unknown address".
-bool ReadTarget(Assembler& as, std::uint16_t& target) {
+bool ReadTarget(ExprContext& ctx, std::uint16_t& target) {
   ExprValue e;
-  EvalExpression(as, e);
-  if (as.run.Pass != 2) return false;
-  if (!e.known) ReportError(as, 1, "unknown address");
+  EvalExpression(ctx, e);
+  if (ctx.run.Pass != 2) return false;
+  if (!e.known) ReportError(ctx, 1, "unknown address");
   target = e.value;
   return true;
 }
 
 // Reads a relative target and gives the offset byte for an instruction of the
 // given length that starts at LocationCounter (FF in pass 1).
-std::uint8_t ReadRelativeOffset(Assembler& as, int length) {
+std::uint8_t ReadRelativeOffset(ExprContext& ctx, int length) {
   std::uint16_t target = 0;
-  if (!ReadTarget(as, target)) return 0xFF;
-  auto offset = static_cast<std::int16_t>(target - as.code.LocationCounter.value - length);
-  if (offset < -128 || offset > 127) ReportError(as, 1, "relative jump range");
+  if (!ReadTarget(ctx, target)) return 0xFF;
+  auto offset = static_cast<std::int16_t>(target - ctx.location.value - length);
+  if (offset < -128 || offset > 127) ReportError(ctx, 1, "relative jump range");
   return static_cast<std::uint8_t>(offset & 0xFF);
 }
 
@@ -66,70 +66,70 @@ bool MatchIndirect(Scanner& s, int& i) {
 
 bool MatchAccumulator(Scanner& s) { return MatchLetterWord(s, 'A'); }
 
-void ExpectAccumulator(Assembler& as) {
-  if (!MatchAccumulator(as.scanner)) SyntaxError(as);
+void ExpectAccumulator(LineContext& line) {
+  if (!MatchAccumulator(line.scanner)) SyntaxError(line);
 }
 
 bool MatchCarry(Scanner& s) { return MatchLetterWord(s, 'C'); }
 
-bool MatchImmediate(Assembler& as, std::uint16_t& v) {
-  if (!SkipMatchChar(as.scanner, '#')) return false;
+bool MatchImmediate(ExprContext& ctx, std::uint16_t& v) {
+  if (!SkipMatchChar(ctx.scanner, '#')) return false;
   ExprValue e;
-  EvalExpression(as, e);
+  EvalExpression(ctx, e);
   v = e.value;
   return true;
 }
 
-std::uint8_t ReadDirect(Assembler& as) {
+std::uint8_t ReadDirect(ExprContext& ctx) {
   ExprValue e;
-  EvalExpression(as, e);
+  EvalExpression(ctx, e);
   return static_cast<std::uint8_t>(e.value & 0xFF);
 }
 
-void ExpectComma(Assembler& as) {
-  if (!SkipMatchChar(as.scanner, ',')) SyntaxError(as);
+void ExpectComma(LineContext& line) {
+  if (!SkipMatchChar(line.scanner, ',')) SyntaxError(line);
 }
 
-void EmitDirect(Assembler& as, std::uint8_t opcode) {
+void EmitDirect(ExprContext& ctx, std::uint8_t opcode) {
   ExprValue e;
-  EvalExpression(as, e);
-  EmitByte(as, opcode);
-  EmitByte(as, e.value);
+  EvalExpression(ctx, e);
+  EmitByte(ctx, opcode);
+  EmitByte(ctx, e.value);
 }
 
-void EmitBit(Assembler& as, std::uint8_t opcode) {
-  std::uint8_t bit = ReadDirect(as);
-  EmitByte(as, opcode);
-  EmitByte(as, bit);
+void EmitBit(ExprContext& ctx, std::uint8_t opcode) {
+  std::uint8_t bit = ReadDirect(ctx);
+  EmitByte(ctx, opcode);
+  EmitByte(ctx, bit);
 }
 
-void EmitRelative(Assembler& as, std::uint16_t lead, int length) {
-  std::uint8_t offset = ReadRelativeOffset(as, length);
-  EmitByte(as, lead & 0xFF);
-  EmitByte(as, offset);
+void EmitRelative(ExprContext& ctx, std::uint16_t lead, int length) {
+  std::uint8_t offset = ReadRelativeOffset(ctx, length);
+  EmitByte(ctx, lead & 0xFF);
+  EmitByte(ctx, offset);
 }
 
-void EmitRelativeOffset(Assembler& as) { EmitByte(as, ReadRelativeOffset(as, 3)); }
+void EmitRelativeOffset(ExprContext& ctx) { EmitByte(ctx, ReadRelativeOffset(ctx, 3)); }
 
-void EmitLong(Assembler& as, std::uint8_t opcode) {
+void EmitLong(ExprContext& ctx, std::uint8_t opcode) {
   std::uint16_t target = 0xFFFF;
-  ReadTarget(as, target);
-  EmitByte(as, opcode);
-  EmitByte(as, target >> 8);
-  EmitByte(as, target & 0xFF);
+  ReadTarget(ctx, target);
+  EmitByte(ctx, opcode);
+  EmitByte(ctx, target >> 8);
+  EmitByte(ctx, target & 0xFF);
 }
 
-void EmitAbsolute(Assembler& as, std::uint8_t base) {
+void EmitAbsolute(ExprContext& ctx, std::uint8_t base) {
   std::uint16_t offset = 0x07FF;
   std::uint16_t target = 0;
-  if (ReadTarget(as, target)) {
+  if (ReadTarget(ctx, target)) {
     // The page of the instruction that follows this two-byte one.
-    auto page = static_cast<std::uint16_t>((as.code.LocationCounter.value + 2) & 0xF800);
+    auto page = static_cast<std::uint16_t>((ctx.location.value + 2) & 0xF800);
     offset = static_cast<std::uint16_t>(target - page);
-    if (offset > 0x07FF) ReportError(as, 1, "far jump range");
+    if (offset > 0x07FF) ReportError(ctx, 1, "far jump range");
   }
-  EmitByte(as, static_cast<std::uint8_t>(base + 32 * ((offset >> 8) & 0x07)));
-  EmitByte(as, offset & 0xFF);
+  EmitByte(ctx, static_cast<std::uint8_t>(base + 32 * ((offset >> 8) & 0x07)));
+  EmitByte(ctx, offset & 0xFF);
 }
 
 }  // namespace assembler

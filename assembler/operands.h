@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
-#include "assembler/assembler_state.h"
+#include "assembler/expressions.h"
+#include "assembler/line_context.h"
+#include "assembler/scanner.h"
 
 namespace assembler {
 
@@ -24,32 +26,32 @@ bool MatchIndirect(Scanner& s, int& i);
 // Blanks, then "A" not followed by a name character.
 bool MatchAccumulator(Scanner& s);
 // MatchAccumulator; "syntax" when the accumulator is absent.
-void ExpectAccumulator(Assembler& as);
+void ExpectAccumulator(LineContext& line);
 // Blanks, then "C" not followed by a name character.
 bool MatchCarry(Scanner& s);
 // "#" (after blanks) and an expression; v is its whole 16-bit value.
-bool MatchImmediate(Assembler& as, std::uint16_t& v);
+bool MatchImmediate(ExprContext& ctx, std::uint16_t& v);
 // An expression taken as a direct or bit address: its low 8 bits, without a
 // range test.
-std::uint8_t ReadDirect(Assembler& as);
+std::uint8_t ReadDirect(ExprContext& ctx);
 // "," after blanks; "syntax" when it is absent.
-void ExpectComma(Assembler& as);
+void ExpectComma(LineContext& line);
 
 // opcode, then a direct address as its whole value ("range error" outside
 // -256..255).
-void EmitDirect(Assembler& as, std::uint8_t opcode);
+void EmitDirect(ExprContext& ctx, std::uint8_t opcode);
 // opcode, then a bit address cut to 8 bits.
-void EmitBit(Assembler& as, std::uint8_t opcode);
+void EmitBit(ExprContext& ctx, std::uint8_t opcode);
 // The low 8 bits of lead, then the offset to a target, counted from the end
 // of an instruction of the given length.
-void EmitRelative(Assembler& as, std::uint16_t lead, int length);
+void EmitRelative(ExprContext& ctx, std::uint16_t lead, int length);
 // Only the offset byte, for an instruction of 3 bytes.
-void EmitRelativeOffset(Assembler& as);
+void EmitRelativeOffset(ExprContext& ctx);
 // opcode, then a 16-bit target, high byte first.
-void EmitLong(Assembler& as, std::uint8_t opcode);
+void EmitLong(ExprContext& ctx, std::uint8_t opcode);
 // base with the target's address bits 10-8 in its bits 7-5, then the
 // target's low byte; the target must lie in the 2 KiB page of the next
 // instruction.
-void EmitAbsolute(Assembler& as, std::uint8_t base);
+void EmitAbsolute(ExprContext& ctx, std::uint8_t base);
 
 }  // namespace assembler

@@ -6,11 +6,6 @@
 
 namespace assembler {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 void LoadSourceLine(Scanner& s, std::string_view text) {
   std::size_t keep = std::min(text.size(), kMaxSourceLine);
   std::copy_n(text.data(), keep, s.SourceLine.data());
@@ -22,10 +17,6 @@ void StartSourceLine(Scanner& s, std::size_t length, bool cut) {
   s.LineLength = length + 1;
   s.Cursor = 0;
   s.LineCut = cut;
-}
-
-void SkipBlanks(Scanner& s) {
-  while (IsBlank(CurrentChar(s))) ++s.Cursor;
 }
 
 namespace {
@@ -88,17 +79,6 @@ void AcceptChar(Scanner& s, char c) {
 void SkipAcceptChar(Scanner& s, char c) {
   SkipBlanks(s);
   AcceptChar(s, c);
-}
-
-bool MatchChar(Scanner& s, char c) {
-  if (CurrentChar(s) != c) return false;
-  ++s.Cursor;
-  return true;
-}
-
-bool SkipMatchChar(Scanner& s, char c) {
-  SkipBlanks(s);
-  return MatchChar(s, c);
 }
 
 bool MatchWord(Scanner& s, std::string_view word) {

@@ -34,10 +34,12 @@ inline char CurrentChar(const Scanner& s, std::size_t offset = 0) {
   return i < s.LineLength ? s.SourceLine[i] : kLineSentinel;
 }
 
-bool IsLetter(char c);
-bool IsNameChar(char c);
-bool IsDigit(char c);
-bool IsBlank(char c);
+// The character classes and the smallest steps are inline: every parser of
+// the assembler runs them for each character it looks at.
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Puts a line into SourceLine with its end mark and sets Cursor to the start.
 // A longer text than kMaxSourceLine keeps its first kMaxSourceLine
@@ -47,14 +49,23 @@ void LoadSourceLine(Scanner& s, std::string_view text);
 // already stand in SourceLine; `cut` tells whether the source line was longer.
 void StartSourceLine(Scanner& s, std::size_t length, bool cut);
 
-void SkipBlanks(Scanner& s);
+inline void SkipBlanks(Scanner& s) {
+  while (IsBlank(CurrentChar(s))) ++s.Cursor;
+}
 bool ReadIdentifier(Scanner& s);
 bool SkipReadIdentifier(Scanner& s);
 bool ReadNumber(Scanner& s, std::uint16_t& value);
 void AcceptChar(Scanner& s, char c);
 void SkipAcceptChar(Scanner& s, char c);
-bool MatchChar(Scanner& s, char c);
-bool SkipMatchChar(Scanner& s, char c);
+inline bool MatchChar(Scanner& s, char c) {
+  if (CurrentChar(s) != c) return false;
+  ++s.Cursor;
+  return true;
+}
+inline bool SkipMatchChar(Scanner& s, char c) {
+  SkipBlanks(s);
+  return MatchChar(s, c);
+}
 bool MatchWord(Scanner& s, std::string_view word);
 
 // What ReadStringLiteral found.

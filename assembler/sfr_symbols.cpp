@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "assembler/symbol_table.h"
 #include "common/sfr_names.h"
 
 namespace assembler {
@@ -22,13 +23,13 @@ constexpr std::array<std::size_t, kNameCount> kByName = [] {
 
 }  // namespace
 
-std::optional<ExprValue> FindSfrName(std::string_view name) {
+std::optional<std::uint16_t> FindSfrName(std::string_view name) {
   name = name.substr(0, kSymbolSignificance);
   const auto* at = std::lower_bound(
       kByName.begin(), kByName.end(), name,
       [](std::size_t i, std::string_view wanted) { return NameAt(i).name < wanted; });
   if (at == kByName.end() || NameAt(*at).name != name) return std::nullopt;
-  return ExprValue{NameAt(*at).address, true};
+  return NameAt(*at).address;
 }
 
 }  // namespace assembler

@@ -12,14 +12,13 @@
 // they are case-sensitive and significant to 8 characters: ACC is
 // predefined, acc is not.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "assembler/symbol_table.h"
-
 namespace assembler {
 
-// The known value of a predefined name (its direct or bit address), or none.
-std::optional<ExprValue> FindSfrName(std::string_view name);
+// The address (direct or bit) of a predefined name, or none.
+std::optional<std::uint16_t> FindSfrName(std::string_view name);
 
 }  // namespace assembler

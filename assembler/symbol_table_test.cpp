@@ -5,8 +5,12 @@
 namespace assembler {
 namespace {
 
+// The table is the same for every value type; the names are what it is
+// about.
+using Table = BasicSymbolTable<int>;
+
 TEST(SymbolTable, NamesAreSignificantToEightCharactersAndCaseSensitive) {
-  SymbolTable t;
+  Table t;
   int a = t.Add("TABLESTART");
   EXPECT_EQ(a, 1);
   EXPECT_EQ(t.At(a).name, "TABLESTA");
@@ -21,7 +25,7 @@ TEST(SymbolTable, NamesAreSignificantToEightCharactersAndCaseSensitive) {
 }
 
 TEST(SymbolTable, HoldsThousandsOfSymbolsInOrder) {
-  SymbolTable t;
+  Table t;
   for (int i = 0; i < 20000; ++i) t.Add("L" + std::to_string(i));
   EXPECT_EQ(t.Count(), 20000u);
   EXPECT_EQ(t.Find("L501"), 502);
@@ -33,7 +37,7 @@ TEST(SymbolTable, TheFirstEntryOfANameStaysTheOneFoundAsTheIndexGrows) {
   // The same names are entered a second time while the index is still small,
   // and the index then grows three times (1024, 2048, 4096 and 8192 slots):
   // each growth enters every entry again, duplicates included.
-  SymbolTable t;
+  Table t;
   for (int i = 0; i < 300; ++i) t.Add("S" + std::to_string(i));
   for (int i = 0; i < 300; i += 7) t.Add("S" + std::to_string(i));  // the same names again
   const int first_new = static_cast<int>(t.Count()) + 1;

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "assembler/assembler_state.h"
+#include "assembler/assembler.h"
+#include "assembler/directives.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
 #include "assembler/object_code.h"
 #include "assembler/scanner.h"
 #include "common/hex_text.h"
+#include "testing/assembler_sink.h"
 #include "testing/console_doubles.h"
 
 namespace assembler {
@@ -24,16 +26,23 @@ class AssemblerTest : public testing::Test {
   AssemblerTest() : as_ptr(std::make_unique<Assembler>()), as(*as_ptr) {
     as.outputs.console = &console;
     as.outputs.errors = &errors;
+    as.diagnostics.console = &console;
     as.options.HexFileEnabled = false;
     InitMnemonics(as.dictionary);
     InitDirectives(as.dictionary);
   }
 
-  // Puts a line into the scanner, as the driver does for each line read.
+  // Puts a line into the scanner, as the pass loop does for each line read.
   void Load(std::string_view text) {
     LoadSourceLine(as.scanner, text);
     as.diagnostics.LineErrorCount = 0;
     ++as.run.LineNumber;
+  }
+
+  // Assembles the line in the scanner.
+  void Assemble() {
+    testing_support::MemorySink sink;
+    AssembleLine(as, sink);
   }
 
   // Assembles one line in the given pass at the given address and returns
@@ -42,26 +51,17 @@ class AssemblerTest : public testing::Test {
     as.run.Pass = pass;
     as.code.LocationCounter = ExprValue{address, true};
     Load(text);
-    AssembleLine(as);
+    Assemble();
     return Bytes();
   }
 
-  // Runs both passes over the lines, as the driver does but in memory, and
-  // returns the object bytes of every line of pass 2.
+  // Runs both passes over the lines, in memory, and returns the object
+  // bytes of every line of pass 2.
   std::vector<std::string> Source(const std::vector<std::string>& lines) {
-    std::vector<std::string> bytes;
-    as.labels.Symbols.Clear();
-    as.diagnostics.ErrorCount = 0;
-    for (int pass = 1; pass <= 2; ++pass) {
-      StartPass(as, pass);
-      for (const std::string& line : lines) {
-        Load(line);
-        AssembleLine(as);
-        if (pass == 2) bytes.push_back(Bytes());
-        if (as.run.EndOfSource) break;
-      }
-    }
-    return bytes;
+    LinesInMemory source(lines);
+    testing_support::MemorySink sink;
+    RunPasses(as, source, sink);
+    return sink.lines;
   }
 
   std::string Bytes() const {
@@ -83,6 +83,26 @@ class AssemblerTest : public testing::Test {
   common::StringConsole errors;  // standard error, written with -GNU
   std::unique_ptr<Assembler> as_ptr;
   Assembler& as;
+
+ private:
+  // The lines of a source in memory, the same in both passes.
+  class LinesInMemory {
+   public:
+    explicit LinesInMemory(const std::vector<std::string>& lines) : lines_(lines) {}
+    bool StartPass(int) {
+      next_ = 0;
+      return true;
+    }
+    bool ReadLine(Scanner& scanner) {
+      if (next_ == lines_.size()) return false;
+      LoadSourceLine(scanner, lines_[next_++]);
+      return true;
+    }
+
+   private:
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
+  };
 };
 
 }  // namespace assembler

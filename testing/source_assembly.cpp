@@ -3,14 +3,39 @@
 #include <memory>
 #include <string>
 
+#include "assembler/assembler.h"
 #include "assembler/driver.h"
 #include "assembler/keywords.h"
 #include "assembler/line_assembly.h"
-#include "assembler/object_code.h"
+#include "testing/assembler_sink.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
 
 namespace testing_support {
+namespace {
+
+// The source file of a memory file system, opened afresh for each pass and
+// read with quarbo's own line reader.
+class SourceFile {
+ public:
+  SourceFile(MemoryFileSystem& files, common::TextReader& reader, common::Console& console)
+      : files_(files), reader_(reader), console_(console) {}
+
+  bool StartPass(int) {
+    reader_.Close();
+    return reader_.Open(files_, "SOURCE.A51");
+  }
+  bool ReadLine(assembler::Scanner& scanner) {
+    return assembler::ReadSourceLine(reader_, scanner, console_);
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  common::TextReader& reader_;
+  common::Console& console_;
+};
+
+}  // namespace
 
 AssembledImage AssembleSource(std::string_view source) {
   AssembledImage result;
@@ -20,33 +45,17 @@ AssembledImage AssembleSource(std::string_view source) {
 
   common::StringConsole console;
   auto as = std::make_unique<assembler::Assembler>();
-  as->outputs.console = &console;
-  as->options.HexFileEnabled = false;
+  as->diagnostics.console = &console;
   assembler::InitMnemonics(as->dictionary);
   assembler::InitDirectives(as->dictionary);
-  as->labels.Symbols.Clear();
-  as->diagnostics.ErrorCount = 0;
-  for (int pass = 1; pass <= 2; ++pass) {
-    assembler::StartPass(*as, pass);
-    as->source.SourceFile.Open(files, "SOURCE.A51");
-    while (assembler::ReadSourceLine(*as)) {
-      assembler::AssembleLine(*as);
-      if (pass == 2) {
-        // The line's bytes end where the location counter now stands, less
-        // what DS reserved after them.
-        const assembler::ObjectCode& code = as->code;
-        const std::uint32_t count = assembler::StoredObjectCount(code);
-        auto address = static_cast<std::uint16_t>(code.LocationCounter.value - code.ReserveCount -
-                                                  code.ObjectCount);
-        for (std::uint32_t i = 0; i < count; ++i, ++address) {
-          if (result.present[address]) ++result.overwritten;
-          result.present.set(address);
-          result.bytes[address] = as->code.ObjectBuffer[i];
-        }
-      }
-      if (as->run.EndOfSource) break;
-    }
-    as->source.SourceFile.Close();
+  SourceFile lines(files, as->source.SourceFile, console);
+  MemorySink sink;
+  assembler::RunPasses(*as, lines, sink);
+  as->source.SourceFile.Close();
+  for (const MemorySink::Byte& byte : sink.bytes) {
+    if (result.present[byte.address]) ++result.overwritten;
+    result.present.set(byte.address);
+    result.bytes[byte.address] = byte.value;
   }
   result.error_count = as->diagnostics.ErrorCount;
   result.console = console.Text();
