@@ -22,11 +22,11 @@ namespace {
 
 // One directive of a control file from four bytes: what, where (from the
 // image's start), how far.
-std::string Directive(const std::uint8_t* spec, std::uint16_t start, int n) {
-  const auto at = static_cast<std::uint16_t>(start + (spec[1] << 8 | spec[2]) % 512);
-  const auto to = static_cast<std::uint16_t>(at + spec[3] % 32);
+std::string Directive(const std::uint8_t* four, std::uint16_t start, int n) {
+  const auto at = static_cast<std::uint16_t>(start + (four[1] << 8 | four[2]) % 512);
+  const auto to = static_cast<std::uint16_t>(at + four[3] % 32);
   const std::string range = common::HexWord(at) + "-" + common::HexWord(to < at ? at : to);
-  switch (spec[0] % 8) {
+  switch (four[0] % 8) {
     case 0:
       return "CODE " + common::HexWord(at);
     case 1:
@@ -40,9 +40,9 @@ std::string Directive(const std::uint8_t* spec, std::uint16_t start, int n) {
     case 5:
       return "LABEL " + common::HexWord(at) + " N" + std::to_string(n);
     case 6:
-      return "COMMENT " + common::HexWord(at) + " comment " + std::to_string(spec[3]);
+      return "COMMENT " + common::HexWord(at) + " comment " + std::to_string(four[3]);
     default:
-      return "LABEL " + common::HexWord(static_cast<std::uint16_t>(spec[1] << 8 | spec[2])) +
+      return "LABEL " + common::HexWord(static_cast<std::uint16_t>(four[1] << 8 | four[2])) +
              " OUT" + std::to_string(n);
   }
 }
