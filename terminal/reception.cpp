@@ -213,7 +213,8 @@ std::string TimeStamp(std::chrono::milliseconds time_of_day) {
   auto ms = static_cast<unsigned long long>(time_of_day.count()) % (24ULL * 3600000);
   auto digits = [](unsigned long long value, int count) {
     std::string text(static_cast<std::size_t>(count), '0');
-    for (int i = count - 1; i >= 0; --i, value /= 10) text[static_cast<std::size_t>(i)] += value % 10;
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      text[static_cast<std::size_t>(i)] += value % 10;
     return text;
   };
   return digits(ms / 3600000, 2) + ":" + digits(ms / 60000 % 60, 2) + ":" +
