@@ -4,7 +4,8 @@
 # as the peer in the same run: each gets the same flood of text lines on a
 # pseudo-terminal for the same time, its user and system time is read from
 # /proc/PID/stat, and then, the flood still on, the time from its exit keys
-# (ESC; for picocom Ctrl-A Ctrl-X) to its end.
+# (ESC; for picocom Ctrl-A Ctrl-X) to its end. peltix runs once as picocom
+# does, and once with a session log of every byte.
 #
 #   bench/flood.sh [SECONDS] [BYTES_PER_SECOND]     (10 and 1000000 by default)
 #
@@ -24,7 +25,8 @@ PELTIX="$(realpath "${PELTIX:-$root/build-bench/terminal/peltix}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$bench" --seconds "$seconds" --rate "$rate" peltix "$PELTIX" -dev=@PORT@ -115200 -log=flood.log
+"$bench" --seconds "$seconds" --rate "$rate" peltix "$PELTIX" -dev=@PORT@ -115200
+"$bench" --seconds "$seconds" --rate "$rate" peltix+log "$PELTIX" -dev=@PORT@ -115200 -log=flood.log
 echo "         (the session log got $(stat -c %s flood.log) bytes)"
 if command -v picocom >/dev/null; then
   "$bench" --seconds "$seconds" --rate "$rate" --quit $'\x01\x18' picocom \

@@ -22,14 +22,21 @@
 
 namespace common {
 
-// The value of a hexadecimal digit of a record, "0" to "9", "A" to "F" or
-// "a" to "f" (other tools write lower case); -1 for any other character.
-inline int RecordDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  const char upper = static_cast<char>(c & ~0x20);
-  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
-  return -1;
-}
+// The value of each character as a hexadecimal digit of a record, "0" to
+// "9", "A" to "F" or "a" to "f" (other tools write lower case); -1 for any
+// other character.
+inline constexpr std::array<std::int8_t, 256> kRecordDigits = [] {
+  std::array<std::int8_t, 256> digits{};
+  for (int c = 0; c < 256; ++c) {
+    digits[c] = static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                : -1);
+  }
+  return digits;
+}();
+
+inline int RecordDigitValue(char c) { return kRecordDigits[static_cast<unsigned char>(c)]; }
 
 // The line read with one blank appended, unless it already holds the maximum
 // of 255 characters.

@@ -1,6 +1,7 @@
 #include "disassembler/analysis.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/instruction_set.h"
 #include "disassembler/decoder.h"
@@ -62,7 +63,7 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
     for (std::uint32_t a = r.first; a <= r.last; ++a) {
       f.Data.set(a);
       f.Usable.reset(a);
-      f.Form[a] = form;
+      f.Form.Set(a, form);
       f.Tables.erase(static_cast<std::uint16_t>(a));
     }
     if (form == DataForm::kWordsHighFirst || form == DataForm::kWordsLowFirst) {
@@ -72,7 +73,7 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
             .form = form, .start = r.first, .count = static_cast<std::uint16_t>(words)};
       }
       // An odd last byte is a byte of its own.
-      if ((r.last - r.first + 1u) % 2 != 0) f.Form[r.last] = DataForm::kBytes;
+      if ((r.last - r.first + 1u) % 2 != 0) f.Form.Set(r.last, DataForm::kBytes);
     }
   }
   (void)image;
@@ -119,18 +120,22 @@ bool StartsText(const Image& image, const Findings& f, std::uint16_t address) {
   return before < 0x20 || before >= 0x7F;
 }
 
-// The addresses that MOV DPTR loads, but those of the external data memory:
-// where code may start that nothing reaches.
-AddressSet DptrTargets(const Image& image, const Findings& f) {
-  AddressSet targets;
+// A MOV DPTR,#addr whose use the trace did not find.
+struct DptrLoad {
+  std::uint16_t at;
+  std::uint16_t target;
+  PointerUse use;
+};
+
+std::vector<DptrLoad> DptrLoads(const Image& image, const Findings& f) {
+  std::vector<DptrLoad> loads;
   f.Code.ForEach([&](std::size_t a) {
-    if (image.bytes[a] != kMovDptr) return;
-    const auto target = static_cast<std::uint16_t>(image.bytes[a + 1] << 8 | image.bytes[a + 2]);
-    if (UseOfDptr(image, f, static_cast<std::uint16_t>(a)) != PointerUse::kExternal) {
-      targets.set(target);
-    }
+    if (image.bytes[a] != kMovDptr || f.Uses.count(static_cast<std::uint16_t>(a)) != 0) return;
+    const auto at = static_cast<std::uint16_t>(a);
+    loads.push_back({at, static_cast<std::uint16_t>(image.bytes[a + 1] << 8 | image.bytes[a + 2]),
+                     UseOfDptr(image, f, at)});
   });
-  return targets;
+  return loads;
 }
 
 // MOV DPTR,#addr where the trace found no use: addr is an address of the
@@ -138,25 +143,17 @@ AddressSet DptrTargets(const Image& image, const Findings& f) {
 // pointer to it; where nothing tells, addr may be a number or an address of
 // the external data memory, and is taken for an address only where it
 // names the start of a routine, of text or of a table.
-void LabelDptrLoads(const Image& image, Findings& f) {
-  std::vector<std::uint16_t> loads;
-  f.Code.ForEach([&](std::size_t a) {
-    if (image.bytes[a] == kMovDptr && f.Uses.count(static_cast<std::uint16_t>(a)) == 0) {
-      loads.push_back(static_cast<std::uint16_t>(a));
-    }
-  });
-  for (std::uint16_t load : loads) {
-    const auto target =
-        static_cast<std::uint16_t>(image.bytes[load + 1] << 8 | image.bytes[load + 2]);
+void LabelDptrLoads(const Image& image, const std::vector<DptrLoad>& loads, Findings& f) {
+  for (const DptrLoad& load : loads) {
+    const std::uint16_t target = load.target;
     if (!image.present[target] || (f.Covered[target] && !f.Code[target])) continue;
-    const PointerUse use = UseOfDptr(image, f, load);
-    if (use == PointerUse::kExternal) continue;
+    if (load.use == PointerUse::kExternal) continue;
     const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target];
     const bool object =
         StartsText(image, f, target) || f.DataRefs[target] || f.Tables.count(target) != 0;
-    if (use != PointerUse::kCodeMemory && !routine && !object) continue;
+    if (load.use != PointerUse::kCodeMemory && !routine && !object) continue;
     f.Uses.try_emplace(
-        load, AddressUse{.instruction = load, .part = AddressPart::kWhole, .target = target});
+        load.at, AddressUse{.instruction = load.at, .part = AddressPart::kWhole, .target = target});
     (f.Code[target] || f.RunStarts[target] ? f.CodeRefs : f.DataRefs).set(target);
   }
 }
@@ -165,10 +162,12 @@ void LabelDptrLoads(const Image& image, Findings& f) {
 // and code pointer found on the way, until nothing new turns up.
 void FollowAll(CodeFinder& finder, TableSearch& tables) {
   std::vector<std::uint16_t> found;
-  do {
+  bool more = true;
+  while (more) {
     found.clear();
-    finder.Run(found);
-  } while (tables.Look(found) || !found.empty());
+    more = finder.Run(TableSearch::Wanted(), found);
+    more = tables.Look(found) || more;
+  }
 }
 
 }  // namespace
@@ -235,8 +234,15 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
 
   FindText(image, f);
   FindPointerTables(image, f);
-  FindUnreachedCode(image, DptrTargets(image, f), f);
-  LabelDptrLoads(image, f);
+  // Code that nothing reaches may start where MOV DPTR points, too.
+  const std::vector<DptrLoad> loads = DptrLoads(image, f);
+  std::vector<std::uint16_t> pointed;
+  for (const DptrLoad& load : loads) {
+    if (load.use != PointerUse::kExternal) pointed.push_back(load.target);
+  }
+  std::sort(pointed.begin(), pointed.end());
+  FindUnreachedCode(image, pointed, f);
+  LabelDptrLoads(image, loads, f);
 }
 
 }  // namespace disassembler

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,26 @@ enum class DataForm : std::uint8_t {
   kPointers,        // a compiler's pointers to the code memory: low byte, high byte, 80H
 };
 
+// How each byte is written, where it is data: kBytes unless set otherwise.
+// The table is made only once a byte is set to another form, so that an
+// image without tables and text needs none.
+class DataForms {
+ public:
+  DataForm operator[](std::size_t address) const {
+    return forms_ ? (*forms_)[address] : DataForm::kBytes;
+  }
+  void Set(std::size_t address, DataForm form) {
+    if (!forms_) {
+      if (form == DataForm::kBytes) return;
+      forms_ = std::make_unique<std::array<DataForm, kAddressSpace>>();
+    }
+    (*forms_)[address] = form;
+  }
+
+ private:
+  std::unique_ptr<std::array<DataForm, kAddressSpace>> forms_;
+};
+
 // A table whose entries are addresses: a jump table, a table of code
 // pointers, or words the control file names.
 struct Table {
@@ -48,19 +69,19 @@ struct Table {
 };
 
 struct Findings {
-  std::vector<std::uint16_t> Entries;  // where code was followed from: the title's list
-  AddressSet Code;                     // the first byte of each instruction reached
-  AddressSet Covered;                  // every byte of those instructions
-  AddressSet Routines;                 // the targets of their calls and long jumps
-  AddressSet Unreached;                // the first byte of each instruction that nothing reaches
-  AddressSet RunStarts;                // the first instruction of each run of those
-  AddressSet Data;                     // bytes that are data, never code: tables, text, ranges
-  AddressSet Usable;                   // the bytes the flow may take as code
-  std::array<DataForm, kAddressSpace> Form{};  // how each data byte is written
-  std::map<std::uint16_t, Table> Tables;       // by their start
-  AddressSet JumpTables;                       // the first entry of each table of jump instructions
-  AddressSet CodeRefs;                         // where tables and code pointers lead: code
-  AddressSet DataRefs;  // where the code reads the code memory, or points to data
+  std::vector<std::uint16_t> Entries;     // where code was followed from: the title's list
+  AddressSet Code;                        // the first byte of each instruction reached
+  AddressSet Covered;                     // every byte of those instructions
+  AddressSet Routines;                    // the targets of their calls and long jumps
+  AddressSet Unreached;                   // the first byte of each instruction that nothing reaches
+  AddressSet RunStarts;                   // the first instruction of each run of those
+  AddressSet Data;                        // bytes that are data, never code: tables, text, ranges
+  AddressSet Usable;                      // the bytes the flow may take as code
+  DataForms Form;                         // how each data byte is written
+  std::map<std::uint16_t, Table> Tables;  // by their start
+  AddressSet JumpTables;                  // the first entry of each table of jump instructions
+  AddressSet CodeRefs;                    // where tables and code pointers lead: code
+  AddressSet DataRefs;                    // where the code reads the code memory, or points to data
   // The instructions whose immediate operand is (a part of) an address.
   std::unordered_map<std::uint16_t, AddressUse> Uses;
   // From the control file: the names of lines and the comments before them.

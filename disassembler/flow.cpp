@@ -18,7 +18,10 @@ bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || fl
 
 }  // namespace
 
-void CodeFinder::Run(std::vector<std::uint16_t>& found) {
+// The flow's loop is the first pass over the whole code: the decoder is
+// folded into it (flatten).
+[[gnu::flatten]] bool CodeFinder::Run(const Opcodes& wanted, std::vector<std::uint16_t>& listed) {
+  bool any = false;
   // The list holds the addresses still to be followed: the entry points and
   // the targets of jumps, branches and calls.
   while (!pending_.empty()) {
@@ -29,14 +32,20 @@ void CodeFinder::Run(std::vector<std::uint16_t>& found) {
     Step step;
     while (DecodeStep(image_, usable_, static_cast<std::uint16_t>(address), step)) {
       code_.set(address);
-      covered_.SetRange(address, address + step.length);
-      found.push_back(static_cast<std::uint16_t>(address));
+      covered_.SetFew(address, step.length);
+      any = true;
+      if (wanted[image_.bytes[address]]) listed.push_back(static_cast<std::uint16_t>(address));
       if (step.target) {
         if (step.flow == Flow::Call) {
           routines_.set(*step.target);
         } else {
           if (image_.bytes[address] == kLjmp) routines_.set(*step.target);
-          jumps_.push_back(std::uint32_t{*step.target} << 16 | address);
+          // A branch to the next instruction is the same way into it as
+          // going on.
+          if (step.flow != Flow::Branch || *step.target != address + step.length) {
+            jumps_.push_back(std::uint32_t{*step.target} << 16 | address);
+            jumped_to_.set(*step.target);
+          }
         }
         Add(*step.target);
       }
@@ -46,6 +55,7 @@ void CodeFinder::Run(std::vector<std::uint16_t>& found) {
       address = next;
     }
   }
+  return any;
 }
 
 void FollowCode(const Image& image, std::span<const std::uint16_t> entries, AddressSet& code) {
@@ -53,8 +63,8 @@ void FollowCode(const Image& image, std::span<const std::uint16_t> entries, Addr
   auto routines = std::make_unique<AddressSet>();
   CodeFinder finder(image, image.present, code, *covered, *routines);
   for (std::uint16_t entry : entries) finder.Add(entry);
-  std::vector<std::uint16_t> found;
-  finder.Run(found);
+  std::vector<std::uint16_t> listed;
+  finder.Run(CodeFinder::Opcodes{}, listed);
 }
 
 }  // namespace disassembler

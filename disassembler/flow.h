@@ -2,6 +2,7 @@
 // Finding the code: the program is followed from its entry points through
 // every instruction it can reach.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,15 +33,22 @@ class CodeFinder {
     }
   }
 
-  // Follows every address added since the last run. The first byte of each
-  // instruction found is marked in `code` and appended to `found`, all its
-  // bytes in `covered`, the target of each call and LJMP (where routines
-  // start) in `routines`; each jump or branch is noted as (target, source).
-  void Run(std::vector<std::uint16_t>& found);
+  // The opcodes whose instructions a run lists.
+  using Opcodes = std::array<bool, 256>;
 
-  // The jumps and branches (not calls) of the code found so far, as
-  // target << 16 | source, in the order they were found.
-  const std::vector<std::uint32_t>& Jumps() const { return jumps_; }
+  // Follows every address added since the last run. The first byte of each
+  // instruction found is marked in `code` (and appended to `listed` where
+  // its opcode is one of `wanted`), all its bytes in `covered`, the target
+  // of each call and LJMP (where routines start) in `routines`; each jump or
+  // branch to another than the next instruction is noted as (target,
+  // source). Returns whether the run found an instruction.
+  bool Run(const Opcodes& wanted, std::vector<std::uint16_t>& listed);
+
+  // The jumps and branches noted since the last call, as target << 16 |
+  // source, in the order they were found; the finder keeps no copy.
+  std::vector<std::uint32_t> TakeJumps() { return std::move(jumps_); }
+  // The targets of those jumps and branches.
+  const AddressSet& JumpedTo() const { return jumped_to_; }
 
  private:
   const Image& image_;
@@ -51,6 +59,7 @@ class CodeFinder {
   AddressSet seen_;  // every address taken, code or not
   std::vector<std::uint16_t> pending_;
   std::vector<std::uint32_t> jumps_;
+  AddressSet jumped_to_;
 };
 
 // Marks in `code` the first byte of every instruction reached from the

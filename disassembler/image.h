@@ -23,6 +23,15 @@ class AddressSet {
   }
   void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
   void reset(std::size_t address) { words_[address / 64] &= ~(std::uint64_t{1} << (address % 64)); }
+  // Sets the flags of `n` addresses (1 to 3, an instruction's bytes) from
+  // `from` on, in at most two words.
+  void SetFew(std::size_t from, std::size_t n) {
+    const std::size_t bit = from % 64;
+    words_[from / 64] |= ((std::uint64_t{1} << n) - 1) << bit;
+    if (bit + n > 64 && from / 64 + 1 < words_.size()) {
+      words_[from / 64 + 1] |= (std::uint64_t{1} << (bit + n - 64)) - 1;
+    }
+  }
   // Sets the flags of the addresses from `from` up to (not including) `to`,
   // a word of them at a time.
   void SetRange(std::size_t from, std::size_t to) {
@@ -37,6 +46,15 @@ class AddressSet {
   bool none() const { return NextSet(0) == kAddressSpace; }
   AddressSet& operator|=(const AddressSet& other) {
     for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+    return *this;
+  }
+  AddressSet& operator&=(const AddressSet& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= other.words_[w];
+    return *this;
+  }
+  // Clears the flags that `other` has set.
+  AddressSet& Remove(const AddressSet& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= ~other.words_[w];
     return *this;
   }
   bool all() const {
@@ -56,6 +74,28 @@ class AddressSet {
       }
     }
   }
+  // The first address from `from` on whose flag is set here and clear in
+  // `other`, and the first from `from` on where that does not hold;
+  // kAddressSpace when there is none. (The gaps between two sets, without a
+  // set of their own.)
+  std::size_t NextSetWithout(const AddressSet& other, std::size_t from) const {
+    return NextWhere(from, [&](std::size_t w) { return words_[w] & ~other.words_[w]; });
+  }
+  std::size_t NextClearWithout(const AddressSet& other, std::size_t from) const {
+    return NextWhere(from, [&](std::size_t w) { return ~(words_[w] & ~other.words_[w]); });
+  }
+  // The first address from `from` on whose flag is clear; kAddressSpace
+  // when there is none.
+  std::size_t NextClear(std::size_t from) const {
+    if (from >= kAddressSpace) return kAddressSpace;
+    std::size_t word = from / 64;
+    std::uint64_t bits = ~words_[word] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++word == words_.size()) return kAddressSpace;
+      bits = ~words_[word];
+    }
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
   // The first address from `from` on whose flag is set; kAddressSpace when
   // there is none.
   std::size_t NextSet(std::size_t from) const {
@@ -74,6 +114,20 @@ class AddressSet {
   }
 
  private:
+  // The first address from `from` on whose bit is set in word(w), the words
+  // that `word` gives.
+  template <typename Word>
+  std::size_t NextWhere(std::size_t from, Word word) const {
+    if (from >= kAddressSpace) return kAddressSpace;
+    std::size_t w = from / 64;
+    std::uint64_t bits = word(w) & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++w == words_.size()) return kAddressSpace;
+      bits = word(w);
+    }
+    return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
   std::array<std::uint64_t, kAddressSpace / 64> words_{};
   // Not used: it makes a set 64 bytes longer than 8 KiB, so that sets that
   // stand one after another (the layout's four) keep the flags of an address

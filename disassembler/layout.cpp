@@ -35,10 +35,13 @@ constexpr std::array<bool, 256> BuildNeedsOperands() {
 constexpr std::array<bool, 256> kNeedsOperands = BuildNeedsOperands();
 
 // Takes the instructions in address order and notes the targets they name.
-void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutRules& rules,
-                       Layout& layout, AddressSet& targets) {
+// The instructions are those of the code reached and of the code that
+// nothing reaches.
+void PlaceInstructions(const Image& image, const AddressSet& reached, const AddressSet& unreached,
+                       const LayoutRules& rules, Layout& layout, AddressSet& targets) {
   std::size_t taken_up_to = 0;  // the end of the last instruction taken
-  code.ForEach([&](std::size_t address) {
+  const bool any_unreached = !unreached.none();
+  auto place = [&](std::size_t address) {
     if (address < taken_up_to) return;  // inside that instruction
     // The analysis marks only addresses that decode.
     const std::uint8_t opcode = image.bytes[address];
@@ -51,7 +54,14 @@ void PlaceInstructions(const Image& image, const AddressSet& code, const LayoutR
       if (rules.sfr_names) CollectNames(d, layout.names);
     }
     taken_up_to = address + length;
-  });
+  };
+  if (!any_unreached) {
+    reached.ForEach(place);
+    return;
+  }
+  for (std::size_t a = 0; a < kAddressSpace; ++a) {
+    if (reached[a] || unreached[a]) place(a);
+  }
 }
 
 // Runs of unreached FF bytes, at least kMinimumGap long. (Nothing jumps
@@ -81,9 +91,7 @@ std::uint16_t LineOf(const Layout& layout, std::uint16_t address) {
 
 void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules, Layout& layout) {
   AddressSet targets;
-  AddressSet code = f.Code;
-  code |= f.Unreached;
-  PlaceInstructions(image, code, rules, layout, targets);
+  PlaceInstructions(image, f.Code, f.Unreached, rules, layout, targets);
   if (rules.binary_image) FindGaps(image, layout);
   targets |= f.CodeRefs;
   auto label = [&](std::size_t t, bool flow) {
@@ -97,15 +105,18 @@ void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules,
   f.RunStarts.ForEach([&](std::size_t t) { label(t, false); });
   for (const auto& [instruction, use] : f.Uses) {
     // Only an address at a line's start is written by its label.
+    if (!layout.code_line[instruction]) continue;
+    layout.addresses.set(instruction);
     std::optional<Reference> r = ReferenceTo(image, layout, use.target);
-    if (r && r->offset == 0 && layout.code_line[instruction]) label(use.target, false);
+    if (r && r->offset == 0) label(use.target, false);
   }
+  f.RunStarts.ForEach([&](std::size_t a) { layout.remarked.set(a); });
+  f.JumpTables.ForEach([&](std::size_t a) { layout.remarked.set(a); });
   for (const auto& [start, table] : f.Tables) label(start, false);
   for (const auto& [address, name] : f.Names) {
     std::optional<Reference> r = ReferenceTo(image, layout, address);
     if (r && r->offset == 0) label(address, false);
   }
-  layout.line_start = layout.labelled;
   for (const auto& [start, table] : f.Tables) layout.line_start.set(start);
   for (const auto& [address, text] : f.Comments) {
     const std::uint16_t line = LineOf(layout, address);

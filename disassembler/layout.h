@@ -4,6 +4,7 @@
 // runs of an unprogrammed EPROM are left to an ORG, and which SFR names are
 // used.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,13 +16,48 @@
 
 namespace disassembler {
 
+// The flags of the layout, one byte for each address, so that the writer
+// learns what it needs about an address from one load.
+enum LineFlag : std::uint8_t {
+  kCodeLine = 0x01,    // the first byte of an instruction written as one
+  kInCode = 0x02,      // a byte of such an instruction
+  kGap = 0x04,         // left out of the source
+  kLabelled = 0x08,    // a line start that gets a label
+  kFlowTarget = 0x10,  // a line that jumps, tables or code pointers lead to
+  kLineStart = 0x20,   // a data line starts here: comments, tables (and every label)
+  kAddress = 0x40,     // an instruction line whose immediate is written as an address
+  kRemarked = 0x80,    // an instruction line with a remark: not reached, jump table
+};
+
+// One flag of the layout, read and set like a set of addresses.
+class LineFlags {
+ public:
+  LineFlags(std::uint8_t* flags, std::uint8_t flag) : flags_(flags), flag_(flag) {}
+  bool operator[](std::size_t address) const { return (flags_[address] & flag_) != 0; }
+  void set(std::size_t address) { flags_[address] |= flag_; }
+  void SetRange(std::size_t from, std::size_t to) {
+    for (std::size_t a = from; a < to; ++a) set(a);
+  }
+
+ private:
+  std::uint8_t* flags_;
+  std::uint8_t flag_;
+};
+
 struct Layout {
-  AddressSet code_line;    // the first byte of each instruction written as one
-  AddressSet in_code;      // every byte of those instructions
-  AddressSet gap;          // bytes left out of the source
-  AddressSet labelled;     // line starts that get a label
-  AddressSet flow_target;  // lines that jumps, tables or code pointers lead to
-  AddressSet line_start;   // where a data line must start: labels, comments, tables, text
+  Layout() = default;
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  std::array<std::uint8_t, kAddressSpace> flags{};
+  LineFlags code_line{flags.data(), kCodeLine};
+  LineFlags in_code{flags.data(), kInCode};
+  LineFlags gap{flags.data(), kGap};
+  LineFlags labelled{flags.data(), kLabelled};
+  LineFlags flow_target{flags.data(), kFlowTarget};
+  LineFlags line_start{flags.data(), kLineStart};
+  LineFlags addresses{flags.data(), kAddress};
+  LineFlags remarked{flags.data(), kRemarked};
   // The control file's comments, by the line they stand before.
   std::multimap<std::uint16_t, std::string> comments;
   NameSet names;  // the SFR and bit names the instructions are written by

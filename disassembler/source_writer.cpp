@@ -1,7 +1,12 @@
 #include "disassembler/source_writer.h"
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
+
+#include "common/hex_text.h"
 
 #include "common/sfr_names.h"
 #include "disassembler/decoder.h"
@@ -55,11 +60,76 @@ std::size_t EntrySize(DataForm form) {
   }
 }
 
+// An operand as the source spells it, for a copy of a fixed size.
+struct Spelling {
+  std::array<char, 8> text{};
+  std::uint8_t length = 0;
+};
+
+// The spellings of every direct address, bit address and immediate byte, made
+// once per run: by name or as numbers, as the rules say.
+struct Spellings {
+  std::array<Spelling, 256> direct, bit, immediate;
+};
+
+Spelling SpellingOf(std::string_view text) {
+  Spelling s;
+  s.text.fill(' ');  // the blanks the output's buffer holds past a line
+  for (std::size_t i = 0; i < text.size() && i < s.text.size(); ++i) s.text[i] = text[i];
+  s.length = static_cast<std::uint8_t>(text.size());
+  return s;
+}
+
+std::string Hex8Text(std::uint8_t value) {
+  return (value >= 0xA0 ? "0" : "") + common::HexByte(value) + "H";
+}
+
+std::unique_ptr<Spellings> MakeSpellings(bool names) {
+  auto s = std::make_unique<Spellings>();
+  for (int v = 0; v < 256; ++v) {
+    const auto b = static_cast<std::uint8_t>(v);
+    s->immediate[v] = SpellingOf("#" + Hex8Text(b));
+    std::string direct = Hex8Text(b);
+    std::string bit = direct;
+    if (names) {
+      if (std::optional<std::size_t> n = DirectName(b)) direct = common::sfr::NameAt(*n).name;
+      const BitSpelling spelled = SpellBit(b);
+      if (spelled.name) {
+        bit = common::sfr::NameAt(*spelled.name).name;
+      } else {
+        bit = (spelled.byte_name ? std::string(common::sfr::NameAt(*spelled.byte_name).name)
+                                 : Hex8Text(spelled.byte)) +
+              "." + std::string(1, static_cast<char>('0' + spelled.bit));
+      }
+    }
+    s->direct[v] = SpellingOf(direct);
+    s->bit[v] = SpellingOf(bit);
+  }
+  return s;
+}
+
+// A blank and the two digits of each byte, for the comment of a line.
+constexpr std::array<std::array<char, 4>, 256> BuildSpacedBytes() {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 4>, 256> bytes{};
+  for (std::size_t v = 0; v < bytes.size(); ++v) {
+    bytes[v] = {' ', kDigits[v >> 4], kDigits[v & 15], ' '};
+  }
+  return bytes;
+}
+
+constexpr auto kSpacedBytes = BuildSpacedBytes();
+
 class Writer {
  public:
   Writer(const Image& image, const Findings& findings, const Layout& layout,
          const LayoutRules& rules, TextOutput& out)
-      : image_(image), findings_(findings), layout_(layout), rules_(rules), out_(out) {}
+      : image_(image),
+        findings_(findings),
+        layout_(layout),
+        rules_(rules),
+        out_(out),
+        spellings_(MakeSpellings(rules.sfr_names)) {}
 
   // The input's name and format, and where code was followed from, at most
   // 16 addresses a line (the assembler takes lines of 255 characters).
@@ -116,20 +186,21 @@ class Writer {
     out_.EndLine(out_.BeginLine());
   }
 
-  void Body() {
+  [[gnu::flatten]] void Body() {
     // The assembler's location counter after the lines written so far; an
     // ORG sets it before the first line and wherever the next line does not
     // follow on.
     std::optional<std::size_t> location;
     std::size_t address = image_.present.NextSet(0);
     while (address < kAddressSpace) {
-      if (layout_.gap[address]) {
+      const std::uint8_t flags = layout_.flags[address];
+      if (flags & kGap) {
         address = image_.present.NextSet(address + 1);
         continue;
       }
       if (location != address) Origin(address);
-      if (layout_.line_start[address]) Comments(address);
-      address += layout_.code_line[address] ? InstructionLine(address) : DataLine(address);
+      if ((flags & kLineStart) && !layout_.comments.empty()) Comments(address);
+      address += (flags & kCodeLine) ? InstructionLine(address, flags) : DataLine(address);
       location = address;
       address = image_.present.NextSet(address);
     }
@@ -206,11 +277,15 @@ class Writer {
   // The line of each instruction is the writer's inner loop: the decoder's
   // and the operands' functions are folded into it (flatten), so that the
   // decoded instruction stays in registers instead of passing through memory.
-  [[gnu::flatten]] std::size_t InstructionLine(std::size_t address) {
+  [[gnu::flatten]] std::size_t InstructionLine(std::size_t address, std::uint8_t flags) {
     Decoded d;
     Decode(image_, static_cast<std::uint16_t>(address), d);  // a code line always decodes
     Line line = out_.BeginLine();
-    LabelField(line, address);
+    if (flags & kLabelled) {
+      LabelField(line, address);
+    } else {
+      line.Field8("        ");
+    }
     // The mnemonic and the blanks up to the operands' column.
     static_assert(kOperandColumn - kMnemonicColumn == 8);
     line.Field8(
@@ -218,17 +293,17 @@ class Writer {
             .data());
     for (std::uint8_t i = 0; i < d.operand_count; ++i) {
       if (i != 0) line.Put(',');
-      WriteOperand(line, d.operands[i], address);
+      WriteOperand(line, d.operands[i], address, flags);
     }
     line.PadTo(kCommentColumn);
     line.Text("; ");
     line.Hex4(static_cast<std::uint16_t>(address));
     line.Put(':');
     for (std::size_t i = 0; i < d.length; ++i) {
-      line.Put(' ');
-      line.Hex2(image_.bytes[address + i]);
+      std::memcpy(line.end, kSpacedBytes[image_.bytes[address + i]].data(), 4);
+      line.end += 3;
     }
-    if (findings_.RunStarts[address] || findings_.JumpTables[address]) {
+    if (flags & kRemarked) {
       line.Text("  ");
       line.Text(Remark(address));
     }
@@ -238,8 +313,9 @@ class Writer {
 
   // Whether a data line that began before `a` goes on there.
   bool GoesOn(std::size_t a, DataForm form) const {
-    return a < kAddressSpace && image_.present[a] && !layout_.in_code[a] && !layout_.gap[a] &&
-           !layout_.line_start[a] && findings_.Form[a] == form;
+    return a < kAddressSpace && image_.present[a] &&
+           (layout_.flags[a] & (kInCode | kGap | kLineStart | kLabelled)) == 0 &&
+           findings_.Form[a] == form;
   }
 
   std::size_t DataLine(std::size_t address) {
@@ -480,7 +556,7 @@ class Writer {
     return end - address;
   }
 
-  void WriteOperand(Line& line, const OperandValue& v, std::size_t address) {
+  void WriteOperand(Line& line, const OperandValue& v, std::size_t address, std::uint8_t flags) {
     switch (v.kind) {
       case Operand::Rn:
         line.Put('R');
@@ -491,28 +567,27 @@ class Writer {
         line.Put(static_cast<char>('0' + v.value));
         break;
       case Operand::Immediate:
-        line.Put('#');
-        if (findings_.Uses.empty() || !AddressImmediate(line, v.value, address)) {
-          PutHex8(line, static_cast<std::uint8_t>(v.value));
+        if (!(flags & kAddress) || !AddressImmediate(line, v.value, address)) {
+          Put(line, spellings_->immediate[v.value & 0xFF]);
         }
         break;
       case Operand::Data16:
-        line.Put('#');
-        if (findings_.Uses.empty() || !AddressImmediate(line, v.value, address)) {
+        if (!(flags & kAddress) || !AddressImmediate(line, v.value, address)) {
+          line.Put('#');
           PutHex16(line, v.value);
         }
         break;
       case Operand::Direct:
       case Operand::DirectWhole:
-        Direct(line, static_cast<std::uint8_t>(v.value));
+        Put(line, spellings_->direct[v.value & 0xFF]);
         break;
       case Operand::NotBit:
         line.Put('/');
-        Bit(line, static_cast<std::uint8_t>(v.value));
+        Put(line, spellings_->bit[v.value & 0xFF]);
         break;
       case Operand::DirectBit:
       case Operand::Bit:
-        Bit(line, static_cast<std::uint8_t>(v.value));
+        Put(line, spellings_->bit[v.value & 0xFF]);
         break;
       case Operand::Relative:
       case Operand::Absolute:
@@ -525,78 +600,71 @@ class Writer {
     }
   }
 
-  // An immediate that is (a part of) an address, by the label of the
+  // An immediate that is (a part of) an address, "#" and the label of the
   // address, where the analysis found it so and quarbo's arithmetic gives
-  // the value exactly.
+  // the value exactly; nothing is written where it did not.
   bool AddressImmediate(Line& line, std::uint16_t value, std::size_t address) {
     auto use = findings_.Uses.find(static_cast<std::uint16_t>(address));
     if (use == findings_.Uses.end()) return false;
     const AddressUse& u = use->second;
+    if (!Fits(u, value, address)) return false;
+    line.Put('#');
+    WriteAddress(line, u);
+    return true;
+  }
+
+  // Whether the label expression of `u` gives the immediate `value`.
+  bool Fits(const AddressUse& u, std::uint16_t value, std::size_t address) const {
     switch (u.part) {
       case AddressPart::kWhole: {
         std::optional<Reference> r = ReferenceTo(image_, layout_, u.target);
-        if (u.target != value || !r || !layout_.labelled[r->line]) return false;
-        LabelOf(line, r->line);
-        if (r->offset != 0) {
-          line.Put('+');
-          line.Put(static_cast<char>('0' + r->offset));
-        }
-        return true;
+        return u.target == value && r && layout_.labelled[r->line];
       }
       case AddressPart::kLow:
-        if (!Labelled(u.target) || (u.target & 0xFF) != value) return false;
-        LabelOf(line, u.target);
-        line.Put('-');
-        LabelOf(line, u.target);
-        line.Text("/256*256");
-        return true;
+        return Labelled(u.target) && (u.target & 0xFF) == value;
       case AddressPart::kHigh:
-        if (!Labelled(u.target) || (u.target >> 8) != value || u.target >= 0x8000) return false;
-        LabelOf(line, u.target);
-        line.Text("/256");
-        return true;
+        return Labelled(u.target) && (u.target >> 8) == value && u.target < 0x8000;
       case AddressPart::kFromPc: {
-        // target - $ - distance, in -256 to 255 as an immediate must be.
         const int offset = u.target - static_cast<int>(address) - u.distance;
-        if (!Labelled(u.target) || (offset & 0xFF) != value || offset < -256 || offset > 255) {
-          return false;
-        }
-        LabelOf(line, u.target);
-        line.Text("-$-");
-        line.Text(std::to_string(u.distance));
-        return true;
+        return Labelled(u.target) && (offset & 0xFF) == value && offset >= -256 && offset <= 255;
       }
     }
     return false;
   }
 
-  void Direct(Line& line, std::uint8_t address) {
-    std::optional<std::size_t> name = rules_.sfr_names ? DirectName(address) : std::nullopt;
-    if (name) {
-      PutName(line, *name);
-    } else {
-      PutHex8(line, address);
+  // The label expression of `u`, which Fits.
+  void WriteAddress(Line& line, const AddressUse& u) {
+    switch (u.part) {
+      case AddressPart::kWhole: {
+        const Reference r = *ReferenceTo(image_, layout_, u.target);
+        LabelOf(line, r.line);
+        if (r.offset != 0) {
+          line.Put('+');
+          line.Put(static_cast<char>('0' + r.offset));
+        }
+        return;
+      }
+      case AddressPart::kLow:
+        // L-L/256*256: L/256 is truncated towards 0, so the difference is
+        // the low byte (as a negative number above 7FFF).
+        LabelOf(line, u.target);
+        line.Put('-');
+        LabelOf(line, u.target);
+        line.Text("/256*256");
+        return;
+      case AddressPart::kHigh:  // below 8000: quarbo's division is signed
+        LabelOf(line, u.target);
+        line.Text("/256");
+        return;
+      case AddressPart::kFromPc:  // target - $ - distance
+        LabelOf(line, u.target);
+        line.Text("-$-");
+        line.Text(std::to_string(u.distance));
+        return;
     }
   }
 
-  void Bit(Line& line, std::uint8_t address) {
-    if (!rules_.sfr_names) {
-      PutHex8(line, address);
-      return;
-    }
-    const BitSpelling s = SpellBit(address);
-    if (s.name) {
-      PutName(line, *s.name);
-      return;
-    }
-    if (s.byte_name) {
-      PutName(line, *s.byte_name);
-    } else {
-      PutHex8(line, s.byte);
-    }
-    line.Put('.');
-    line.Put(static_cast<char>('0' + s.bit));
-  }
+  static void Put(Line& line, const Spelling& s) { line.Short(s.text.data(), s.length); }
 
   void Target(Line& line, std::uint16_t target) {
     std::optional<Reference> r = ReferenceTo(image_, layout_, target);
@@ -620,6 +688,7 @@ class Writer {
   const Layout& layout_;
   const LayoutRules& rules_;
   TextOutput& out_;
+  std::unique_ptr<Spellings> spellings_;
 };
 
 }  // namespace

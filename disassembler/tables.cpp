@@ -1,6 +1,7 @@
 #include "disassembler/tables.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/instruction_set.h"
 #include "common/opcode_map.h"
@@ -23,6 +24,8 @@ constexpr int kPlausibleRun = 12;
 constexpr std::uint8_t kJmpAtDptr = 0x73;
 constexpr std::uint8_t kRet = 0x22;
 constexpr std::uint8_t kPush = 0xC0;
+constexpr std::uint8_t kPop = 0xD0;
+constexpr std::uint8_t kMovDptr = 0x90;
 constexpr std::uint8_t kMovcDptr = 0x93;
 constexpr std::uint8_t kMovcPc = 0x83;
 constexpr std::uint8_t kLjmp = 0x02;
@@ -31,8 +34,22 @@ constexpr std::uint8_t kLcall = 0x12;
 
 bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call; }
 
-bool IsAjmp(std::uint8_t opcode) { return (opcode & 0x1F) == 0x01; }
-bool IsAcall(std::uint8_t opcode) { return (opcode & 0x1F) == 0x11; }
+constexpr bool IsAjmp(std::uint8_t opcode) { return (opcode & 0x1F) == 0x01; }
+constexpr bool IsAcall(std::uint8_t opcode) { return (opcode & 0x1F) == 0x11; }
+
+// The instructions whose path is traced: JMP @A+DPTR, MOVC, RET, and the
+// calls (of a helper that jumps through DPTR).
+constexpr std::array<bool, 256> BuildSinks() {
+  std::array<bool, 256> sinks{};
+  for (int op = 0; op < 256; ++op) {
+    const auto opcode = static_cast<std::uint8_t>(op);
+    sinks[op] = opcode == kJmpAtDptr || opcode == kMovcDptr || opcode == kMovcPc ||
+                opcode == kRet || opcode == kLcall || IsAcall(opcode);
+  }
+  return sinks;
+}
+
+constexpr std::array<bool, 256> kSink = BuildSinks();
 
 const common::isa::OpcodeEntry& EntryOf(const Image& image, std::size_t address) {
   return common::isa::kOpcodeMap[image.bytes[address]];
@@ -41,6 +58,12 @@ const common::isa::OpcodeEntry& EntryOf(const Image& image, std::size_t address)
 }  // namespace
 
 bool JumpsThroughDptr(const Image& image, std::uint16_t address, std::vector<std::uint16_t>& body) {
+  // Most routines have no RET or JMP @A+DPTR among their first bytes.
+  bool ends = false;
+  for (std::uint32_t a = address; a < address + 3u * kLongestHelper && a < kAddressSpace; ++a) {
+    ends = ends || image.bytes[a] == kRet || image.bytes[a] == kJmpAtDptr;
+  }
+  if (!ends) return false;
   const std::size_t before = body.size();
   std::uint32_t a = address;
   for (int n = 0; n < kLongestHelper && a < kAddressSpace; ++n) {
@@ -97,6 +120,7 @@ std::int32_t TableSearch::OnlyWayInto(std::uint16_t address) const {
       ++ways;
     }
   }
+  if (!finder_.JumpedTo()[address]) return ways == 1 ? way : -1;
   const std::uint32_t key = std::uint32_t{address} << 16;
   for (auto j = std::lower_bound(jumps_.begin(), jumps_.end(), key);
        j != jumps_.end() && (*j >> 16) == address; ++j) {
@@ -108,13 +132,19 @@ std::int32_t TableSearch::OnlyWayInto(std::uint16_t address) const {
   return ways == 1 ? way : -1;
 }
 
-void TableSearch::PathTo(std::uint16_t last, std::vector<std::uint16_t>& path) const {
+void TableSearch::PathTo(std::uint16_t last, std::vector<std::uint16_t>& path,
+                         bool to_dptr_load) const {
   path.clear();
   path.push_back(last);
   std::uint16_t at = last;
   while (path.size() < kLongestPath) {
+    // What MOVC A,@A+DPTR reads from does not depend on what came before
+    // DPTR was loaded.
+    if (to_dptr_load && image_.bytes[at] == kMovDptr) break;
     const std::int32_t way = OnlyWayInto(at);
-    if (way < 0 || std::find(path.begin(), path.end(), way) != path.end()) break;
+    if (way < 0) break;
+    // Back along a loop: the way in from further on may be one taken.
+    if (way > at && std::find(path.begin(), path.end(), way) != path.end()) break;
     at = static_cast<std::uint16_t>(way);
     path.push_back(at);
   }
@@ -128,7 +158,7 @@ bool TableSearch::Free(std::uint16_t address) const {
 void TableSearch::Claim(std::uint16_t address, DataForm form) {
   findings_.Data.set(address);
   findings_.Usable.reset(address);
-  findings_.Form[address] = form;
+  findings_.Form.Set(address, form);
 }
 
 void TableSearch::NoteUses(const Outcome& outcome) {
@@ -259,9 +289,15 @@ bool TableSearch::Apply(const Outcome& o, bool call) {
   return false;
 }
 
+const CodeFinder::Opcodes& TableSearch::Wanted() { return kSink; }
+
 bool TableSearch::Look(const std::vector<std::uint16_t>& found) {
-  jumps_ = finder_.Jumps();
-  std::sort(jumps_.begin(), jumps_.end());
+  // The jumps found since the last look, sorted, merged into those before.
+  const std::vector<std::uint32_t> fresh = finder_.TakeJumps();
+  const auto sorted = static_cast<std::ptrdiff_t>(jumps_.size());
+  jumps_.insert(jumps_.end(), fresh.begin(), fresh.end());
+  std::sort(jumps_.begin() + sorted, jumps_.end());
+  std::inplace_merge(jumps_.begin(), jumps_.begin() + sorted, jumps_.end());
   bool added = false;
   std::vector<std::uint16_t> helper;
   for (std::uint16_t a : found) {
@@ -270,29 +306,32 @@ bool TableSearch::Look(const std::vector<std::uint16_t>& found) {
       case kJmpAtDptr:
       case kMovcDptr:
       case kMovcPc:
-        PathTo(a, path_);
-        added |= Apply(TracePath(image_, path_), false);
+        PathTo(a, path_, opcode == kMovcDptr);
+        added |= Apply(tracer_.Trace(path_), false);
         break;
-      case kRet:
-        // Only a return to what the code itself pushed.
-        PathTo(a, path_);
-        if (std::any_of(path_.begin(), path_.end(),
-                        [&](std::uint16_t p) { return image_.bytes[p] == kPush; })) {
-          added |= Apply(TracePath(image_, path_), false);
+      case kRet: {
+        // Only a return to what the code itself pushed: a PUSH right
+        // before, and more pushes than pops on the way.
+        if (a < 2 || !findings_.Code[a - 2] || image_.bytes[a - 2] != kPush) break;
+        PathTo(a, path_, false);
+        int pushed = 0;
+        for (std::uint16_t p : path_) {
+          pushed += image_.bytes[p] == kPush ? 1 : image_.bytes[p] == kPop ? -1 : 0;
+        }
+        if (pushed >= 2) added |= Apply(tracer_.Trace(path_), false);
+        break;
+      }
+      default: {  // a call: of a helper that jumps through DPTR?
+        Step step;
+        helper.clear();
+        if (DecodeStep(image_, a, step) && step.target &&
+            JumpsThroughDptr(image_, *step.target, helper)) {
+          PathTo(a, path_, false);
+          path_.insert(path_.end(), helper.begin(), helper.end());
+          added |= Apply(tracer_.Trace(path_), true);
         }
         break;
-      default:
-        if (opcode == kLcall || IsAcall(opcode)) {
-          Step step;
-          helper.clear();
-          if (DecodeStep(image_, a, step) && step.target &&
-              JumpsThroughDptr(image_, *step.target, helper)) {
-            PathTo(a, path_);
-            path_.insert(path_.end(), helper.begin(), helper.end());
-            added |= Apply(TracePath(image_, path_), true);
-          }
-        }
-        break;
+      }
     }
   }
   return added;

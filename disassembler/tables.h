@@ -12,17 +12,21 @@
 #include "disassembler/findings.h"
 #include "disassembler/flow.h"
 #include "disassembler/image.h"
+#include "disassembler/value_trace.h"
 
 namespace disassembler {
 
 class TableSearch {
  public:
   TableSearch(const Image& image, Findings& findings, CodeFinder& finder)
-      : image_(image), findings_(findings), finder_(finder) {}
+      : image_(image), findings_(findings), finder_(finder), tracer_(image) {}
 
-  // Looks at the instructions of `found` (those the finder's last run found)
-  // and adds to the finder every entry they reveal. Returns whether it
-  // added one.
+  // The opcodes of the instructions Look looks at.
+  static const CodeFinder::Opcodes& Wanted();
+
+  // Looks at the instructions of `found` (those the finder's last run found
+  // with an opcode of Wanted) and adds to the finder every entry they
+  // reveal. Returns whether it added one.
   bool Look(const std::vector<std::uint16_t>& found);
 
   // Whether code may start at `address`: the image holds a run of whole
@@ -32,8 +36,9 @@ class TableSearch {
 
  private:
   // The instructions that lead to `last`, in the order they run, `last`
-  // included: back along the one way into each, as long as there is one.
-  void PathTo(std::uint16_t last, std::vector<std::uint16_t>& path) const;
+  // included: back along the one way into each, as long as there is one
+  // (and, `to_dptr_load`, up to a MOV DPTR,#data).
+  void PathTo(std::uint16_t last, std::vector<std::uint16_t>& path, bool to_dptr_load) const;
   // The one instruction that leads to `address`, or -1 where there are
   // none or several.
   std::int32_t OnlyWayInto(std::uint16_t address) const;
@@ -52,6 +57,7 @@ class TableSearch {
   CodeFinder& finder_;
   std::vector<std::uint32_t> jumps_;  // the finder's, sorted
   std::vector<std::uint16_t> path_;
+  PathTracer tracer_;
 };
 
 // Whether the routine at `address` is a helper that jumps through DPTR: a

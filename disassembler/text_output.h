@@ -8,7 +8,10 @@
 // that its position stays in a register. Every line the writer builds is
 // shorter than kMaxLine, the longest line the assembler reads whole; EndLine
 // cuts a longer one there, and the buffer always has room for four times
-// that, so a line can never reach past it.
+// that, so a line can never reach past it. The buffer is blank where no line
+// has been written (it is blanked again after each piece is handed on), so
+// that padding a line is a move of its end, and a copy of a fixed size may
+// write blanks past a line's end.
 
 #include <array>
 #include <cstddef>
@@ -21,17 +24,6 @@
 #include "common/hex_text.h"
 
 namespace disassembler {
-
-namespace text_tables {
-
-template <std::size_t N>
-constexpr std::array<char, N> BuildBlanks() {
-  std::array<char, N> blanks{};
-  blanks.fill(' ');
-  return blanks;
-}
-
-}  // namespace text_tables
 
 // The characters of one line, written from `end` on.
 struct Line {
@@ -46,29 +38,29 @@ struct Line {
   // Two or four hexadecimal digits, upper case, leading zeros written.
   void Hex2(std::uint8_t value) { end = common::WriteHexByte(end, value); }
   void Hex4(std::uint16_t value) { end = common::WriteHexWord(end, value); }
+  // The first `length` characters of `text`, which holds at least 8: one
+  // copy of a fixed size, which the compiler makes a single store.
+  void Short(const char* text, std::size_t length) {
+    std::memcpy(end, text, 8);
+    end += length;
+  }
   // A field of eight characters, such as a label or mnemonic padded with
   // blanks.
   void Field8(const char* field) {
     std::memcpy(end, field, 8);
     end += 8;
   }
-  // Spaces up to the column (counted from 0, at most kMaxPad); one space
-  // when the line already reaches it.
-  static constexpr std::size_t kMaxPad = 48;
+  // Spaces up to the column (counted from 0); one space when the line
+  // already reaches it. The output's buffer is blank wherever nothing has
+  // been written yet, so the spaces are there already.
   void PadTo(std::size_t column) {
     char* to = start + column;
     if (end >= to) {
       *end++ = ' ';
       return;
     }
-    // A copy of a fixed size from a row of blanks, which the compiler makes
-    // a few wide stores (a memset may become a string instruction, slow to
-    // start for so few bytes).
-    std::memcpy(end, kBlanks.data(), kMaxPad);
     end = to;
   }
-
-  static constexpr std::array<char, kMaxPad> kBlanks = text_tables::BuildBlanks<kMaxPad>();
 };
 
 class TextOutput {
@@ -76,7 +68,9 @@ class TextOutput {
   static constexpr std::size_t kMaxLine = 255;
 
   explicit TextOutput(common::Console& console)
-      : console_(console), buffer_(new char[kChunk + kRoom]), used_(0) {}
+      : console_(console), buffer_(new char[kChunk + kRoom]), used_(0) {
+    std::memset(buffer_.get(), ' ', kChunk + kRoom);
+  }
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
@@ -86,8 +80,11 @@ class TextOutput {
   }
   // Ends the line with CR LF.
   void EndLine(Line line) {
-    if (line.end - line.start > static_cast<std::ptrdiff_t>(kMaxLine))
+    if (line.end - line.start > static_cast<std::ptrdiff_t>(kMaxLine)) {
+      std::memset(line.start + kMaxLine, ' ',
+                  static_cast<std::size_t>(line.end - line.start) - kMaxLine);
       line.end = line.start + kMaxLine;
+    }
     line.Put('\r');
     line.Put('\n');
     used_ = static_cast<std::size_t>(line.end - buffer_.get());
@@ -96,12 +93,14 @@ class TextOutput {
   // Hands on the lines ended so far.
   void Flush() {
     console_.Write({buffer_.get(), used_});
+    std::memset(buffer_.get(), ' ', used_);
     used_ = 0;
   }
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;
-  static constexpr std::size_t kRoom = 4 * kMaxLine;
+  // Room past the last line for the fixed-size copies of a line's pieces.
+  static constexpr std::size_t kRoom = 4 * kMaxLine + 64;
   common::Console& console_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_;

@@ -11,31 +11,29 @@ bool LineEnd(std::uint8_t byte) { return byte == '\r' || byte == '\n' || byte ==
 }  // namespace
 
 void FindText(const Image& image, Findings& f) {
-  auto free = [&](std::size_t a) {
-    return a < kAddressSpace && image.present[a] && !f.Covered[a] && !f.Data[a] && f.Usable[a];
-  };
-  std::size_t a = 0;
+  // The bytes that are neither code nor data yet: usable and not covered.
+  auto free = [&](std::size_t a) { return a < kAddressSpace && f.Usable[a] && !f.Covered[a]; };
+  auto printable = [&](std::size_t a) { return free(a) && Printable(image.bytes[a]); };
+  std::size_t a = f.Usable.NextSetWithout(f.Covered, 0);
   while (a < kAddressSpace) {
-    if (!free(a) || !Printable(image.bytes[a])) {
-      ++a;
+    if (!Printable(image.bytes[a])) {
+      a = f.Usable.NextSetWithout(f.Covered, a + 1);
       continue;
     }
     std::size_t end = a;
-    while (free(end) && Printable(image.bytes[end])) ++end;
+    while (printable(end)) ++end;
     // The run must end as text ends: with a line end or a 0.
-    if (end - a < kShortestText || !free(end) ||
-        !(LineEnd(image.bytes[end]) || image.bytes[end] == 0)) {
-      a = end;
-      continue;
+    const bool ended = free(end) && (LineEnd(image.bytes[end]) || image.bytes[end] == 0);
+    if (end - a >= kShortestText && ended) {
+      while (free(end) && LineEnd(image.bytes[end])) ++end;
+      if (free(end) && image.bytes[end] == 0) ++end;
+      for (std::size_t t = a; t < end; ++t) {
+        f.Data.set(t);
+        f.Usable.reset(t);
+        f.Form.Set(t, DataForm::kText);
+      }
     }
-    while (free(end) && LineEnd(image.bytes[end])) ++end;
-    if (free(end) && image.bytes[end] == 0) ++end;
-    for (std::size_t t = a; t < end; ++t) {
-      f.Data.set(t);
-      f.Usable.reset(t);
-      f.Form[t] = DataForm::kText;
-    }
-    a = end;
+    a = f.Usable.NextSetWithout(f.Covered, end);
   }
 }
 
@@ -65,7 +63,7 @@ void SplitText(const Image& image, Findings& f, std::size_t address) {
   std::size_t start = address;
   while (start > 0 && f.Form[start - 1] == DataForm::kText && !StartsText(image, f, start)) --start;
   if (address - start >= kShortestText) return;
-  for (std::size_t a = start; a < address; ++a) f.Form[a] = DataForm::kBytes;
+  for (std::size_t a = start; a < address; ++a) f.Form.Set(a, DataForm::kBytes);
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ void FindPointerTables(const Image& image, Findings& f) {
     for (std::size_t a = start; a < start + size * n; ++a) {
       f.Data.set(a);
       f.Usable.reset(a);
-      f.Form[a] = form;
+      f.Form.Set(a, form);
     }
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t at = start + size * i;

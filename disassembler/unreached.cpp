@@ -1,6 +1,7 @@
 #include "disassembler/unreached.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "common/instruction_set.h"
@@ -20,7 +21,7 @@ constexpr std::size_t kFewestAfterData = 6;
 
 class GapSearch {
  public:
-  GapSearch(const Image& image, const AddressSet& pointed, Findings& f)
+  GapSearch(const Image& image, const std::vector<std::uint16_t>& pointed, Findings& f)
       : image_(image), pointed_(pointed), f_(f) {}
 
   // Whether `a` is a byte a run may take.
@@ -102,7 +103,10 @@ class GapSearch {
       }
       // On from the next address in the gap that a table or pointer names.
       std::size_t next = at + 1;
-      while (next < to && !f_.CodeRefs[next] && !pointed_[next]) ++next;
+      while (next < to && !f_.CodeRefs[next] &&
+             !std::binary_search(pointed_.begin(), pointed_.end(), next)) {
+        ++next;
+      }
       at = next;
     }
   }
@@ -129,7 +133,7 @@ class GapSearch {
   }
 
   const Image& image_;
-  const AddressSet& pointed_;
+  const std::vector<std::uint16_t>& pointed_;  // sorted
   Findings& f_;
   AddressSet taken_;
   std::vector<std::uint16_t> starts_;
@@ -138,18 +142,15 @@ class GapSearch {
 
 }  // namespace
 
-void FindUnreachedCode(const Image& image, const AddressSet& pointed, Findings& f) {
-  GapSearch search(image, pointed, f);
-  std::size_t a = 0;
+void FindUnreachedCode(const Image& image, const std::vector<std::uint16_t>& pointed, Findings& f) {
+  // The gaps: bytes that are neither code nor data (usable, not covered).
+  std::unique_ptr<GapSearch> search;
+  std::size_t a = f.Usable.NextSetWithout(f.Covered, 0);
   while (a < kAddressSpace) {
-    if (!search.Free(a)) {
-      ++a;
-      continue;
-    }
-    std::size_t end = a;
-    while (end < kAddressSpace && search.Free(end)) ++end;
-    search.Gap(a, end);
-    a = end;
+    const std::size_t end = f.Usable.NextClearWithout(f.Covered, a);
+    if (!search) search = std::make_unique<GapSearch>(image, pointed, f);
+    search->Gap(a, end);
+    a = f.Usable.NextSetWithout(f.Covered, end);
   }
 }
 

@@ -11,13 +11,17 @@
 // Bytes that look like a table (the same instruction again and again) stay
 // data.
 
+#include <cstdint>
+#include <vector>
+
 #include "disassembler/findings.h"
 #include "disassembler/image.h"
 
 namespace disassembler {
 
 // `pointed`: addresses that the code loads into DPTR, where code may start
-// too.
-void FindUnreachedCode(const Image& image, const AddressSet& pointed, Findings& findings);
+// too, in increasing order.
+void FindUnreachedCode(const Image& image, const std::vector<std::uint16_t>& pointed,
+                       Findings& findings);
 
 }  // namespace disassembler

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 #include "common/instruction_set.h"
 #include "disassembler/decoder.h"
@@ -175,12 +176,20 @@ Address AddressOf(const Value& low, const Value& high) {
   return a;
 }
 
-class Tracer {
+}  // namespace
+
+class PathTracer::Tracer {
  public:
-  explicit Tracer(const Image& image) : image_(image) {
-    for (std::size_t d = 0; d < ram_.size(); ++d) {
-      ram_[d] = {.kind = Kind::kIndex, .symbol = static_cast<std::uint16_t>(d), .scale = 1};
-    }
+  explicit Tracer(const Image& image) : image_(image) {}
+
+  // Back to the start of a new path: nothing looked at yet.
+  void Reset() {
+    touched_.reset();
+    first_symbol_ = 0;
+    next_symbol_ = 256;
+    carry_ = {};
+    stack_.clear();
+    ranges_.clear();
   }
 
   // Steps over the instruction at `address`; `next` is where the path goes
@@ -191,8 +200,17 @@ class Tracer {
   Outcome Finish(std::uint16_t address);
 
  private:
-  Value& A() { return ram_[kAcc]; }
-  Value& Reg(std::uint16_t n) { return ram_[n & 7]; }
+  Value& Ram(std::size_t d) {
+    if (!touched_[d]) {
+      touched_.set(d);
+      ram_[d] = {.kind = Kind::kIndex,
+                 .symbol = static_cast<std::uint16_t>(first_symbol_ + d),
+                 .scale = 1};
+    }
+    return ram_[d];
+  }
+  Value& A() { return Ram(kAcc); }
+  Value& Reg(std::uint16_t n) { return Ram(n & 7); }
   Value Read(const OperandValue& o, std::uint16_t address) {
     switch (o.kind) {
       case Operand::A:
@@ -202,7 +220,7 @@ class Tracer {
         return Reg(o.value);
       case Operand::Direct:
       case Operand::DirectWhole:
-        return ram_[o.value & 0xFF];
+        return Ram(o.value & 0xFF);
       case Operand::Immediate:
         return {.kind = Kind::kConst,
                 .number = o.value & 0xFF,
@@ -223,7 +241,7 @@ class Tracer {
         return &Reg(o.value);
       case Operand::Direct:
       case Operand::DirectWhole:
-        return &ram_[o.value & 0xFF];
+        return &Ram(o.value & 0xFF);
       default:
         return nullptr;
     }
@@ -231,13 +249,16 @@ class Tracer {
   // A value the trace cannot tell, but which stays the same value as long
   // as nothing changes it: a symbol of its own.
   Value Fresh() { return {.kind = Kind::kIndex, .symbol = next_symbol_++, .scale = 1}; }
+  // After a call: every byte a value of its own, from a new row of symbols.
   void Forget() {
-    for (Value& v : ram_) v = Fresh();
+    touched_.reset();
+    first_symbol_ = next_symbol_;
+    next_symbol_ = static_cast<std::uint16_t>(next_symbol_ + ram_.size());
     carry_ = {};
   }
   // The internal RAM that @R0 and @R1 may reach.
   void ForgetRam() {
-    for (std::size_t d = 0; d < 0x80; ++d) ram_[d] = Fresh();
+    for (std::size_t d = 0; d < 0x80; ++d) Ram(d) = Fresh();
   }
 
   Range RangeOf(std::uint16_t symbol) const {
@@ -267,7 +288,11 @@ class Tracer {
   }
 
   const Image& image_;
+  // The internal RAM and the SFRs, each as the path found it (a symbol of
+  // its own, its address) until written: set up when first looked at.
   std::array<Value, 256> ram_;
+  std::bitset<256> touched_;
+  std::uint16_t first_symbol_ = 0;
   Carry carry_;
   std::vector<Value> stack_;
   std::vector<Range> ranges_;
@@ -276,7 +301,7 @@ class Tracer {
 
 // The value with its offset brought back into a byte where the symbol's
 // range tells that every value it stands for wrapped around.
-Value Tracer::Normal(Value v) const {
+Value PathTracer::Tracer::Normal(Value v) const {
   if (v.kind != Kind::kIndex) return v;
   const Range r = RangeOf(v.symbol);
   const std::int32_t least = v.scale * r.low + v.number;
@@ -286,7 +311,8 @@ Value Tracer::Normal(Value v) const {
   return v;
 }
 
-void Tracer::Limit(std::uint16_t symbol, std::int32_t low, std::int32_t high, bool bounded) {
+void PathTracer::Tracer::Limit(std::uint16_t symbol, std::int32_t low, std::int32_t high,
+                               bool bounded) {
   auto r = std::find_if(ranges_.begin(), ranges_.end(),
                         [&](const Range& x) { return x.symbol == symbol; });
   if (r == ranges_.end()) {
@@ -296,12 +322,12 @@ void Tracer::Limit(std::uint16_t symbol, std::int32_t low, std::int32_t high, bo
   r->low = std::max(r->low, low);
   r->high = std::min(r->high, high);
   r->bounded = r->bounded || bounded;
-  for (Value& v : ram_) {
-    if (v.symbol == symbol) v = Normal(v);
+  for (std::size_t d = 0; d < ram_.size(); ++d) {
+    if (touched_[d] && ram_[d].symbol == symbol) ram_[d] = Normal(ram_[d]);
   }
 }
 
-Value Tracer::Add(const Value& a, const Value& b, bool with_carry) {
+Value PathTracer::Tracer::Add(const Value& a, const Value& b, bool with_carry) {
   // ADDC: the high byte of a table's address plus an index, from the carry
   // of the low byte's sum, a constant and the index's high byte.
   if (with_carry) {
@@ -377,7 +403,7 @@ Value Tracer::Add(const Value& a, const Value& b, bool with_carry) {
   return Fresh();
 }
 
-void Tracer::Branch(bool jump_if_carry, bool taken) {
+void PathTracer::Tracer::Branch(bool jump_if_carry, bool taken) {
   const bool carry = jump_if_carry == taken;
   if (carry_.kind == Carry::Kind::kSum && carry_.scale != 0) {
     // scale * symbol + low stayed below 256, or reached it.
@@ -399,7 +425,7 @@ void Tracer::Branch(bool jump_if_carry, bool taken) {
 
 // The byte that MOVC reads from `at` + `plus`: a constant where the address
 // is and the image holds the byte, a table's byte where it is indexed.
-Value Tracer::ReadCode(const Address& at, std::int32_t plus) {
+Value PathTracer::Tracer::ReadCode(const Address& at, std::int32_t plus) {
   if (!at.known) return Fresh();
   const auto address = static_cast<std::uint16_t>(at.base + plus);
   if (at.indexed) {
@@ -410,11 +436,11 @@ Value Tracer::ReadCode(const Address& at, std::int32_t plus) {
 }
 
 // What MOVC A,@A+DPTR (or @A+PC, at `address`) reads.
-Value Tracer::ReadCode(bool dptr, std::uint16_t address) {
+Value PathTracer::Tracer::ReadCode(bool dptr, std::uint16_t address) {
   const Value a = A();
   Address at;
   if (dptr) {
-    at = AddressOf(ram_[kDpl], ram_[kDph]);
+    at = AddressOf(Ram(kDpl), Ram(kDph));
   } else {
     at.known = true;
     at.base = static_cast<std::uint16_t>(address + 1);
@@ -429,26 +455,26 @@ Value Tracer::ReadCode(bool dptr, std::uint16_t address) {
   return Fresh();
 }
 
-void Tracer::IncrementDptr() {
-  const Address dptr = AddressOf(ram_[kDpl], ram_[kDph]);
+void PathTracer::Tracer::IncrementDptr() {
+  const Address dptr = AddressOf(Ram(kDpl), Ram(kDph));
   if (!dptr.known) {
-    ram_[kDpl] = Fresh();
-    ram_[kDph] = Fresh();
+    Ram(kDpl) = Fresh();
+    Ram(kDph) = Fresh();
   } else if (!dptr.indexed) {
     const auto value = static_cast<std::uint16_t>(dptr.base + 1);
-    ram_[kDpl] = Const(value & 0xFF);
-    ram_[kDph] = Const(value >> 8);
+    Ram(kDpl) = Const(value & 0xFF);
+    Ram(kDph) = Const(value >> 8);
   } else {
     const auto base = static_cast<std::uint16_t>(dptr.base + 1);
-    ram_[kDpl] = {
+    Ram(kDpl) = {
         .kind = Kind::kIndex, .symbol = dptr.symbol, .scale = dptr.scale, .number = base & 0xFF};
-    ram_[kDph] = {
+    Ram(kDph) = {
         .kind = Kind::kAddressHigh, .symbol = dptr.symbol, .scale = dptr.scale, .number = base};
   }
 }
 
 // Where a jump to DPTR (low, high) plus A goes.
-Outcome Tracer::JumpTo(const Value& low, const Value& high, const Value& a) {
+Outcome PathTracer::Tracer::JumpTo(const Value& low, const Value& high, const Value& a) {
   Outcome out;
   const Address dptr = AddressOf(low, high);
   if (dptr.known && !dptr.indexed && a.kind == Kind::kConst) {
@@ -498,7 +524,7 @@ Outcome Tracer::JumpTo(const Value& low, const Value& high, const Value& a) {
   return out;
 }
 
-void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
+void PathTracer::Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
   const std::uint8_t opcode = image_.bytes[address];
   const OperandValue& first = d.operands[0];
   const OperandValue& second = d.operands[1];
@@ -509,16 +535,16 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
   switch (m) {
     case Mnemonic::kMov:
       if (to == Operand::Dptr) {
-        ram_[kDpl] = {.kind = Kind::kConst,
-                      .number = second.value & 0xFF,
-                      .origin = Origin::kDptrLow,
-                      .exact = true,
-                      .from = address};
-        ram_[kDph] = {.kind = Kind::kConst,
-                      .number = second.value >> 8,
-                      .origin = Origin::kDptrHigh,
-                      .exact = true,
-                      .from = address};
+        Ram(kDpl) = {.kind = Kind::kConst,
+                     .number = second.value & 0xFF,
+                     .origin = Origin::kDptrLow,
+                     .exact = true,
+                     .from = address};
+        Ram(kDph) = {.kind = Kind::kConst,
+                     .number = second.value >> 8,
+                     .origin = Origin::kDptrHigh,
+                     .exact = true,
+                     .from = address};
         return;
       }
       if (Value* place = Place(first)) {
@@ -631,18 +657,18 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
     }
     case Mnemonic::kMul: {
       const Value a = A();
-      const Value b = ram_[kB];
+      const Value b = Ram(kB);
       if (a.kind == Kind::kConst && b.kind == Kind::kConst) {
         const std::int32_t product = a.number * b.number;
         A() = Const(product);
-        ram_[kB] = Const(product >> 8);
+        Ram(kB) = Const(product >> 8);
       } else if (a.kind == Kind::kIndex && a.number == 0 && b.kind == Kind::kConst) {
         const auto scale = static_cast<std::uint16_t>(a.scale * b.number);
         A() = {.kind = Kind::kIndex, .symbol = a.symbol, .scale = scale};
-        ram_[kB] = {.kind = Kind::kProductHigh, .symbol = a.symbol, .scale = scale};
+        Ram(kB) = {.kind = Kind::kProductHigh, .symbol = a.symbol, .scale = scale};
       } else {
         A() = Fresh();
-        ram_[kB] = Fresh();
+        Ram(kB) = Fresh();
       }
       carry_ = {.kind = Carry::Kind::kConst, .low = 0};
       return;
@@ -669,13 +695,13 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
       }
       break;
     case Mnemonic::kPush:
-      stack_.push_back(ram_[first.value & 0xFF]);
+      stack_.push_back(Ram(first.value & 0xFF));
       return;
     case Mnemonic::kPop:
       if (stack_.empty()) {
-        ram_[first.value & 0xFF] = Fresh();
+        Ram(first.value & 0xFF) = Fresh();
       } else {
-        ram_[first.value & 0xFF] = stack_.back();
+        Ram(first.value & 0xFF) = stack_.back();
         stack_.pop_back();
       }
       return;
@@ -712,7 +738,7 @@ void Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
 // known: its first operand (both of XCH, A and B of MUL and DIV); a
 // conditional jump changes only what DJNZ counts down and the bit JBC
 // clears, and CJNE the carry.
-void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
+void PathTracer::Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
   const Flow flow = d.instruction->flow;
   if (flow == Flow::Jump || flow == Flow::Stop) return;
   const bool branch = flow == Flow::Branch;
@@ -733,7 +759,7 @@ void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
         break;
       case Operand::AB:
         A() = Fresh();
-        ram_[kB] = Fresh();
+        Ram(kB) = Fresh();
         carry_ = {};
         break;
       case Operand::Rn:
@@ -745,14 +771,14 @@ void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
         ForgetRam();
         break;
       case Operand::Dptr:
-        ram_[kDpl] = Fresh();
-        ram_[kDph] = Fresh();
+        Ram(kDpl) = Fresh();
+        Ram(kDph) = Fresh();
         break;
       case Operand::DirectBit:
       case Operand::Bit:
       case Operand::NotBit: {
         const std::uint16_t bit = o.value & 0xFF;
-        ram_[bit < 0x80 ? 0x20 + bit / 8 : bit & 0xF8] = Fresh();
+        Ram(bit < 0x80 ? 0x20 + bit / 8 : bit & 0xF8) = Fresh();
         if (bit == kCyBit) carry_ = {};
         break;
       }
@@ -762,18 +788,18 @@ void Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
   }
 }
 
-Outcome Tracer::Finish(std::uint16_t address) {
+Outcome PathTracer::Tracer::Finish(std::uint16_t address) {
   const std::uint8_t opcode = image_.bytes[address];
   Outcome out;
   switch (opcode) {
     case kJmpAtDptr:
-      return JumpTo(ram_[kDpl], ram_[kDph], A());
+      return JumpTo(Ram(kDpl), Ram(kDph), A());
     case kRet:  // after the target's bytes were pushed, low byte first
       if (stack_.size() < 2) return out;
       return JumpTo(stack_[stack_.size() - 2], stack_.back(), Const(0));
     case kMovcDptr: {  // the code memory is read from the table's start on
       const Value& a = A();
-      const Address dptr = AddressOf(ram_[kDpl], ram_[kDph]);
+      const Address dptr = AddressOf(Ram(kDpl), Ram(kDph));
       if (!dptr.known) return out;
       out.kind = Outcome::Kind::kData;
       out.address = dptr.base;
@@ -818,17 +844,25 @@ Outcome Tracer::Finish(std::uint16_t address) {
   }
 }
 
-}  // namespace
+PathTracer::PathTracer(const Image& image)
+    : image_(image), tracer_(std::make_unique<Tracer>(image)) {}
 
-Outcome TracePath(const Image& image, std::span<const std::uint16_t> path) {
-  Tracer tracer(image);
+PathTracer::~PathTracer() = default;
+
+Outcome PathTracer::Trace(std::span<const std::uint16_t> path) {
+  tracer_->Reset();
   Decoded d;
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-    if (!Decode(image, path[i], d)) return {};
-    tracer.Step(path[i], d, path[i + 1]);
+    if (!Decode(image_, path[i], d)) return {};
+    tracer_->Step(path[i], d, path[i + 1]);
   }
-  if (path.empty() || !Decode(image, path.back(), d)) return {};
-  return tracer.Finish(path.back());
+  if (path.empty() || !Decode(image_, path.back(), d)) return {};
+  return tracer_->Finish(path.back());
+}
+
+Outcome TracePath(const Image& image, std::span<const std::uint16_t> path) {
+  PathTracer tracer(image);
+  return tracer.Trace(path);
 }
 
 }  // namespace disassembler

@@ -16,6 +16,7 @@
 // of the table.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -68,5 +69,21 @@ struct Outcome {
 // address on it is followed into (a helper that jumps through DPTR); any
 // other call leaves every register unknown.
 Outcome TracePath(const Image& image, std::span<const std::uint16_t> path);
+
+// The same for many paths of one image, with the trace's tables made once.
+class PathTracer {
+ public:
+  explicit PathTracer(const Image& image);
+  ~PathTracer();
+  PathTracer(const PathTracer&) = delete;
+  PathTracer& operator=(const PathTracer&) = delete;
+
+  Outcome Trace(std::span<const std::uint16_t> path);
+
+ private:
+  class Tracer;
+  const Image& image_;
+  std::unique_ptr<Tracer> tracer_;
+};
 
 }  // namespace disassembler

@@ -16,6 +16,10 @@ constexpr std::uint8_t kEa = 0xAF;
 constexpr std::uint8_t kReti = 0x32;
 constexpr std::uint8_t kPush = 0xC0;
 constexpr std::uint8_t kXch = 0xC5;
+constexpr std::uint8_t kSetbBit = 0xD2;
+constexpr std::uint8_t kCplBit = 0xB2;
+constexpr std::uint8_t kMovBitC = 0x92;
+constexpr std::uint8_t kMovDirectDirect = 0x85;
 // A handler in place is at most this many instructions long, up to its RETI.
 constexpr int kLongestHandler = 48;
 // The room of one vector: the next one is 8 bytes on.
@@ -23,23 +27,42 @@ constexpr std::uint16_t kVectorRoom = 8;
 // How far back from a vector the start of data that the code reads is looked for.
 constexpr std::uint16_t kDataReach = 256;
 
-// Whether the instruction changes IE or EA.
-bool WritesIe(const Image& image, std::uint16_t address, const Decoded& d) {
-  const std::uint8_t opcode = image.bytes[address];
-  if (d.operand_count == 0) return false;
-  const OperandValue& first = d.operands[0];
-  switch (first.kind) {
-    case Operand::Direct:
-    case Operand::DirectWhole:
-      return first.value == kIe && opcode != kPush;
-    case Operand::DirectBit:
-    case Operand::Bit:
-      // SETB, CPL and MOV bit,C; CLR EA and the bit jumps do not enable.
-      return first.value == kEa && (opcode == 0xD2 || opcode == 0xB2 || opcode == 0x92);
-    default:
-      break;
+// The opcodes whose first operand, as written, is a direct address.
+constexpr std::array<bool, 256> BuildDirectFirst() {
+  std::array<bool, 256> direct{};
+  for (int op = 0; op < 256; ++op) {
+    const common::isa::OpcodeEntry& e = common::isa::kOpcodeMap[op];
+    if (!e.Defined()) continue;
+    const common::isa::Form& f = e.FormOf();
+    const Operand first = f.first != Operand::None ? f.first : f.second;
+    direct[op] = first == Operand::Direct || first == Operand::DirectWhole;
   }
-  return opcode == kXch && d.operands[1].value == kIe;
+  return direct;
+}
+
+constexpr std::array<bool, 256> kDirectFirst = BuildDirectFirst();
+
+// Whether the instruction at `address` changes IE or EA: SETB, CPL or
+// MOV bit,C of EA, or any instruction whose first operand (its first
+// operand byte, the second one of MOV direct,direct) is IE, PUSH IE aside,
+// and XCH A,IE.
+bool WritesIe(const Image& image, std::size_t address) {
+  const std::uint8_t opcode = image.bytes[address];
+  const std::uint8_t operand = image.bytes[(address + 1) & 0xFFFF];
+  switch (opcode) {
+    case kSetbBit:
+    case kCplBit:
+    case kMovBitC:
+      return operand == kEa;
+    case kMovDirectDirect:
+      return image.bytes[(address + 2) & 0xFFFF] == kIe;
+    case kPush:
+      return false;
+    case kXch:
+      return operand == kIe;
+    default:
+      return kDirectFirst[opcode] && operand == kIe;
+  }
 }
 
 // Whether `vector` lies in data that the code reads from an address before
@@ -53,35 +76,11 @@ bool InReadData(const Findings& f, std::uint16_t vector) {
   return false;
 }
 
-// The opcodes whose first operand is a direct or bit address, and XCH.
-constexpr std::array<bool, 256> BuildMayWriteIe() {
-  std::array<bool, 256> may{};
-  for (int op = 0; op < 256; ++op) {
-    const common::isa::OpcodeEntry& e = common::isa::kOpcodeMap[op];
-    if (!e.Defined()) continue;
-    const common::isa::Form& f = e.FormOf();
-    const Operand first = f.first != Operand::None ? f.first : f.second;  // as written
-    may[op] = first == Operand::Direct || first == Operand::DirectWhole ||
-              first == Operand::DirectBit || first == Operand::Bit || op == kXch;
-  }
-  return may;
-}
-
-constexpr std::array<bool, 256> kMayWriteIe = BuildMayWriteIe();
-
 }  // namespace
 
 bool EnablesInterrupts(const Image& image, const AddressSet& code) {
   bool enables = false;
-  Decoded d;
-  code.ForEach([&](std::size_t a) {
-    if (enables) return;
-    if (!kMayWriteIe[image.bytes[a]]) return;
-    if (Decode(image, static_cast<std::uint16_t>(a), d) &&
-        WritesIe(image, static_cast<std::uint16_t>(a), d)) {
-      enables = true;
-    }
-  });
+  code.ForEach([&](std::size_t a) { enables = enables || WritesIe(image, a); });
   return enables;
 }
 

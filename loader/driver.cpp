@@ -3,14 +3,23 @@
 #include "common/hex_text.h"
 #include "common/program_stop.h"
 #include "loader/hex_reader.h"
+#include "loader/memory_map.h"
 #include "loader/options.h"
 #include "loader/transfer.h"
+#include "loader/watch.h"
 
 namespace loader {
 
 void WriteStatusLines(const Devices& devices, const Options& options) {
   devices.console->Line("OFFSET=" + common::HexWord(options.LoadOffset) +
                         "H FILE=" + options.HexFileName);
+  if (!options.EmulatorPath.empty()) {
+    devices.console->Line("EMULATOR: " + options.EmulatorPath +
+                          " ROM=" + std::to_string(options.Rom) +
+                          (options.SaveInEmulator ? " SAVE:TRUE" : " SAVE:FALSE") +
+                          (options.IntelFormat ? " INTEL:TRUE" : " INTEL:FALSE"));
+    return;
+  }
   std::string line = "WAIT=" + std::to_string(options.WaitCount) +
                      " PORT: " + common::HexWord(options.PortBase) + "H";
   if (options.PortBase == kLpt1Base) line += " (LPT1) ";
@@ -28,20 +37,45 @@ void ApplySizeLimit(Loader& ld) {
   if (limit > image.HighestAddress) image.HighestAddress = limit;
 }
 
+namespace {
+
+// While the hex file is watched: each new build goes out, each on a line of
+// its own after the prompt, which then comes again, until a key is there.
+void ServeWatchUntilAKey(Loader& ld) {
+  Devices& d = ld.devices;
+  while (d.watch != nullptr) {
+    Wake wake = d.watch->Await();
+    if (wake == Wake::kKey) return;
+    d.console->Line();
+    if (wake == Wake::kNewBuild) {
+      SendNewBuild(ld);
+    } else {
+      d.console->Line(WatchTime(d) + " ERROR: the folder of " + ld.options.HexFileName +
+                      " went away; -WATCH ends");
+      d.watch = nullptr;
+    }
+    d.console->Line("L=load ; R= Reset ; ESC=exit");
+    d.console->Write("ENTER COMANND>>");
+  }
+}
+
+}  // namespace
+
 void CommandLoop(Loader& ld) {
   const Devices& d = ld.devices;
   for (;;) {
     d.console->Line("L=load ; R= Reset ; ESC=exit");
     d.console->Write("ENTER COMANND>>");
+    ServeWatchUntilAKey(ld);
     // An extended key gives 0 and its scan code, each read as a key of its
     // own: Ins is 0 and 82, "R".
     unsigned char key = d.keys->ReadKey();
     d.console->Line();
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
     if (key == 'R') {
-      ResetSimulator(d);
+      ResetTarget(d, ld.options);
     } else if (key == 'L') {
-      SendImage(d, ld.options, ld.data.Image);
+      SendToTarget(d, ld.options, ld.data.Image);
     } else if (key == platform::kEsc) {
       return;
     }
@@ -53,20 +87,36 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
   d.console->Line();
   ParseCommandLine(ld.options, d, words);
   WriteStatusLines(d, ld.options);
+  std::string error;
+  if (!env.CheckPort(d, ld.options, error)) {
+    d.console->Line(error);
+    throw common::ProgramStop(1);
+  }
   env.SetUpKeyboard(d, ld.options);
   ld.data.Image.Clear();
+  ld.data.Image.Top = ChipOfType(ld.options.Rom)->top;
   LoadHexFile(ld);
   d.console->Line("max address used is :" + common::HexWord(ld.data.Image.HighestAddress) + "H ");
   ApplySizeLimit(ld);
-  std::string error;
+  if (ld.options.MemoryMap) {
+    d.console->Write(MemoryMap(ld.data.Image, ld.data.Image.HighestAddress));
+  }
   if (!env.OpenPort(d, ld.options, error)) {
     d.console->Line(error);
     throw common::ProgramStop(1);
   }
-  SendImage(d, ld.options, ld.data.Image);
+  if (d.emulator != nullptr) ConnectEmulator(d);
+  SendToTarget(d, ld.options, ld.data.Image);
+  if (ld.options.Watch) {
+    if (env.StartWatch(d, ld.options, error)) {
+      d.console->Line("watching " + ld.options.HexFileName + " for new builds");
+    } else {
+      d.console->Line("ERROR: " + error + "; -WATCH is off");
+    }
+  }
   CommandLoop(ld);
   // A trace file is complete only once it is closed.
-  d.port->Close();
+  if (d.port != nullptr) d.port->Close();
   return 0;
 }
 

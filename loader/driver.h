@@ -16,7 +16,8 @@ void WriteStatusLines(const Devices& devices, const Options& options);
 // to it.
 void ApplySizeLimit(Loader& ld);
 // "L" sends the image again, "R" resets the simulator, ESC (which the
-// keyboard also gives once nobody is left to type) ends the loop.
+// keyboard also gives once nobody is left to type) ends the loop. While the
+// hex file is watched, each new build is sent as it comes.
 void CommandLoop(Loader& ld);
 
 // The whole run over a fresh Loader, up to ESC in the command loop; returns

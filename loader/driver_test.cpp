@@ -8,24 +8,13 @@
 #include "testing/memory_file_system.h"
 #include "testing/port_double.h"
 #include "testing/program_stops.h"
+#include "testing/scripted_keys.h"
+#include "testing/scripted_watch.h"
 
 namespace loader {
 namespace {
 
-// Keys given in advance; then the end of the keys, which reads as ESC.
-class ScriptedKeys : public platform::Keys {
- public:
-  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  bool KeyPressed() override { return true; }
-  unsigned char ReadKey() override {
-    if (pos_ >= keys_.size()) return platform::kEsc;
-    return static_cast<unsigned char>(keys_[pos_++]);
-  }
-
- private:
-  std::string keys_;
-  std::size_t pos_ = 0;
-};
+using platform::ScriptedKeys;
 
 class TestEnvironment : public Environment {
  public:
@@ -34,6 +23,14 @@ class TestEnvironment : public Environment {
   void SetUpKeyboard(Devices& devices, const Options&) override {
     devices.input = &lines_;
     devices.keys = &keys_;
+  }
+  bool StartWatch(Devices& devices, const Options&, std::string&) override {
+    devices.watch = watch;
+    return true;
+  }
+  bool CheckPort(const Devices&, const Options&, std::string& error) override {
+    error = refusal;
+    return refusal.empty();
   }
   bool OpenPort(Devices& devices, const Options&, std::string& error) override {
     ++port_openings;
@@ -46,6 +43,8 @@ class TestEnvironment : public Environment {
   }
 
   platform::RecordingPort port;
+  ChangeWatch* watch = nullptr;  // given to -WATCH
+  std::string refusal;
   std::string port_error;
   int port_openings = 0;
 
@@ -63,6 +62,7 @@ class RunSimloadTest : public testing::Test {
     ld_ = std::make_unique<Loader>();
     ld_->devices.console = &console_;
     ld_->devices.files = &files_;
+    ld_->devices.clock = &clock_;
     return RunSimload(*ld_, words, env);
   }
   common::ProgramStop StopOfRun(const std::vector<std::string>& words, const std::string& hex,
@@ -72,6 +72,12 @@ class RunSimloadTest : public testing::Test {
 
   testing_support::MemoryFileSystem files_;
   common::StringConsole console_;
+  // It is noon for the watch's lines.
+  platform::VirtualClock clock_ = [] {
+    platform::VirtualClock noon;
+    noon.time_of_day = std::chrono::hours(12);
+    return noon;
+  }();
   std::unique_ptr<Loader> ld_;
 };
 
@@ -169,6 +175,21 @@ TEST_F(RunSimloadTest, APortThatCannotBeOpenedEndsTheRunWithItsReason) {
   EXPECT_EQ(console_.Text().find("putting"), std::string::npos);
 }
 
+// A port that must not be used (a trace onto a file it would destroy) is
+// told before the hex file is read, so that nothing waits for records.
+TEST_F(RunSimloadTest, ARefusedPortEndsTheRunBeforeTheHexFileIsRead) {
+  TestEnvironment env("", "L");
+  env.refusal = "cant write port trace to prog.hex: it is the hex file being loaded";
+  EXPECT_EQ(
+      StopOfRun({"-dev", "prog.hex", "prog.hex"}, "03 0000:02 00 30 0032\r\n", env).ExitCode(), 1);
+  EXPECT_EQ(console_.Text(),
+            "\n"
+            "OFFSET=0000H FILE=PROG.HEX\n"
+            "WAIT=20 PORT: 0278H (LPT2) INTEL:FALSE\n"
+            "cant write port trace to prog.hex: it is the hex file being loaded\n");
+  EXPECT_EQ(env.port_openings, 0);
+}
+
 TEST_F(RunSimloadTest, AMissingHexFileEndsTheRunAtOnce) {
   TestEnvironment env("", "");
   EXPECT_EQ(StopOfRun({"none.hex"}, "", env).ExitCode(), 1);
@@ -194,6 +215,57 @@ TEST_F(RunSimloadTest, RecordsFromTheStandardInput) {
             std::string::npos)
       << console_.Text();
   EXPECT_EQ(env.port.Log(), "DATA A5\nCONTROL 05\nCONTROL 04\n");
+}
+
+// -WATCH: two new builds, each sent and followed by a reset, then one with a
+// broken record, which sends nothing and leaves the last good image, which
+// "L" sends again; then one that is gone, and the folder itself.
+TEST_F(RunSimloadTest, EachNewBuildIsSentAndResetAndABrokenOneLeavesTheLastGood) {
+  TestEnvironment env("", "L");
+  ScriptedWatch watch(
+      files_, "prog.hex",
+      {{.wake = Wake::kNewBuild, .hex = "01 0000:11 0011\r\n"},
+       {.wake = Wake::kNewBuild, .hex = "02 0000:22 33 0055\r\n"},
+       {.wake = Wake::kNewBuild, .hex = "02 0000:44 55 0099\r\n01 0002 66 0066\r\n"},
+       {.wake = Wake::kNewBuild, .hex = "02 0000:44 55 0098\r\n"},
+       {.wake = Wake::kNewBuild, .hex = "01 0000:44 0044\r\n01 9000:55 0055\r\n"},
+       {.wake = Wake::kKey, .hex = ""}});
+  env.watch = &watch;
+  EXPECT_EQ(Run({"-watch", "prog.hex"}, "01 0000:AA 00AA\r\n", env), 0);
+  const std::string prompt = "L=load ; R= Reset ; ESC=exit\nENTER COMANND>>";
+  EXPECT_TRUE(console_.Text().ends_with(
+      "putting RAM data to EPROM-SIMULATOR ..(1 BYTES) written\n"
+      "watching PROG.HEX for new builds\n" +
+      prompt + "\n12:00:00 PROG.HEX: new build sent (1 BYTES), target reset\n" + prompt +
+      "\n12:00:00 PROG.HEX: new build sent (2 BYTES), target reset\n" + prompt +
+      "\n12:00:00 ERROR: PROG.HEX: input format in line 2; nothing sent, the last good image "
+      "stays\n" +
+      prompt +
+      "\n12:00:00 ERROR: PROG.HEX: chk_sum error in line 1; nothing sent, the last good image "
+      "stays\n" +
+      prompt +
+      "\n12:00:00 ERROR: PROG.HEX: address=9000 mut be less than=7FFF address overflow in line "
+      "2; nothing sent, the last good image stays\n" +
+      prompt + "\nputting RAM data to EPROM-SIMULATOR ..(2 BYTES) written\n" + prompt + "\n"))
+      << console_.Text();
+  auto byte = [](const char* data) {
+    return std::string("DATA ") + data + "\nCONTROL 05\nCONTROL 04\n";
+  };
+  EXPECT_EQ(env.port.Log(), byte("AA") + byte("11") + kReset + byte("22") + byte("33") + kReset +
+                                byte("22") + byte("33"));
+}
+
+// The watch ends when the folder of the hex file goes away; the keys work on.
+TEST_F(RunSimloadTest, AWatchWhoseFolderWentAwayEnds) {
+  TestEnvironment env("", "R");
+  ScriptedWatch watch(files_, "prog.hex", {{.wake = Wake::kWatchEnded, .hex = ""}});
+  env.watch = &watch;
+  EXPECT_EQ(Run({"-watch", "prog.hex"}, "01 0000:AA 00AA\r\n", env), 0);
+  EXPECT_TRUE(console_.Text().ends_with(
+      "ENTER COMANND>>\n12:00:00 ERROR: the folder of PROG.HEX went away; -WATCH ends\n"
+      "L=load ; R= Reset ; ESC=exit\nENTER COMANND>>\nRESET\n"
+      "L=load ; R= Reset ; ESC=exit\nENTER COMANND>>\n"))
+      << console_.Text();
 }
 
 // A hex file that cannot be read is the input/output error stop, with the

@@ -1,10 +1,49 @@
 #include "loader/environment.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include "common/file_names.h"
+#include "platform/folder_watch.h"
+#include "platform/port_opening.h"
 #include "platform/terminal_mode.h"
 
 namespace loader {
+namespace {
+
+// Waits for a key and for the hex file's folder at once.
+class SystemWatch : public ChangeWatch {
+ public:
+  explicit SystemWatch(platform::Keyboard& keys) : keys_(keys) {}
+  bool Start(const std::string& path, std::string& error) { return folder_.Start(path, error); }
+
+  Wake Await() override {
+    for (;;) {
+      if (keys_.KeyPressed()) return Wake::kKey;
+      if (quiet_.Take(std::chrono::steady_clock::now())) return Wake::kNewBuild;
+      int wait = quiet_.WaitMs(std::chrono::steady_clock::now());
+      int key_wait = keys_.WaitLimitMs();
+      if (wait < 0 || (key_wait >= 0 && key_wait < wait)) wait = key_wait;
+      pollfd fds[2] = {{.fd = keys_.Fd(), .events = POLLIN, .revents = 0},
+                       {.fd = folder_.Fd(), .events = POLLIN, .revents = 0}};
+      ::poll(fds, 2, wait);
+      if ((fds[1].revents & POLLIN) != 0) {
+        platform::FileChanges changes = folder_.Take();
+        if (changes.folder_gone) return Wake::kWatchEnded;
+        quiet_.Note(changes, std::chrono::steady_clock::now());
+      }
+    }
+  }
+
+ private:
+  platform::Keyboard& keys_;
+  platform::FolderWatch folder_;
+  platform::QuietPeriod quiet_;
+};
+
+}  // namespace
 
 SystemEnvironment::SystemEnvironment(common::FdConsole& console) : console_(console) {}
 
@@ -26,6 +65,7 @@ void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) 
     lines_ = std::make_unique<common::FdLineSource>(fd);
   }
   keys_ = std::make_unique<platform::Keyboard>(fd, *devices.console);
+  devices.console_is_terminal = ::isatty(console_.Fd()) == 1;
   if (options.HexFileName.empty()) {
     typed_records_ = std::make_unique<platform::TerminalMode>(STDIN_FILENO);
     typed_records_->EnterTypedLines();
@@ -34,11 +74,40 @@ void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) 
   devices.keys = keys_.get();
 }
 
-bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::string& error) {
+platform::PortSurroundings SystemEnvironment::Surroundings(const Devices& devices,
+                                                           const Options& options) {
   platform::PortSurroundings around;
   around.clock = devices.clock;
   around.console = &console_;
   around.files = devices.files;
+  if (!options.HexFileName.empty()) {
+    around.input = common::FindExistingFile(*devices.files, options.HexFileName);
+  }
+  return around;
+}
+
+bool SystemEnvironment::CheckPort(const Devices& devices, const Options& options,
+                                  std::string& error) {
+  if (options.DevicePath.empty()) return true;
+  error = platform::RefusedTrace(options.DevicePath, Surroundings(devices, options));
+  return error.empty();
+}
+
+bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::string& error) {
+  if (!options.EmulatorPath.empty()) {
+    auto serial = std::make_unique<platform::SerialPort>();
+    try {
+      serial->Open(options.EmulatorPath, kEmulatorBaud);
+    } catch (const platform::DeviceError& failure) {
+      error = failure.what();
+      return false;
+    }
+    serial_ = std::move(serial);
+    emulator_ = std::make_unique<EpromEmulator>(*serial_, *devices.clock);
+    devices.emulator = emulator_.get();
+    return true;
+  }
+  platform::PortSurroundings around = Surroundings(devices, options);
   platform::PortOpening opening = options.DevicePath.empty()
                                       ? platform::OpenPortAt(options.PortBase, around)
                                       : platform::OpenPortPath(options.DevicePath, around);
@@ -48,6 +117,16 @@ bool SystemEnvironment::OpenPort(Devices& devices, const Options& options, std::
   }
   port_ = std::move(opening.port);
   devices.port = port_.get();
+  return true;
+}
+
+bool SystemEnvironment::StartWatch(Devices& devices, const Options& options, std::string& error) {
+  auto watch = std::make_unique<SystemWatch>(*keys_);
+  if (!watch->Start(common::FindExistingFile(*devices.files, options.HexFileName), error)) {
+    return false;
+  }
+  watch_ = std::move(watch);
+  devices.watch = watch_.get();
   return true;
 }
 

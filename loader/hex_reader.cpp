@@ -9,12 +9,20 @@
 namespace loader {
 namespace {
 
+common::RecordResult ParseRecord(const Options& o, std::string_view line,
+                                 common::MemoryImage& image) {
+  return o.IntelFormat ? common::ParseIntelRecord(line, o.LoadOffset, image)
+                       : common::ParsePlainRecord(line, o.LoadOffset, image);
+}
+
+std::string OverflowText(const common::RecordResult& r, const common::MemoryImage& image) {
+  return "address=" + common::HexWord(r.overflow_address) +
+         " mut be less than=" + common::HexWord(image.Top);
+}
+
 void LoadRecord(Loader& ld, const std::string& line) {
   const Devices& d = ld.devices;
-  const Options& o = ld.options;
-  common::RecordResult r = o.IntelFormat
-                               ? common::ParseIntelRecord(line, o.LoadOffset, ld.data.Image)
-                               : common::ParsePlainRecord(line, o.LoadOffset, ld.data.Image);
+  common::RecordResult r = ParseRecord(ld.options, line, ld.data.Image);
   common::WriteRecordEcho(*d.console, line, r);
   switch (r.status) {
     case common::RecordStatus::kOk:
@@ -24,8 +32,7 @@ void LoadRecord(Loader& ld, const std::string& line) {
       common::FatalError(*d.console, *d.input, "input format");
     case common::RecordStatus::kAddressOverflow:
       d.console->Line();
-      d.console->Line("address=" + common::HexWord(r.overflow_address) +
-                      " mut be less than=" + common::HexWord(common::kTopImageAddress));
+      d.console->Line(OverflowText(r, ld.data.Image));
       common::FatalError(*d.console, *d.input, " address overflow");
     case common::RecordStatus::kChecksumError:
       common::ShowError(*d.console, *d.input, "chk_sum error");
@@ -50,6 +57,39 @@ void LoadHexFile(Loader& ld) {
   while (file.ReadLine(line)) LoadRecord(ld, common::AppendBlank(line));
   file.Close();
   d.console->Line("file " + name + " loaded.");
+}
+
+std::string ReadHexFileQuietly(const Devices& devices, const Options& options,
+                               common::MemoryImage& image) {
+  common::TextReader file;
+  if (!file.Open(*devices.files, common::FindExistingFile(*devices.files, options.HexFileName))) {
+    return "cant open file :" + options.HexFileName;
+  }
+  std::string line;
+  unsigned number = 0;
+  try {
+    while (file.ReadLine(line)) {
+      ++number;
+      common::RecordResult r = ParseRecord(options, common::AppendBlank(line), image);
+      const std::string where = " in line " + std::to_string(number);
+      switch (r.status) {
+        case common::RecordStatus::kOk:
+          break;
+        case common::RecordStatus::kFormatError:
+          return "input format" + where;
+        case common::RecordStatus::kAddressOverflow:
+          return OverflowText(r, image) + " address overflow" + where;
+        case common::RecordStatus::kChecksumError:
+          return "chk_sum error" + where;
+      }
+    }
+  } catch (const common::ProgramStop& stop) {
+    // A read error: the file is not to be trusted, and the run goes on.
+    std::string_view message = stop.Message();
+    while (message.starts_with('\n')) message.remove_prefix(1);
+    return std::string(message);
+  }
+  return "";
 }
 
 }  // namespace loader

@@ -10,6 +10,7 @@
 #include "loader/driver.h"
 #include "loader/environment.h"
 #include "loader/options.h"
+#include "platform/port_list.h"
 #include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     if (common::AnswerInfoRequest(words, "simload", loader::UsageText())) return 0;
+    if (loader::AsksForPortList(words)) {
+      common::FdConsole(1).Write(platform::PortListText(platform::FindSerialPorts()));
+      return 0;
+    }
     common::FdConsole console(1);
     common::FdLineSource typed(0);
     common::PosixFileSystem files;

@@ -5,12 +5,14 @@
 
 #include "common/command_line.h"
 #include "common/file_names.h"
+#include "common/hex_text.h"
 #include "common/plain_record.h"
 
 namespace loader {
 namespace {
 
-// Options compared as whole words.
+// Options compared as whole words, before any option told by its second
+// letter: -SAVE is no size, -WATCH no wait count.
 struct WordOption {
   std::string_view word;
   void (*apply)(Options&);
@@ -27,6 +29,63 @@ constexpr WordOption kWordOptions[] = {
     {.word = "-LPT2",
      .apply = [](Options& o) { o.PortBase = kLpt2Base; },
      .help = {.form = "-LPT2", .text = "the port at I/O address 278 (the default)"}},
+    {.word = "-SAVE",
+     .apply = [](Options& o) { o.SaveInEmulator = true; },
+     .help = {.form = "-SAVE", .text = "the emulator also keeps the image in its own EEPROM"}},
+    {.word = "-WATCH",
+     .apply = [](Options& o) { o.Watch = true; },
+     .help = {.form = "-WATCH", .text = "send each new build of the file and reset the target"}},
+    {.word = "-MEMMAP",
+     .apply = [](Options& o) { o.MemoryMap = true; },
+     .help = {.form = "-MEMMAP", .text = "show which 128-byte blocks hold data, before sending"}},
+    {.word = "-LIST",
+     .apply = [](Options& o) { o.ListPorts = true; },
+     .help = {.form = "-LIST", .text = "list the serial ports of this machine and end"}},
+};
+
+// Options that take a value, after "=" or as the next word; the value keeps
+// its case. A missing or unusable value is named with what it needs.
+struct ValueOption {
+  std::string_view word;   // without the "="
+  std::string_view needs;  // what the value is
+  // Takes the value; false when it is not one the option takes.
+  bool (*apply)(Options&, std::string_view value);
+  common::OptionHelp help;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {.word = "-DEV",
+     .needs = "a path: the parallel-port device or a file for a text trace",
+     .apply =
+         [](Options& o, std::string_view path) {
+           o.DevicePath = std::string(path);
+           return true;
+         },
+     .help = {.form = "-DEV=path",
+              .text = "the parallel-port device, or a file for a text trace (also -DEV path)"}},
+    {.word = "-EMU",
+     .needs = "a path: the serial port of the EPROM emulator",
+     .apply =
+         [](Options& o, std::string_view path) {
+           o.EmulatorPath = std::string(path);
+           return true;
+         },
+     .help = {.form = "-EMU=path", .text = "send to the EPROM emulator on this serial port"}},
+    {.word = "-ROM",
+     .needs = "a chip: 2716, 2732, 2764, 27128, 27256 or 27512",
+     .apply =
+         [](Options& o, std::string_view type) {
+           for (const Chip& chip : kChips) {
+             if (type == std::to_string(chip.type)) {
+               o.Rom = chip.type;
+               return true;
+             }
+           }
+           return false;
+         },
+     .help = {.form = "-ROM=chip",
+              .text = "the EPROM emulated: 2716 to 27512 (default 27256); its top bounds the "
+                      "image"}},
 };
 
 // Options told by their second letter alone, followed by hex digits.
@@ -55,22 +114,40 @@ constexpr NumberOption kNumberOptions[] = {
               .text = "every transfer sends addresses 0 to size (hex, at most 7FFF)"}},
 };
 
-// Names the port device or trace file; the path keeps its case. The path
-// may also follow as the next word.
-constexpr std::string_view kDeviceWord = "-DEV";
-constexpr std::string_view kDeviceOption = "-DEV=";
-constexpr common::OptionHelp kDeviceHelp = {
-    .form = "-DEV=path",
-    .text = "the parallel-port device, or a file for a text trace (also -DEV path)"};
-
 constexpr common::ProgramHelp kHelp = {
     .name = "simload",
-    .synopsis = "[-INTEL] [-LPT1|-LPT2] [-Ooffset] [-Wwait] [-Ssize] [-DEV=path] [file]",
-    .summary = "Loads a hex file into an EPROM simulator on the parallel port.",
+    .synopsis =
+        "[-INTEL] [-LPT1|-LPT2|-DEV=path|-EMU=path] [-ROM=chip] [-SAVE] [-Ooffset] "
+        "[-Wwait] [-Ssize] [-WATCH] [-MEMMAP] [file] | -LIST",
+    .summary =
+        "Loads a hex file into an EPROM simulator on the parallel port, or into an "
+        "EPROM emulator on a serial port.",
 };
 
 [[noreturn]] void WrongOption(const Devices& devices, std::string_view option) {
   common::FatalError(*devices.console, *devices.input, "wrong option " + std::string(option));
+}
+
+[[noreturn]] void Stop(const Devices& devices, const std::string& message) {
+  common::FatalError(*devices.console, *devices.input, message);
+}
+
+// The options that only go together in one way.
+void CheckCombination(const Options& options, const Devices& devices) {
+  if (!options.EmulatorPath.empty() && !options.DevicePath.empty()) {
+    Stop(devices, "-DEV= and -EMU= name two ports: give one of them");
+  }
+  if (options.SaveInEmulator && options.EmulatorPath.empty()) {
+    Stop(devices, "-SAVE needs the EPROM emulator: -EMU=path");
+  }
+  if (options.Watch && options.HexFileName.empty()) {
+    Stop(devices, "-WATCH needs the name of the hex file");
+  }
+  const Chip& chip = *ChipOfType(options.Rom);
+  if (options.SizeLimit > chip.top) {
+    Stop(devices, "-S" + common::HexWord(options.SizeLimit) + " is beyond the top of the " +
+                      std::to_string(chip.type) + " (" + common::HexWord(chip.top) + ")");
+  }
 }
 
 }  // namespace
@@ -78,16 +155,24 @@ constexpr common::ProgramHelp kHelp = {
 std::string UsageText() {
   std::vector<common::OptionHelp> lines;
   for (const WordOption& o : kWordOptions) lines.push_back(o.help);
+  for (const ValueOption& o : kValueOptions) lines.push_back(o.help);
   for (const NumberOption& o : kNumberOptions) lines.push_back(o.help);
-  lines.push_back(kDeviceHelp);
   return common::UsageText(kHelp, lines);
+}
+
+bool AsksForPortList(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (common::UpperCaseWord(word) == "-LIST") return true;
+  }
+  return false;
 }
 
 void ParseCommandLine(Options& options, const Devices& devices,
                       const std::vector<std::string>& words) {
-  for (const std::string& word : common::JoinOptionValues(words, kDeviceWord)) {
-    ParseArgument(options, devices, word);
-  }
+  std::vector<std::string> joined = words;
+  for (const ValueOption& o : kValueOptions) joined = common::JoinOptionValues(joined, o.word);
+  for (const std::string& word : joined) ParseArgument(options, devices, word);
+  CheckCombination(options, devices);
 }
 
 void ParseArgument(Options& options, const Devices& devices, std::string_view word) {
@@ -109,9 +194,14 @@ void ParseOption(Options& options, const Devices& devices, std::string_view opti
       return;
     }
   }
-  if (option.size() > kDeviceOption.size() &&
-      option.substr(0, kDeviceOption.size()) == kDeviceOption) {
-    options.DevicePath = std::string(typed.substr(kDeviceOption.size()));
+  for (const ValueOption& o : kValueOptions) {
+    if (!option.starts_with(o.word)) continue;
+    std::string_view rest = option.substr(o.word.size());
+    if (!rest.empty() && rest[0] != '=') continue;
+    std::string_view value = typed.substr(std::min(typed.size(), o.word.size() + 1));
+    if (value.empty() || !o.apply(options, value)) {
+      Stop(devices, common::MissingValueMessage(o.word, o.needs));
+    }
     return;
   }
   for (const NumberOption& o : kNumberOptions) {

@@ -15,8 +15,14 @@ namespace loader {
 // The text of --help, from the option tables.
 std::string UsageText();
 
-// Every word in turn, -DEV PATH taken as -DEV=PATH, into `options`. A wrong
-// option or number is a fatal error on the console of `devices`.
+// True when the words ask for the list of serial ports (-LIST among them,
+// in any case); the program then lists them and ends, as with --help.
+bool AsksForPortList(const std::vector<std::string>& words);
+
+// Every word in turn, -DEV PATH taken as -DEV=PATH (and so -EMU and -ROM),
+// into `options`. A wrong option or number, an option without the value it
+// needs, or options that do not go together are a fatal error on the
+// console of `devices`.
 void ParseCommandLine(Options& options, const Devices& devices,
                       const std::vector<std::string>& words);
 void ParseArgument(Options& options, const Devices& devices, std::string_view word);

@@ -7,13 +7,18 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "testing/fake_board.h"
+#include "testing/fake_emulator.h"
 #include "testing/shell_job.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"
@@ -134,6 +139,89 @@ TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
           << strsignal(sig) << (typing ? " while typing" : " in the command loop");
     }
   }
+}
+
+// Edit, assemble, run: quarbo writes two new builds while simload watches,
+// then a file appears and is gone before it is read, then one with a broken
+// record. Each build lands with its reset;
+// the broken one sends nothing and the second build stays, in the emulator
+// and in the simulator's trace alike.
+class WatchedBuilds : public SimloadAtATerminal {
+ protected:
+  // A program that loads A with `value` and stays there: 74 vv 80 FE.
+  void Build(int value) {
+    dir_.WriteFile("PROG.A51",
+                   "\tORG\t0\r\n\tMOV\tA,#" + std::to_string(value) + "\r\n\tSJMP\t$\r\n\tEND\r\n");
+    std::string command = "cd '" + dir_.Path() + "' && '" QUARBO_PATH "' prog >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  // Serves until the program's output holds `text` `times` times.
+  static bool AwaitCount(BoardSession& s, const std::string& text, std::size_t times) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Count(s.Output(), text) < times) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      s.Serve(milliseconds(10));
+    }
+    return true;
+  }
+  // Runs a watched session against the port `words` name.
+  void RunSession(const std::vector<std::string>& port_words) {
+    Build(1);
+    std::vector<std::string> words = {SIMLOAD_PATH};
+    words.insert(words.end(), port_words.begin(), port_words.end());
+    words.insert(words.end(), {"-watch", "prog.hex"});
+    SessionOptions options;
+    options.keyboard = KeyboardKind::kTerminal;
+    options.directory = dir_.Path();
+    BoardSession s(options, words);
+    ASSERT_TRUE(s.Started());
+    ASSERT_TRUE(s.WaitForOutput("watching PROG.HEX for new builds", std::chrono::seconds(30)))
+        << s.Output();
+    for (std::size_t build = 1; build <= 2; ++build) {
+      Build(static_cast<int>(build) + 1);
+      ASSERT_TRUE(AwaitCount(s, ": new build sent (", build)) << s.Output();
+    }
+    // Written, and gone before it could be read.
+    dir_.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
+    std::filesystem::remove(dir_ / "PROG.HEX");
+    ASSERT_TRUE(AwaitCount(s, " ERROR: PROG.HEX: cant open file :PROG.HEX; nothing sent", 1))
+        << s.Output();
+    std::ofstream(dir_ / "PROG.HEX", std::ios::binary) << "04 0000:74 09 80 FE 01FB\r\n01 0004\r\n";
+    ASSERT_TRUE(AwaitCount(s,
+                           " ERROR: PROG.HEX: input format in line 2; nothing sent, the last "
+                           "good image stays",
+                           1))
+        << s.Output();
+    s.Type("\x1b");
+    EXPECT_EQ(s.Finish(), 0) << s.Output();
+    EXPECT_EQ(Count(s.Output(), ", target reset"), 2u) << s.Output();
+  }
+};
+
+TEST_F(WatchedBuilds, LandInTheEmulator) {
+  testing_support::EmulatorBehaviour behaviour;
+  behaviour.banner_delay = milliseconds(50);
+  testing_support::FakeEmulator fake(behaviour);
+  ASSERT_TRUE(fake.Ok());
+  RunSession({"-EMU=" + fake.Port()});
+  // Three transfers (the first and two builds), each its own reset.
+  EXPECT_EQ(fake.Resets(), 3);
+  auto sram = fake.Sram();
+  EXPECT_EQ(std::vector<int>(sram.begin(), sram.begin() + 5),
+            (std::vector<int>{0x74, 0x03, 0x80, 0xFE, 0xFF}));
+  for (const testing_support::EmulatorFrame& f : fake.Frames()) EXPECT_TRUE(f.target_in_reset);
+}
+
+TEST_F(WatchedBuilds, LandInTheSimulator) {
+  RunSession({"-DEV=" + dir_ / "port.trace"});
+  // What the simulator received: each transfer's bytes, and the resets.
+  std::string received;
+  std::istringstream trace(dir_.ReadFile("port.trace"));
+  for (std::string line; std::getline(trace, line);) {
+    if (line.starts_with("DATA ")) received += line.substr(5) + " ";
+    if (line == "CONTROL 00") received += "| ";
+  }
+  EXPECT_EQ(received, "74 01 80 FE 74 02 80 FE | 74 03 80 FE | ");
 }
 
 // Stop and continue in the command loop, under a shell that leaves the

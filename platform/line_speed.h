@@ -32,8 +32,16 @@ inline constexpr LineSpeed kLineSpeeds[] = {
 };
 // clang-format on
 
+// True when `baud` has a code of its own.
+constexpr bool HasSpeedCode(int baud) {
+  for (const LineSpeed& s : kLineSpeeds) {
+    if (s.baud == baud) return true;
+  }
+  return false;
+}
+
 // The entry of `baud`, or nullptr for a speed without a code of its own.
-constexpr const LineSpeed* SpeedCodeOf(int baud) {
+inline const LineSpeed* SpeedCodeOf(int baud) {
   for (const LineSpeed& s : kLineSpeeds) {
     if (s.baud == baud) return &s;
   }

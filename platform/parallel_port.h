@@ -1,15 +1,12 @@
 #pragma once
 // The data and control registers of a PC parallel port, reached through the
-// Linux parallel-port device driver (/dev/parportN), or a text trace of every
-// register write for a path that is no such device.
+// Linux parallel-port device driver (/dev/parportN). The text trace that
+// stands in for a port is in platform/port_trace.h, the finding and opening
+// of a port by its base address or path in platform/port_opening.h.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "common/console.h"
-#include "common/file_system.h"
-#include "common/output_file.h"
 #include "platform/clock.h"
 
 namespace platform {
@@ -64,76 +61,5 @@ class DevicePort : public ParallelPort {
   std::string path_;
   Clock& clock_;
 };
-
-// The lines of the text trace, each ended by "\n": "DATA xx" and
-// "CONTROL xx" for a register write (two hex digits), "DELAY n" for a pause
-// of n milliseconds.
-void AppendDataLine(std::string& trace, std::uint8_t value);
-void AppendControlLine(std::string& trace, std::uint8_t value);
-void AppendDelayLine(std::string& trace, unsigned milliseconds);
-
-// Writes one trace line per register write and per pause (which it also
-// really waits, on its clock). The lines are held back in large amounts and
-// handed on at every pause and Flush. A write that fails, or the close of
-// the trace's own file, is the run-time input/output error stop.
-class TracePort : public ParallelPort {
- public:
-  // The trace goes into a file of its own, which Close closes.
-  TracePort(std::unique_ptr<common::OutputFile> file, Clock& clock = SystemClock());
-  // The trace goes through the program's console, whose file it shares:
-  // held lines come out before the next console text, so trace lines and
-  // console lines keep the order of the events.
-  explicit TracePort(common::FdConsole& console, Clock& clock = SystemClock());
-  void WriteData(std::uint8_t value) override;
-  void WriteControl(std::uint8_t value) override;
-  void Delay(unsigned milliseconds) override;
-  void Flush() override;
-  void Close() override;
-
- private:
-  void Hold();
-
-  std::unique_ptr<common::OutputFile> own_;  // the trace's own file, if any
-  common::FdConsole* console_ = nullptr;     // else the console's
-  Clock& clock_;
-  std::string line_;
-};
-
-// Where the parallel-port devices are listed by the kernel, one folder
-// parportN per port with a file base-addr.
-inline constexpr const char* kParportProcDir = "/proc/sys/dev/parport";
-
-// The device (/dev/parportN) whose port has the I/O base address `base`, as
-// listed under `proc_dir`; empty when there is none.
-std::string FindPortDevice(std::uint16_t base, const std::string& proc_dir = kParportProcDir);
-
-struct PortOpening {
-  std::unique_ptr<ParallelPort> port;  // null when the port cannot be used
-  std::string error;                   // then: what went wrong, in one line
-};
-
-// What opening a port works with besides its name; tests put in their own.
-struct PortSurroundings {
-  DeviceCalls* calls = &SystemDeviceCalls();
-  Clock* clock = &SystemClock();
-  // The program's console: a trace into the file it writes goes through it.
-  common::FdConsole* console = nullptr;
-  // Where a trace file is opened; needed for a path that is no device.
-  common::FileSystem* files = nullptr;
-  // Where the kernel lists its parallel ports.
-  std::string proc_dir = kParportProcDir;
-  // The folder of the device files, below which a missing path is a missing
-  // device rather than a new trace file.
-  std::string device_dir = "/dev/";
-};
-
-// Opens `path`: a parallel-port device is opened and claimed; anything else
-// (a regular file, a FIFO, another character device) gets the text trace and
-// is created when it does not exist, except below the device folder, where a
-// missing path is taken for a missing device.
-PortOpening OpenPortPath(const std::string& path, const PortSurroundings& around = {});
-
-// Opens the device of the port with the I/O base address `base`.
-PortOpening OpenPortAt(std::uint16_t base, const PortSurroundings& around = {});
 
 }  // namespace platform

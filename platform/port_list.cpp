@@ -100,4 +100,19 @@ SerialPorts FindSerialPorts(const SystemFolders& folders) {
           .devices = FindDevices(folders)};
 }
 
+std::string PortListText(const SerialPorts& ports,
+                         std::string_view (*note)(std::string_view device)) {
+  if (ports.aliases.empty() && ports.devices.empty()) return "no serial port found\n";
+  std::string text;
+  for (const PortAlias& alias : ports.aliases) text += alias.path + " -> " + alias.device + "\n";
+  for (const std::string& device : ports.devices) {
+    text += device;
+    if (std::string_view said = note != nullptr ? note(device) : ""; !said.empty()) {
+      text += " (" + std::string(said) + ")";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace platform

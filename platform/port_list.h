@@ -9,6 +9,7 @@
 // folders are given, so that a test can look at a machine of its own.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -31,5 +32,13 @@ struct SerialPorts {
 };
 
 SerialPorts FindSerialPorts(const SystemFolders& folders = {});
+
+// The ports one a line, for a user to pick one of them: each name under
+// /dev/serial/by-id with the device it points to ("NAME -> /dev/ttyUSB0"),
+// then each device, followed by its `note` in parentheses where the note
+// is not empty (peltix names the -COM option of a PC port); a line that says
+// so when there is none.
+std::string PortListText(const SerialPorts& ports,
+                         std::string_view (*note)(std::string_view device) = nullptr);
 
 }  // namespace platform

@@ -95,5 +95,20 @@ TEST(PortListTest, AMachineWithPorts) {
                                                      machine.Dev("ttyS10")}));
 }
 
+// As simload -LIST shows them: names by id (an EPROM emulator's adapter
+// among them), then the devices, without notes.
+TEST(PortListTextTest, AliasesThenDevices) {
+  SerialPorts ports = {
+      .aliases = {{.path = "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
+                   .device = "/dev/ttyUSB0"}},
+      .devices = {"/dev/ttyUSB0", "/dev/ttyS0"},
+  };
+  EXPECT_EQ(PortListText(ports),
+            "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0 -> /dev/ttyUSB0\n"
+            "/dev/ttyUSB0\n"
+            "/dev/ttyS0\n");
+  EXPECT_EQ(PortListText({}), "no serial port found\n");
+}
+
 }  // namespace
 }  // namespace platform

@@ -334,6 +334,11 @@ void SerialPort::Drain() {
   }
 }
 
+void SerialPort::DropInput() {
+  pos_ = size_ = 0;
+  if (calls_.Flush(fd_, TCIFLUSH) != 0) Vanished(errno);
+}
+
 int SerialPort::AwaitReply(std::chrono::milliseconds limit) {
   Drain();
   return WaitForByte(limit) ? buffer_[pos_++] : -1;

@@ -112,6 +112,8 @@ class SerialPort {
   bool WaitForByte(std::chrono::milliseconds limit);
   // Waits until the bytes sent have left the port.
   void Drain();
+  // Drops every byte received and not read, those the device holds too.
+  void DropInput();
 
   // Raises (on) or drops a modem line; a device without modem lines is a
   // DeviceError.

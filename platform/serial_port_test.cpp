@@ -132,6 +132,24 @@ TEST(SerialPortTest, WaitForByteEndsWithTheFirstByteOrTheTime) {
   EXPECT_EQ(port.Receive(), 'b');
 }
 
+// What was read into the port's buffer and what the device still holds
+// both go; what comes after is received.
+TEST(SerialPortTest, DropInputDropsTheReadAndTheUnread) {
+  TestPty pty;
+  ASSERT_TRUE(pty.Ok());
+  SerialPort port;
+  port.Open(pty.SlaveName(), 115200);
+  ASSERT_EQ(::write(pty.Master(), "banner", 6), 6);
+  ASSERT_TRUE(port.WaitForByte(std::chrono::seconds(5)));
+  EXPECT_EQ(port.Receive(), 'b');
+  ASSERT_EQ(::write(pty.Master(), "more", 4), 4);  // held by the device, not read yet
+  port.DropInput();
+  EXPECT_FALSE(port.WaitForByte(std::chrono::milliseconds(100)));
+  ASSERT_EQ(::write(pty.Master(), ">", 1), 1);
+  ASSERT_TRUE(port.WaitForByte(std::chrono::seconds(5)));
+  EXPECT_EQ(port.Receive(), '>');
+}
+
 // What a device may make of the settings asked of it: another speed (the
 // nearest it has), or another format.
 TEST(SerialPortTest, SettingsThatDidNotTakeAreNamed) {

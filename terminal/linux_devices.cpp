@@ -17,8 +17,11 @@ int Shorter(int a, int b) {
 void LinuxSerialLine::InitSerial(const std::string& device, const platform::LineFormat& format) {
   platform::PortIdentity now = platform::IdentifyPort(device);
   if (now.kind == platform::PortKind::kNone) {
-    // Not there: the open says so in its own words.
+    // Not there: the open says so in its own words. A port that came in
+    // between is looked at as any other.
     port_.Open(device, format);
+    port_.Close();
+    now = platform::IdentifyPort(device);
   }
   if (pid_t holder = platform::SessionHolding(device); holder != 0) {
     throw platform::DeviceError("ERROR: serial port " + device +

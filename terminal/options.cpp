@@ -261,7 +261,7 @@ constexpr Option kOptions[] = {
 constexpr bool SpeedWordsAreLineSpeeds() {
   for (const Option& option : kOptions) {
     if (option.baud == 0) continue;
-    if (platform::SpeedCodeOf(option.baud) == nullptr || option.word[0] != '-') return false;
+    if (!platform::HasSpeedCode(option.baud) || option.word[0] != '-') return false;
     int value = 0;
     for (char c : option.word.substr(1)) value = value * 10 + (c - '0');
     if (value != option.baud) return false;

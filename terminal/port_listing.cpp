@@ -12,18 +12,7 @@ bool AsksForPortList(const std::vector<std::string>& words) {
 }
 
 std::string PortListing(const platform::SerialPorts& ports) {
-  if (ports.aliases.empty() && ports.devices.empty()) return "no serial port found\n";
-  std::string text;
-  for (const platform::PortAlias& alias : ports.aliases) {
-    text += alias.path + " -> " + alias.device + "\n";
-  }
-  for (const std::string& device : ports.devices) {
-    text += device;
-    if (std::string_view com = ComPortOf(device); !com.empty())
-      text += " (" + std::string(com) + ")";
-    text += "\n";
-  }
-  return text;
+  return platform::PortListText(ports, ComPortOf);
 }
 
 }  // namespace terminal

@@ -14,9 +14,8 @@ namespace terminal {
 // --help, without a banner or a port.
 bool AsksForPortList(const std::vector<std::string>& words);
 
-// Each name under /dev/serial/by-id with the device it points to
-// ("NAME -> /dev/ttyUSB0"), then each device, a standard PC port with its
-// -COM option; a line that says so when there is none.
+// The serial ports as platform::PortListing lists them (simload -LIST
+// too), a standard PC port with its -COM option.
 std::string PortListing(const platform::SerialPorts& ports);
 
 }  // namespace terminal

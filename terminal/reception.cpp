@@ -1,7 +1,6 @@
 #include "terminal/reception.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/hex_text.h"
 #include "terminal/session_log.h"
@@ -211,11 +210,15 @@ void Present(Peltix& p, std::string_view bytes, bool from_board) {
 }  // namespace
 
 std::string TimeStamp(std::chrono::milliseconds time_of_day) {
-  long long ms = time_of_day.count();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld ", ms / 3600000 % 24,
-                ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return text;
+  auto ms = static_cast<unsigned long long>(time_of_day.count()) % (24ULL * 3600000);
+  auto digits = [](unsigned long long value, int count) {
+    std::string text(static_cast<std::size_t>(count), '0');
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      text[static_cast<std::size_t>(i)] += value % 10;
+    return text;
+  };
+  return digits(ms / 3600000, 2) + ":" + digits(ms / 60000 % 60, 2) + ":" +
+         digits(ms / 1000 % 60, 2) + "." + digits(ms % 1000, 3) + " ";
 }
 
 void ShowReceived(Peltix& p) {

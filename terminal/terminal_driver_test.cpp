@@ -563,5 +563,21 @@ TEST_F(TerminalDriverTest, TheLineAsTheOptionsSetItUp) {
   EXPECT_EQ(stop.Message(), "ERROR: serial port /dev/ttyS0 has no modem lines (DTR)");
 }
 
+// The command key through the loop: the key after it is a command, also when
+// the board's bytes come between them; twice, it is sent; the key after a
+// command goes to the board; Alt-T (0 and 14H) is no command key; ESC after
+// the command key ends nothing.
+TEST_F(TerminalDriverTest, TheCommandKeyLeadsOneCommand) {
+  d_.line.incoming = "> ";
+  d_.keys.later = {"\x14", "s\x14\x14k" + std::string("\0\x14", 2) + "\x14\x1bz"};
+  d_.line.board = [](std::uint8_t b, FakeLine& line) {
+    if (b == 'z') line.incoming += "!";
+  };
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(d_.screen.Text(),
+            kBanner + "<lo>> \nport /dev/ttyS0, 4800 baud, 8N1, plain mode, dialog\n> <BEL>!");
+  EXPECT_EQ(d_.line.sent, std::string("\x14k\0\x14z", 5));
+}
+
 }  // namespace
 }  // namespace terminal

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/line_speed.h"
 #include "platform/parallel_port.h"
+#include "platform/port_trace.h"
 #include "platform/tty_calls.h"
 
 namespace platform {

@@ -29,8 +29,10 @@ class TestDir {
     std::ofstream f(*this / name, std::ios::binary);
     f << bytes;
   }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream f(*this / name, std::ios::binary);
+  std::string ReadFile(const std::string& name) const { return ReadPath(*this / name); }
+  // What the file at `path` holds; empty when it cannot be read.
+  static std::string ReadPath(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
