@@ -52,6 +52,7 @@ void ReportError(LineContext& line_context, int level, std::string_view message)
     AppendShownLine(out, line);
     out.append("\n      ");
     AppendShownLine(out, d.MarkerLine);
+    // "ERROR:" with no blank after it: kept as the original writes it.
     out.append("\nERROR:");
     out.append(message);
     out.push_back('\n');

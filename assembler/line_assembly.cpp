@@ -29,7 +29,7 @@ void TakeLabel(Assembler& as) {
 
 }  // namespace
 
-void StartPass(RunState& run, ObjectCode& code, int pass) {
+void ResetPass(RunState& run, ObjectCode& code, int pass) {
   run.Pass = pass;
   run.ByteTotal = 0;
   run.LineNumber = 0;

@@ -6,7 +6,8 @@
 // The pass loop is the assembler's hot path: it is a template over the
 // concrete line source and sink, so that the driver's calls to its final
 // classes are direct and can be inlined, and it works on the state itself;
-// the handlers get their narrow contexts, made for each line.
+// the handlers get the narrow context that the state holds
+// (Assembler::context).
 
 #include <concepts>
 #include <cstdint>
@@ -59,7 +60,7 @@ concept SourceLines = requires(T& lines, int pass, Scanner& scanner) {
 
 // Sets the run to the start of pass `pass` (1 or 2): location counter 0, no
 // line read, no END met, no byte counted.
-void StartPass(RunState& run, ObjectCode& code, int pass);
+void ResetPass(RunState& run, ObjectCode& code, int pass);
 
 // Both passes over the lines, from an empty symbol table and no errors:
 // pass 1 fixes the labels' values, pass 2 assembles again and hands each
@@ -69,7 +70,7 @@ void RunPasses(Assembler& as, Lines& lines, Sink& sink) {
   as.labels.Symbols.Clear();
   as.diagnostics.ErrorCount = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    StartPass(as.run, as.code, pass);
+    ResetPass(as.run, as.code, pass);
     if (!lines.StartPass(pass)) continue;
     while (!as.run.EndOfSource) {
       if (!lines.ReadLine(as.scanner)) {

@@ -31,6 +31,10 @@ std::size_t CollectName(Scanner& s) {
   return length;
 }
 
+void AcceptChar(Scanner& s, char c) {
+  if (CurrentChar(s) == c) ++s.Cursor;
+}
+
 }  // namespace
 
 bool ReadIdentifier(Scanner& s) {
@@ -70,10 +74,6 @@ bool ReadNumber(Scanner& s, std::uint16_t& value) {
   }
   value = v;
   return true;
-}
-
-void AcceptChar(Scanner& s, char c) {
-  if (CurrentChar(s) == c) ++s.Cursor;
 }
 
 void SkipAcceptChar(Scanner& s, char c) {

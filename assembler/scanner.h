@@ -55,7 +55,6 @@ inline void SkipBlanks(Scanner& s) {
 bool ReadIdentifier(Scanner& s);
 bool SkipReadIdentifier(Scanner& s);
 bool ReadNumber(Scanner& s, std::uint16_t& value);
-void AcceptChar(Scanner& s, char c);
 void SkipAcceptChar(Scanner& s, char c);
 inline bool MatchChar(Scanner& s, char c) {
   if (CurrentChar(s) != c) return false;

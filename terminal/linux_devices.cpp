@@ -1,7 +1,5 @@
 #include "terminal/linux_devices.h"
 
-#include "platform/fd_io.h"
-
 namespace terminal {
 namespace {
 
@@ -42,13 +40,16 @@ void LinuxKeyInput::WaitForKeyOrByte(std::chrono::milliseconds limit) {
   // read already do not end it (only new input, or the end of the wait for
   // an ESC to be told from an escape sequence). An error or hang-up of
   // either ends the wait; the next read reports it.
-  platform::WaitForInput({line_.Port().Fd(), keyboard_.Ended() ? -1 : keyboard_.Fd()},
-                         Shorter(static_cast<int>(limit.count()), keyboard_.DecodeWaitMs()));
+  pollfd fds[2] = {
+      {.fd = line_.Port().Fd(), .events = POLLIN, .revents = 0},
+      {.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0},
+  };
+  calls_.Poll(fds, 2, Shorter(static_cast<int>(limit.count()), keyboard_.DecodeWaitMs()));
 }
 
 void LinuxKeyInput::WaitForKey(std::chrono::milliseconds limit) {
-  platform::WaitForInput({keyboard_.Ended() ? -1 : keyboard_.Fd()},
-                         Shorter(static_cast<int>(limit.count()), keyboard_.WaitLimitMs()));
+  pollfd key{.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0};
+  calls_.Poll(&key, 1, Shorter(static_cast<int>(limit.count()), keyboard_.WaitLimitMs()));
 }
 
 }  // namespace terminal

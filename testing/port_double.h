@@ -98,11 +98,12 @@ class VirtualClock : public Clock {
 // speeds above `fastest`); its modem lines and BREAKs are recorded with the
 // time of each; bytes written leave one after the other, each taking the
 // time of its bits at the line's speed on `clock`: Drain lets that time
-// pass, TIOCOUTQ counts what has not left. Bytes to be received are put into
-// `incoming`, or are answered once what was written has left
-// (AnswerOnceSent). Waits that nothing ends pass their time on the clock. The
-// far side may read slowly (`hold_off`); the settings set and the queues
-// flushed are logged in `events`, with their times.
+// pass, TIOCOUTQ counts what has not left, and a flush of the output throws
+// that away. Bytes to be received are put into `incoming`, or are answered
+// once what was written has left (AnswerOnceSent). Waits that nothing ends
+// pass their time on the clock. The far side may read slowly (`hold_off`);
+// the settings set and the queues flushed are logged in `events`, with their
+// times.
 class FakeSerialDevice : public TtyCalls {
  public:
   explicit FakeSerialDevice(VirtualClock& clock) : clock_(clock) {
@@ -126,8 +127,9 @@ class FakeSerialDevice : public TtyCalls {
   };
   std::vector<ModemChange> modem_changes;
   std::vector<std::chrono::microseconds> breaks;
-  std::string written;
+  std::string written;                   // the bytes that went out on the line
   std::vector<VirtualClock::Time> left;  // when each byte written had left
+  std::string thrown_away;               // written, but flushed before it had left
   std::string incoming;
   // The far side reads slowly (flow control holds the line): the bytes of
   // each write begin to leave only this long after it.
@@ -217,9 +219,13 @@ class FakeSerialDevice : public TtyCalls {
                       .what = queue == TCIFLUSH   ? "flush input"
                               : queue == TCOFLUSH ? "flush output"
                                                   : "flush both"});
-    if (queue != TCIFLUSH) {
-      // What has not left yet is dropped.
-      while (!left.empty() && left.back() > clock_.Now()) left.pop_back();
+    if (queue == TCOFLUSH || queue == TCIOFLUSH) {
+      std::size_t gone = 0;
+      while (gone < left.size() && left[gone] <= clock_.Now()) ++gone;
+      std::size_t queued = left.size() - gone;
+      thrown_away += written.substr(written.size() - queued);
+      written.resize(written.size() - queued);
+      left.resize(gone);
     }
     return 0;
   }
