@@ -1,10 +1,7 @@
 #include "common/command_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
-#include "common/console.h"
 #include "common/file_names.h"
 
 #ifndef SUITE_NAME
@@ -60,11 +57,11 @@ InfoRequest FindInfoRequest(std::span<const std::string> words) {
 }
 
 bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name,
-                       const std::string& usage) {
+                       const std::string& usage, Console& output) {
   InfoRequest request = FindInfoRequest(words);
   if (request == InfoRequest::kNone) return false;
   std::string text = request == InfoRequest::kHelp ? usage : VersionText(name);
-  FdConsole(STDOUT_FILENO).Write(text);
+  output.Write(text);
   return true;
 }
 

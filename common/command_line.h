@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/console.h"
+
 namespace common {
 
 // One line of a program's option list: the option as it is written, and
@@ -41,11 +43,11 @@ enum class InfoRequest { kNone, kHelp, kVersion };
 InfoRequest FindInfoRequest(std::span<const std::string> words);
 
 // For words that ask for --help or --version: writes `usage` or the version
-// line to the standard output and gives true; the program then ends with
-// exit code 0, having opened and created nothing. A failed write is the
-// run-time input/output error stop.
+// line to `output` (the standard output) and gives true; the program then
+// ends with exit code 0, having opened and created nothing. A console that
+// cannot be written stops the program as it does for any other text.
 bool AnswerInfoRequest(std::span<const std::string> words, std::string_view name,
-                       const std::string& usage);
+                       const std::string& usage, Console& output);
 
 // The words with `option` written as a word of its own and its value in the
 // next word (-DEV PATH) joined into the one-word form (-DEV=PATH). The option

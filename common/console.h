@@ -1,7 +1,8 @@
 #pragma once
 // Console output of the programs. Text is handed on at once, whole lines or
 // pieces without a line break, so that nothing is held back while a program
-// waits for a key or ends. Tests give a program one that collects the text
+// waits for a key or ends. The programs write to platform::FdConsole
+// (platform/fd_console.h); tests give a program one that collects the text
 // (testing/console_doubles.h).
 
 #include <string>
@@ -20,34 +21,5 @@ class Console {
     Write("\n");
   }
 };
-
-// Writes straight to a file descriptor (standard output by default); a write
-// that fails is the run-time input/output error stop, naming `name`.
-//
-// Text that may wait (a port trace, written in large amounts) is given with
-// Hold; it is handed on before the next Write, or by Flush, so everything
-// written through one FdConsole reaches the file in the order it was given.
-class FdConsole : public Console {
- public:
-  explicit FdConsole(int fd = 1, std::string name = "console output")
-      : fd_(fd), name_(std::move(name)) {}
-  void Write(std::string_view text) override;
-  void Hold(std::string_view text);
-  void Flush();
-  int Fd() const { return fd_; }
-  const std::string& Name() const { return name_; }
-
- private:
-  static constexpr std::size_t kHoldSize = 1 << 16;
-  void HandOn(std::string_view text);
-
-  int fd_;
-  std::string name_;
-  std::string held_;
-};
-
-// Writes all of `data` to `fd`, retrying short writes and interrupted calls.
-// False (with errno set) when the system refuses the write.
-bool WriteAll(int fd, std::string_view data);
 
 }  // namespace common

@@ -10,24 +10,14 @@
 
 namespace common {
 
-// A source of typed lines: the user's Enter after an error.
+// A source of typed lines: the user's Enter after an error. The programs read
+// them with platform::FdLineSource (platform/fd_line_source.h).
 class LineSource {
  public:
   virtual ~LineSource() = default;
   // Reads one line; false at the end of input (then nobody is there to press
   // Enter, and the program goes on at once).
   virtual bool ReadLine(std::string& line) = 0;
-};
-
-// Reads lines from a descriptor one byte at a time, so that nothing after the
-// line end is taken from the input (later keys stay for whoever reads next).
-class FdLineSource : public LineSource {
- public:
-  explicit FdLineSource(int fd = 0) : fd_(fd) {}
-  bool ReadLine(std::string& line) override;
-
- private:
-  int fd_;
 };
 
 // No input at all: nobody is there to type, so every read finds the end and

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "testing/memory_file_system.h"
-#include "testing/test_dir.h"
 
 namespace common {
 namespace {
@@ -56,19 +54,6 @@ TEST(FileNames, ExistingFilesAreFoundInAnyCase) {
   // Not there in any case: the name comes back as it was.
   EXPECT_EQ(FindExistingFile(files, "dir/NONE.A51"), "dir/NONE.A51");
   EXPECT_EQ(FindExistingFile(files, "NODIR/DEMO.A51"), "NODIR/DEMO.A51");
-}
-
-// The same look-up on the disk, through the real file system.
-TEST(FileNames, TheLookUpOnTheDisk) {
-  TestDir dir;
-  PosixFileSystem files;
-  dir.WriteFile("a.hex", "");
-  std::filesystem::create_directory(dir / "Sub");
-  EXPECT_EQ(FindExistingFile(files, dir / "SUB/../A.HEX"), dir / "Sub/../a.hex");
-  EXPECT_EQ(FindExistingFile(files, dir / "B.HEX"), dir / "B.HEX") << "a missing name stays";
-  EXPECT_EQ(FindExistingFile(files, dir / "SUB"), dir / "Sub");
-  EXPECT_EQ(NameForNewFileFrom(files, dir / "A.BIN", dir / "A.HEX"), dir / "a.bin");
-  EXPECT_EQ(NameForNewFile(files, dir / "SUB/NEW.LST"), dir / "Sub/NEW.LST");
 }
 
 TEST(FileNames, ExactSpellingWinsOverOtherCases) {

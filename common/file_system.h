@@ -5,8 +5,8 @@
 // images, port traces, session logs) are given in blocks to a ByteSink, and
 // the case-blind look-up of names (common/file_names.h) sees the directories
 // through it.
-// PosixFileSystem is the real one; tests and fuzz targets give a program an
-// in-memory one.
+// The real one is platform::PosixFileSystem (platform/posix_file_system.h);
+// tests and fuzz targets give a program an in-memory one.
 //
 // Failures come back as the error's number (an errno value), from which the
 // programs make their messages and the exit code of the input/output error
@@ -74,50 +74,6 @@ class FileSystem {
   // Opens a file to add to its end, creating it when it is missing; a
   // terminal does not become the program's controlling terminal.
   virtual std::unique_ptr<ByteSink> OpenForAppending(const std::string& path, int& error) = 0;
-};
-
-// Reads from a descriptor, which it closes at the end when it owns it (a file
-// opened for reading); the standard input stays open.
-class DescriptorSource : public ByteSource {
- public:
-  explicit DescriptorSource(int fd, bool owned = false) : fd_(fd), owned_(owned) {}
-  ~DescriptorSource() override;
-  DescriptorSource(const DescriptorSource&) = delete;
-  DescriptorSource& operator=(const DescriptorSource&) = delete;
-  std::ptrdiff_t Read(char* buffer, std::size_t size, int& error) override;
-
- private:
-  int fd_;
-  bool owned_;
-};
-
-// Writes to a descriptor, which it closes at the end when it owns it.
-class DescriptorSink : public ByteSink {
- public:
-  explicit DescriptorSink(int fd, bool owned = true) : fd_(fd), owned_(owned) {}
-  ~DescriptorSink() override;
-  DescriptorSink(const DescriptorSink&) = delete;
-  DescriptorSink& operator=(const DescriptorSink&) = delete;
-  bool Write(std::string_view data, int& error) override;
-  bool Close(int& error) override;
-  bool Truncate(int& error) override;
-  int Descriptor() const override { return fd_; }
-
- private:
-  int fd_;
-  bool owned_;
-};
-
-// The files on disk, through the POSIX calls.
-class PosixFileSystem : public FileSystem {
- public:
-  bool Exists(const std::string& path) override;
-  bool ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
-  std::unique_ptr<ByteSource> OpenForReading(const std::string& path, int& error) override;
-  std::unique_ptr<ByteSource> OpenStandardInput() override;
-  std::unique_ptr<ByteSink> Create(const std::string& path, int& error) override;
-  std::unique_ptr<ByteSink> OpenForWriting(const std::string& path, int& error) override;
-  std::unique_ptr<ByteSink> OpenForAppending(const std::string& path, int& error) override;
 };
 
 }  // namespace common

@@ -7,27 +7,12 @@
 
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
-#include "testing/test_dir.h"
 
 namespace common {
 namespace {
 
 using testing_support::MemoryFileSystem;
 using testing_support::StopOf;
-
-TEST(OutputFile, WritesEverythingAndReplacesAnOldFile) {
-  TestDir dir;
-  dir.WriteFile("OUT.HEX", "old contents that are longer");
-  PosixFileSystem files;
-  OutputFile f;
-  f.Create(files, dir / "OUT.HEX");
-  std::string big(200000, 'x');
-  f.Write("AB\r\n");
-  f.Write(big);
-  f.Put('!');
-  f.Close();
-  EXPECT_EQ(dir.ReadFile("OUT.HEX"), "AB\r\n" + big + "!");
-}
 
 // Rows built in place, written pieces and single characters reach the file
 // in their order, across many hand-overs of the buffer.
@@ -46,25 +31,6 @@ TEST(OutputFile, TextBuiltInPlaceKeepsItsPlaceAmongTheWrites) {
   }
   f.Close();
   EXPECT_EQ(files.ReadFile("OUT.LST"), expected);
-}
-
-TEST(OutputFile, FullDiskIsTheInputOutputErrorStop) {
-  PosixFileSystem files;
-  OutputFile f;
-  f.Create(files, "/dev/full");
-  f.Write("data");
-  ProgramStop stop = StopOf([&] { f.Close(); });
-  EXPECT_EQ(stop.ExitCode(), 28);
-  EXPECT_EQ(stop.Message(), "\nI/O error: /dev/full: No space left on device");
-}
-
-TEST(OutputFile, UncreatableFileIsTheInputOutputErrorStop) {
-  PosixFileSystem files;
-  OutputFile f;
-  ProgramStop stop = StopOf([&] { f.Create(files, "/nonexistent-dir/X.LST"); });
-  EXPECT_EQ(stop.ExitCode(), 2);
-  EXPECT_EQ(stop.Message(), "\nI/O error: /nonexistent-dir/X.LST: No such file or directory");
-  EXPECT_FALSE(f.IsOpen());
 }
 
 // Each failure stops the run where it happens, naming the file: the bytes

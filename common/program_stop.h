@@ -2,9 +2,9 @@
 // The one way a program of the suite ends before its run is over. A
 // ProgramStop is thrown where the program's design says that it ends (the
 // run-time input/output error stop, FatalError, a port that cannot be used)
-// and caught once, in main, which reports it and ends with its exit code. On
-// its way there every object on the stack is destroyed, so that terminals get
-// their settings back and files are closed.
+// and caught once, in main, which reports it (platform/stop_report.h) and ends
+// with its exit code. On its way there every object on the stack is
+// destroyed, so that terminals get their settings back and files are closed.
 //
 // It is no std::exception on purpose: nothing that handles ordinary errors
 // may take it on the way to main.
@@ -37,10 +37,5 @@ class ProgramStop {
   std::string message_;
   Cause cause_;
 };
-
-// Writes the stop's message, when it has one, and a line end to the standard
-// error stream (if even that fails there is nobody to tell), and gives the
-// stop's exit code: what main returns.
-int ReportStop(const ProgramStop& stop);
 
 }  // namespace common

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
 #include "testing/memory_file_system.h"
 #include "testing/program_stops.h"
-#include "testing/test_dir.h"
 
 namespace common {
 namespace {
@@ -151,22 +147,6 @@ TEST(TextReader, ALongLineEndingAtTheEndOfAReadIsCut) {
   }
 }
 
-TEST(TextReader, MissingFileCannotBeOpened) {
-  TestDir dir;
-  PosixFileSystem files;
-  TextReader reader;
-  int error = 0;
-  EXPECT_FALSE(reader.Open(files, dir / "missing", &error));
-  EXPECT_EQ(error, ENOENT);
-  EXPECT_FALSE(reader.Open(files, dir.Path(), &error)) << "a directory is no text file";
-  EXPECT_EQ(error, EISDIR);
-  dir.WriteFile("there", "A\r\n");
-  ASSERT_TRUE(reader.Open(files, dir / "there"));
-  std::string line;
-  EXPECT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "A");
-}
-
 // A read error is the input/output error stop, naming the file; the lines
 // before it have been read.
 TEST(TextReader, AReadErrorIsTheInputOutputErrorStop) {
@@ -185,53 +165,6 @@ TEST(TextReader, AReadErrorIsTheInputOutputErrorStop) {
   EXPECT_EQ(stop.ExitCode(), EIO);
   EXPECT_EQ(stop.Message(), "\nI/O error: IN.A51: Input/output error");
   EXPECT_EQ(lines, 70000 / 6);
-}
-
-}  // namespace
-}  // namespace common
-
-namespace common {
-namespace {
-
-// A terminal delivers its end-of-file key as one read of 0 bytes and would
-// deliver more input afterwards; the reader must not ask it again.
-TEST(TextReader, TheEndOfInputIsNotReadTwice) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
-  ::close(fds[1]);
-  TextReader reader;
-  reader.Attach(std::make_unique<DescriptorSource>(fds[0]), "pipe");
-  std::string line;
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "A");
-  EXPECT_FALSE(reader.ReadLine(line));
-  // Reading from a closed descriptor would be an error stop: the end is
-  // remembered instead.
-  ::close(fds[0]);
-  EXPECT_FALSE(reader.ReadLine(line));
-  EXPECT_FALSE(reader.ReadLine(line));
-}
-
-// A line ended by CR is delivered without a look at what follows, which a
-// terminal or a pipe may send much later. The pipe here does not wait: a
-// read past the CR would find it empty and stop the test with an I/O error.
-TEST(TextReader, ALineEndedByCrIsDeliveredWithoutWaitingForMore) {
-  int fds[2];
-  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
-  ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
-  TextReader reader;
-  reader.Attach(std::make_unique<DescriptorSource>(fds[0]), "pipe");
-  std::string line;
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "A");
-  // The LF that comes later still belongs to that line end.
-  ASSERT_EQ(::write(fds[1], "\nB\n", 3), 3);
-  ::close(fds[1]);
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(line, "B");
-  EXPECT_FALSE(reader.ReadLine(line));
-  ::close(fds[0]);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr std::uint8_t kMovDptr = 0x90;
 constexpr std::uint8_t kMovxFromDptr = 0xE0;
 constexpr std::uint8_t kMovxToDptr = 0xF0;
 constexpr std::uint8_t kMovcDptr = 0x93;
+constexpr std::uint8_t kJmpAtDptr = 0x73;
 constexpr std::uint8_t kMovDirectImmediate = 0x75;
 constexpr std::uint8_t kDpl = 0x82;
 constexpr std::uint8_t kDph = 0x83;
@@ -59,32 +60,44 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
         form = DataForm::kWordsLowFirst;
         break;
     }
-    // A later range replaces what an earlier one said of its bytes.
+    // A later range replaces what an earlier one said of its bytes; only
+    // the bytes the image holds are data.
     for (std::uint32_t a = r.first; a <= r.last; ++a) {
+      f.Tables.erase(static_cast<std::uint16_t>(a));
+      if (!image.present[a]) continue;
       f.Data.set(a);
       f.Usable.reset(a);
       f.Form.Set(a, form);
-      f.Tables.erase(static_cast<std::uint16_t>(a));
     }
-    if (form == DataForm::kWordsHighFirst || form == DataForm::kWordsLowFirst) {
-      const std::uint32_t words = (r.last - r.first + 1u) / 2;
-      if (words > 0) {
-        f.Tables[r.first] = {
-            .form = form, .start = r.first, .count = static_cast<std::uint16_t>(words)};
+    if (form != DataForm::kWordsHighFirst && form != DataForm::kWordsLowFirst) continue;
+    // A table of words for each run of bytes the image holds; an odd last
+    // byte is a byte of its own.
+    std::uint32_t a = r.first;
+    while (a <= r.last) {
+      if (!image.present[a]) {
+        ++a;
+        continue;
       }
-      // An odd last byte is a byte of its own.
-      if ((r.last - r.first + 1u) % 2 != 0) f.Form.Set(r.last, DataForm::kBytes);
+      std::uint32_t end = a;
+      while (end <= r.last && image.present[end]) ++end;
+      const std::uint32_t words = (end - a) / 2;
+      if (words > 0) {
+        f.Tables[static_cast<std::uint16_t>(a)] = {.form = form,
+                                                   .start = static_cast<std::uint16_t>(a),
+                                                   .count = static_cast<std::uint16_t>(words)};
+      }
+      if ((end - a) % 2 != 0) f.Form.Set(end - 1, DataForm::kBytes);
+      a = end;
     }
   }
-  (void)image;
 }
 
-enum class PointerUse { kUnknown, kExternal, kCodeMemory };
+enum class PointerUse { kUnknown, kExternal, kCodeMemory, kJump };
 
 // What the code after MOV DPTR,#addr at `address` does with DPTR, as far as
 // its straight line goes: MOVX (an address of the external data memory),
 // MOVC, or a call with B = 80H (a pointer to the code memory, as compilers
-// pass it), or nothing that tells.
+// pass it), JMP @A+DPTR (the code there), or nothing that tells.
 PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t address) {
   std::uint32_t a = address + 3u;
   bool code_memory = false;  // MOV B,#80H seen
@@ -94,6 +107,7 @@ PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t addres
     const std::uint8_t opcode = image.bytes[a];
     if (opcode == kMovxFromDptr || opcode == kMovxToDptr) return PointerUse::kExternal;
     if (opcode == kMovcDptr) return PointerUse::kCodeMemory;
+    if (opcode == kJmpAtDptr) return PointerUse::kJump;
     if (opcode == kMovDirectImmediate && d.operands[0].value == kB && d.operands[1].value == 0x80) {
       code_memory = true;
     }
@@ -110,14 +124,6 @@ PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t addres
     a += d.length;
   }
   return PointerUse::kUnknown;
-}
-
-// Whether `address` starts a string of the text found.
-bool StartsText(const Image& image, const Findings& f, std::uint16_t address) {
-  if (f.Form[address] != DataForm::kText) return false;
-  if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
-  const std::uint8_t before = image.bytes[address - 1];
-  return before < 0x20 || before >= 0x7F;
 }
 
 // A MOV DPTR,#addr whose use the trace did not find.
@@ -138,6 +144,17 @@ std::vector<DptrLoad> DptrLoads(const Image& image, const Findings& f) {
   return loads;
 }
 
+// MOV DPTR,#addr whose use tells that addr is in the code memory names data
+// there (a table of pointers, say): for the vectors and the pointer tables.
+void MarkCodeMemory(const Image& image, const std::vector<DptrLoad>& loads, Findings& f) {
+  for (const DptrLoad& load : loads) {
+    if (load.use == PointerUse::kCodeMemory && image.present[load.target] &&
+        !f.Covered[load.target]) {
+      f.DataRefs.set(load.target);
+    }
+  }
+}
+
 // MOV DPTR,#addr where the trace found no use: addr is an address of the
 // code memory where the code after it reads the code memory or passes a
 // pointer to it; where nothing tells, addr may be a number or an address of
@@ -148,7 +165,9 @@ void LabelDptrLoads(const Image& image, const std::vector<DptrLoad>& loads, Find
     const std::uint16_t target = load.target;
     if (!image.present[target] || (f.Covered[target] && !f.Code[target])) continue;
     if (load.use == PointerUse::kExternal) continue;
-    const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target];
+    const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target] ||
+                         load.use == PointerUse::kJump ||
+                         std::find(f.Entries.begin(), f.Entries.end(), target) != f.Entries.end();
     const bool object =
         StartsText(image, f, target) || f.DataRefs[target] || f.Tables.count(target) != 0;
     if (load.use != PointerUse::kCodeMemory && !routine && !object) continue;
@@ -223,6 +242,8 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
   vectors.insert(vectors.end(), rules.vectors.begin(), rules.vectors.end());
   std::sort(vectors.begin(), vectors.end());
   vectors.erase(std::unique(vectors.begin(), vectors.end()), vectors.end());
+  // The data the code reads covers vectors too.
+  MarkCodeMemory(image, DptrLoads(image, f), f);
   if (EnablesInterrupts(image, f.Code)) {
     for (std::uint16_t offset : vectors) {
       const auto v = static_cast<std::uint16_t>(table + offset);
@@ -233,9 +254,10 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
   }
 
   FindText(image, f);
+  const std::vector<DptrLoad> loads = DptrLoads(image, f);
+  MarkCodeMemory(image, loads, f);
   FindPointerTables(image, f);
   // Code that nothing reaches may start where MOV DPTR points, too.
-  const std::vector<DptrLoad> loads = DptrLoads(image, f);
   std::vector<std::uint16_t> pointed;
   for (const DptrLoad& load : loads) {
     if (load.use != PointerUse::kExternal) pointed.push_back(load.target);

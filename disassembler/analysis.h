@@ -20,9 +20,9 @@ struct AnalysisRules {
   // Where the vector table starts (-ORG); without it 0000, or in an image
   // that holds no code there, the first address it holds after unprogrammed
   // FF bytes.
-  std::optional<std::uint16_t> origin;
-  std::vector<std::uint16_t> entries;  // -E
-  std::vector<std::uint16_t> vectors;  // -VEC: more vectors, from the start of the table
+  std::optional<std::uint16_t> origin = std::nullopt;
+  std::vector<std::uint16_t> entries = {};  // -E
+  std::vector<std::uint16_t> vectors = {};  // -VEC: more vectors, from the start of the table
   const Control* control = nullptr;
 };
 

@@ -10,16 +10,22 @@
 #include <vector>
 
 #include "common/console.h"
+#include "disassembler/source_writer.h"
 #include "testing/console_doubles.h"
 
 namespace disassembler {
 namespace {
 
 // The source lines (without CR LF) of an image that holds the bytes from
-// 0000 on.
+// 0000 on, with the lines of a control file.
 std::vector<std::string> SourceLines(const std::vector<std::uint8_t>& bytes, InputFormat format,
-                                     bool sfr_names = true) {
+                                     bool sfr_names = true,
+                                     const std::vector<std::string>& control = {}) {
   auto ds = std::make_unique<Disassembler>();
+  for (const std::string& line : control) {
+    std::string error;
+    EXPECT_TRUE(ReadControlLine(line, ds->control, error)) << line << ": " << error;
+  }
   common::StringConsole out, errors;
   ds->output = &out;
   ds->errors = &errors;
@@ -54,13 +60,14 @@ struct Case {
   const char* name;
   std::vector<std::uint8_t> bytes;
   InputFormat format;
-  std::vector<std::string> present;      // whole lines that must be there
-  std::vector<std::string> absent = {};  // texts no line may hold
+  std::vector<std::string> present;       // whole lines that must be there
+  std::vector<std::string> absent = {};   // texts no line may hold
+  std::vector<std::string> control = {};  // the control file's lines
 };
 
 void Check(const Case& c, bool sfr_names = true) {
   SCOPED_TRACE(c.name);
-  std::vector<std::string> lines = SourceLines(c.bytes, c.format, sfr_names);
+  std::vector<std::string> lines = SourceLines(c.bytes, c.format, sfr_names, c.control);
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   for (const std::string& line : c.present) {
@@ -137,6 +144,73 @@ TEST(WriteSource, DataLines) {
   for (const Case& c : cases) Check(c);
 }
 
+std::vector<std::uint8_t> Text(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST(WriteSource, TextAndTables) {
+  const Case cases[] = {
+      {"text as strings, the quote and the bytes after it as numbers; the code's label D",
+       Join({{0x90, 0x00, 0x06, 0x93, 0x80, 0xFE}, Text("It's 'OK'"), {0x0D, 0x0A, 0x00}}),
+       kHex,
+       {"        MOV     DPTR,#D0006             ; 0000: 90 00 06",
+        "D0006:  DB      'It',27H,'s ',27H,'OK',27H,0DH,0AH,00H ; 0006"}},
+      {"at most 100 characters a string, a line each",
+       Join({{0x22}, Repeat('x', 150), {0x00}}),
+       kHex,
+       {"        DB      '" + std::string(100, 'x') + "' ; 0001",
+        "        DB      '" + std::string(50, 'x') + "',00H ; 0065"}},
+      {"a jump table of low and high bytes: label expressions",
+       {0xE5, 0x30, 0x24, 0xFD, 0x50, 0x01, 0x22, 0xE5, 0x30, 0x24, 0x0B,
+        0x83, 0xF5, 0x82, 0xE5, 0x30, 0x24, 0x06, 0x83, 0xF5, 0x83, 0xE4,
+        0x73, 0x1D, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x22, 0x22},
+       kHex,
+       {"        ADD     A,#D0017-$-3            ; 0009: 24 0B",
+        "D0017:  DB      L001D-L001D/256*256,L001E-L001E/256*256 ; 0017: 1D 1E  jump table, "
+        "low bytes",
+        "D0019:  DB      L001D/256,L001E/256     ; 0019: 00 00  jump table, high bytes",
+        "L001D:  RET                             ; 001D: 22"}},
+      {"words, text and bytes of the control file; words by labels where they point into "
+       "the image",
+       {0x22, 0x00, 0x00, 0x0A, 0x00, 0x12, 0x34, 0x41, 0x42, 0x00, 0x07},
+       kHex,
+       {"D0001:  DI      L0000,D000A             ; 0001: 00 00 0A 00",
+        "D0005:  DW      1234H                   ; 0005: 12 34",
+        "        DB      'AB',00H                ; 0007",
+        "D000A:  DB      07H                     ; 000A: ."},
+       {},
+       {"IWORDS 1-4", "WORDS 5-6", "TEXT 7-9", "DATA 0A"}},
+      {"words that a label or a byte the image lacks cuts short are bytes",
+       {0x80, 0x01, 0xAA, 0xBB, 0xCC, 0xDD},
+       kHex,
+       {"D0002:  DB      0AAH                    ; 0002: .",
+        "L0003:  DB      0BBH                    ; 0003: .",
+        "        DW      0CCDDH                  ; 0004: CC DD"},
+       {"DW      0AABBH"},
+       {"WORDS 2-7"}},
+      {"names and comments of the control file, outside the lines too",
+       {0x12, 0xF0, 0x00, 0x02, 0x00, 0x04, 0x22},
+       kHex,
+       {"MONITOR EQU     0F000H", "INSIDE  EQU     L0003+1", "; the start",
+        "        LCALL   MONITOR                 ; 0000: 12 F0 00", "; it ends; here",
+        "LAST:   RET                             ; 0006: 22"},
+       {},
+       {"LABEL F000 MONITOR", "LABEL 4 INSIDE", "LABEL 6 LAST", "COMMENT 0 the start",
+        "COMMENT 6 it ends; here"}},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(WriteSource, CodeThatNothingReaches) {
+  Check({"its label F and the remark, after the address and bytes",
+         {0x22, 0x74, 0x01, 0x22, 0x00},
+         kHex,
+         {"        RET                             ; 0000: 22",
+          "F0001:  MOV     A,#01H                  ; 0001: 74 01  not reached",
+          "        RET                             ; 0003: 22",
+          "        DB      00H                     ; 0004: ."}});
+}
+
 TEST(WriteSource, SfrAndBitNames) {
   // SETB on bits with a name, of a register with a name, of RAM and of a
   // register without a name; direct addresses of a register and of RAM.
@@ -163,6 +237,12 @@ TEST(WriteSource, SfrAndBitNames) {
           "        MOV     81H,A                   ; 000A: F5 81"},
          {"EQU"}},
         false);
+}
+
+TEST(WriteSource, TheTitleShowsEveryControlCharacterEscaped) {
+  EXPECT_EQ(TitleName("PROG.HEX"), "PROG.HEX");
+  EXPECT_EQ(TitleName(std::string("A\x1A\r\nB\\C\xC3\xA9", 9)), "A\\x1A\\x0D\\x0AB\\\\C\\xC3\\xA9");
+  EXPECT_EQ(TitleName(std::string(200, 'n')), "..." + std::string(100, 'n'));
 }
 
 TEST(WriteSource, TheTitleTellsTheInputAndTheEntryPointsSixteenALine) {

@@ -112,7 +112,17 @@ void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules,
   }
   f.RunStarts.ForEach([&](std::size_t a) { layout.remarked.set(a); });
   f.JumpTables.ForEach([&](std::size_t a) { layout.remarked.set(a); });
-  for (const auto& [start, table] : f.Tables) label(start, false);
+  for (const auto& [start, table] : f.Tables) {
+    label(start, false);
+    // The control file's words name what they point to.
+    if (table.use != Table::Use::kWords) continue;
+    for (std::size_t i = 0; i < table.count; ++i) {
+      const std::uint8_t first = image.bytes[start + 2 * i],
+                         second = image.bytes[start + 2 * i + 1];
+      label(table.form == DataForm::kWordsHighFirst ? first << 8 | second : second << 8 | first,
+            false);
+    }
+  }
   for (const auto& [address, name] : f.Names) {
     std::optional<Reference> r = ReferenceTo(image, layout, address);
     if (r && r->offset == 0) label(address, false);

@@ -93,8 +93,7 @@ bool ParseOption(Options& options, std::string_view word, std::string& error) {
     // The option's word without "=", or with nothing after it, lacks its value.
     const std::string_view name = o.word.substr(0, o.word.size() - 1);
     if (word == name || word == o.word) {
-      error = std::string(name) + " needs " + std::string(o.needs) + " (" +
-              std::string(o.help.form) + ")";
+      error = common::MissingValueMessage(o.word, o.needs);
       return false;
     }
     if (!word.starts_with(o.word)) continue;

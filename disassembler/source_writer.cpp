@@ -127,7 +127,6 @@ class Writer {
       : image_(image),
         findings_(findings),
         layout_(layout),
-        rules_(rules),
         out_(out),
         spellings_(MakeSpellings(rules.sfr_names)) {}
 
@@ -327,7 +326,9 @@ class Writer {
       case DataForm::kWordsLowFirst:
       case DataForm::kWordsHighFirst:
       case DataForm::kPointers:
-        if (const Table* t = TableAt(address)) return TableLine(address, *t);
+        if (const Table* t = TableAt(address); t && WholeEntry(address, *t)) {
+          return TableLine(address, *t);
+        }
         break;
       case DataForm::kBytes:
         break;
@@ -340,7 +341,9 @@ class Writer {
   std::size_t BytesLine(std::size_t address) {
     const DataForm form = findings_.Form[address];
     std::size_t end = address + 1;
-    while (end % kDataLineBytes != 0 && GoesOn(end, form)) ++end;
+    // A byte of a table that is no whole entry stands alone.
+    const bool table_byte = form != DataForm::kBytes && form != DataForm::kText;
+    while (!table_byte && end % kDataLineBytes != 0 && GoesOn(end, form)) ++end;
     Line line = out_.BeginLine();
     LabelField(line, address);
     line.Text("DB");
@@ -408,6 +411,16 @@ class Writer {
     line.Hex4(static_cast<std::uint16_t>(address));
     out_.EndLine(line);
     return end - address;
+  }
+
+  // Whether the entry of `t` at `address` may be written as one: the image
+  // holds its bytes, and no label, line or gap starts after its first.
+  bool WholeEntry(std::size_t address, const Table& t) const {
+    const std::size_t size = EntrySize(t.form);
+    for (std::size_t a = address + 1; a < address + size; ++a) {
+      if (!GoesOn(a, t.form)) return false;
+    }
+    return address + size <= kAddressSpace;
   }
 
   const Table* TableAt(std::size_t address) const {
@@ -517,7 +530,7 @@ class Writer {
     std::array<std::uint16_t, kTableEntries> unnamed{};  // entries written as numbers for a label
     std::size_t unnamed_count = 0;
     const std::size_t most = t.form == DataForm::kPointers ? 1 : kTableEntries;
-    while (end < table_end && (end == address || GoesOn(end, t.form)) &&
+    while (end < table_end && (end == address || (GoesOn(end, t.form) && WholeEntry(end, t))) &&
            (end - address) / size < most &&
            static_cast<std::size_t>(line.end - line.start) < kOperandColumn + kTableWidth) {
       if (end != address) line.Put(',');
@@ -686,7 +699,6 @@ class Writer {
   const Image& image_;
   const Findings& findings_;
   const Layout& layout_;
-  const LayoutRules& rules_;
   TextOutput& out_;
   std::unique_ptr<Spellings> spellings_;
 };

@@ -42,12 +42,6 @@ namespace {
 // The generic pointer's tag of the code memory.
 constexpr std::uint8_t kCodeTag = 0x80;
 
-bool StartsText(const Image& image, const Findings& f, std::size_t address) {
-  if (f.Form[address] != DataForm::kText) return false;
-  if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
-  return !Printable(image.bytes[address - 1]);
-}
-
 // Whether a pointer's target is data that a table points to: text, or a
 // table that the code reads.
 bool PointedData(const Image& image, const Findings& f, std::uint16_t target, bool any_text) {
@@ -67,6 +61,12 @@ void SplitText(const Image& image, Findings& f, std::size_t address) {
 }
 
 }  // namespace
+
+bool StartsText(const Image& image, const Findings& f, std::size_t address) {
+  if (f.Form[address] != DataForm::kText) return false;
+  if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
+  return !Printable(image.bytes[address - 1]);
+}
 
 void FindPointerTables(const Image& image, Findings& f) {
   std::vector<std::uint16_t> refs;

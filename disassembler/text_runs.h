@@ -23,6 +23,10 @@ void FindText(const Image& image, Findings& findings);
 // than text is bytes again).
 void FindPointerTables(const Image& image, Findings& findings);
 
+// Whether `address` starts a string of the text found: text, after a byte
+// that is no text or no printable character.
+bool StartsText(const Image& image, const Findings& findings, std::size_t address);
+
 // Whether the source writes the byte inside a string: printable ASCII but
 // the quote, which ends a string in quarbo's language.
 constexpr bool InString(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\''; }

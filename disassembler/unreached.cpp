@@ -68,6 +68,12 @@ class GapSearch {
       if (ends && a < furthest) continue;
     }
     if (a > end || starts_.empty()) return 0;
+    // Only NOPs and MOV R7,A (00 and FF) are the filling of unused bytes.
+    if (std::all_of(starts_.begin(), starts_.end(), [&](std::uint16_t s) {
+          return image_.bytes[s] == 0x00 || image_.bytes[s] == 0xFF;
+        })) {
+      return 0;
+    }
     if (AfterData(start) && starts_.size() < kFewestAfterData) return 0;
     // A run ends in RET, RETI or a jump, or runs on into the code found
     // (the entry of a routine that goes on into another one).

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "common/file_names.h"
+#include "platform/fd_line_source.h"
 #include "platform/folder_watch.h"
 #include "platform/port_opening.h"
 #include "platform/terminal_mode.h"
@@ -45,7 +46,7 @@ class SystemWatch : public ChangeWatch {
 
 }  // namespace
 
-SystemEnvironment::SystemEnvironment(common::FdConsole& console) : console_(console) {}
+SystemEnvironment::SystemEnvironment(platform::FdConsole& console) : console_(console) {}
 
 SystemEnvironment::~SystemEnvironment() {
   typed_records_.reset();
@@ -62,7 +63,7 @@ void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) 
   if (fd < 0) {
     lines_ = std::make_unique<common::EndedLineSource>();
   } else {
-    lines_ = std::make_unique<common::FdLineSource>(fd);
+    lines_ = std::make_unique<platform::FdLineSource>(fd);
   }
   keys_ = std::make_unique<platform::Keyboard>(fd, *devices.console);
   devices.console_is_terminal = ::isatty(console_.Fd()) == 1;

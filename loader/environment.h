@@ -6,6 +6,7 @@
 
 #include "common/error_stop.h"
 #include "loader/loader.h"
+#include "platform/fd_console.h"
 #include "platform/keyboard.h"
 #include "platform/port_opening.h"
 #include "platform/serial_port.h"
@@ -17,7 +18,7 @@ class SystemEnvironment : public Environment {
  public:
   // `console` is the loader's console, through which a port trace into the
   // same file goes.
-  explicit SystemEnvironment(common::FdConsole& console);
+  explicit SystemEnvironment(platform::FdConsole& console);
   ~SystemEnvironment() override;
   // Keys and typed lines come from the standard input, through the
   // platform keyboard (raw mode when it is a terminal). When the hex file is
@@ -39,7 +40,7 @@ class SystemEnvironment : public Environment {
   // Where the port is opened: the console, the files, the hex file.
   platform::PortSurroundings Surroundings(const Devices& devices, const Options& options);
 
-  common::FdConsole& console_;
+  platform::FdConsole& console_;
   int terminal_fd_ = -1;
   std::unique_ptr<common::LineSource> lines_;
   std::unique_ptr<platform::Keyboard> keys_;

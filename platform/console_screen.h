@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/console.h"
+#include "platform/fd_console.h"
 
 namespace platform {
 
@@ -51,7 +51,7 @@ class ConsoleScreen : public common::Console {
   // Appends what the terminal is sent for `c`, and moves the column.
   void Render(std::string& out, unsigned char c);
 
-  common::FdConsole out_;  // every byte goes out here, unchanged
+  FdConsole out_;  // every byte goes out here, unchanged
   bool is_terminal_;
   bool holding_ = false;
   std::string held_;

@@ -22,6 +22,7 @@
 #include "common/hex_text.h"
 #include "platform/device_access.h"
 #include "platform/port_trace.h"
+#include "platform/posix_file_system.h"
 
 namespace platform {
 namespace {
@@ -94,7 +95,7 @@ dev_t ControllingTerminal() {
 // True when `st` is what the program already writes to: the file of its
 // standard output or error or of its console, or its terminal (/dev/tty or
 // the device behind it).
-bool IsOwnOutput(const struct stat& st, const common::FdConsole* console) {
+bool IsOwnOutput(const struct stat& st, const FdConsole* console) {
   for (int fd : {STDOUT_FILENO, STDERR_FILENO, console != nullptr ? console->Fd() : -1}) {
     struct stat own;
     if (fd < 0 || ::fstat(fd, &own) != 0) continue;
@@ -200,7 +201,7 @@ PortOpening OpenTrace(const std::string& path, const struct stat* checked,
     if (fd < 0 || !SameRegularFile(fd, standard)) continue;
     int copy = ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) break;
-    sink = std::make_unique<common::DescriptorSink>(copy);
+    sink = std::make_unique<DescriptorSink>(copy);
     shared = true;
     break;
   }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
 #include "common/file_system.h"
 #include "platform/clock.h"
+#include "platform/fd_console.h"
 #include "platform/parallel_port.h"
 
 namespace platform {
@@ -32,7 +32,7 @@ struct PortSurroundings {
   DeviceCalls* calls = &SystemDeviceCalls();
   Clock* clock = &SystemClock();
   // The program's console: a trace into the file it writes goes through it.
-  common::FdConsole* console = nullptr;
+  FdConsole* console = nullptr;
   // Where a trace file is opened; needed for a path that is no device.
   common::FileSystem* files = nullptr;
   // Where the kernel lists its parallel ports.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/program_stop.h"
+#include "platform/posix_file_system.h"
 #include "testing/child_process.h"
 #include "testing/device_calls_double.h"
 #include "testing/memory_file_system.h"
@@ -35,7 +36,7 @@ namespace {
 // trace files are on the disk.
 PortSurroundings Around(FakeDeviceCalls& calls, const std::string& proc_dir = "/nonexistent",
                         const std::string& device_dir = "/dev/") {
-  static common::PosixFileSystem disk;
+  static PosixFileSystem disk;
   PortSurroundings around;
   around.files = &disk;
   around.calls = &calls;
@@ -284,7 +285,7 @@ TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
   dir.WriteFile("out", "");
   int fd = ::open((dir / "out").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
-  common::FdConsole console(fd);
+  FdConsole console(fd);
   console.Line("before");
   FakeDeviceCalls calls;
   std::string waits;
@@ -320,7 +321,7 @@ int TraceToTheControllingTerminal() {
       ::tcsetattr(pty.Slave(), TCSANOW, &raw) != 0) {
     return 99;
   }
-  common::FdConsole console(pty.Slave());
+  FdConsole console(pty.Slave());
   FakeDeviceCalls calls;
   PortSurroundings around = Around(calls);
   around.console = &console;

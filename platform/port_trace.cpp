@@ -48,8 +48,7 @@ bool BeginsWithTraceLine(std::string_view start) {
 TracePort::TracePort(std::unique_ptr<common::OutputFile> file, Clock& clock)
     : own_(std::move(file)), clock_(clock) {}
 
-TracePort::TracePort(common::FdConsole& console, Clock& clock)
-    : console_(&console), clock_(clock) {}
+TracePort::TracePort(FdConsole& console, Clock& clock) : console_(&console), clock_(clock) {}
 
 void TracePort::Hold() {
   if (own_) {

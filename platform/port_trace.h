@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
 #include "common/output_file.h"
 #include "platform/clock.h"
+#include "platform/fd_console.h"
 #include "platform/parallel_port.h"
 
 namespace platform {
@@ -40,7 +40,7 @@ class TracePort : public ParallelPort {
   // The trace goes through the program's console, whose file it shares:
   // held lines come out before the next console text, so trace lines and
   // console lines keep the order of the events.
-  explicit TracePort(common::FdConsole& console, Clock& clock = SystemClock());
+  explicit TracePort(FdConsole& console, Clock& clock = SystemClock());
   void WriteData(std::uint8_t value) override;
   void WriteControl(std::uint8_t value) override;
   void Delay(unsigned milliseconds) override;
@@ -51,7 +51,7 @@ class TracePort : public ParallelPort {
   void Hold();
 
   std::unique_ptr<common::OutputFile> own_;  // the trace's own file, if any
-  common::FdConsole* console_ = nullptr;     // else the console's
+  FdConsole* console_ = nullptr;             // else the console's
   Clock& clock_;
   std::string line_;
 };

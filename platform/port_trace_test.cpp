@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/file_system.h"
+#include "platform/posix_file_system.h"
 #include "testing/test_dir.h"
 
 namespace platform {
@@ -31,7 +31,7 @@ class SnapshotClock : public Clock {
 
 TEST(TracePort, APauseIsTracedHandedOnAndSleptOnTheClock) {
   common::TestDir dir;
-  common::PosixFileSystem disk;
+  PosixFileSystem disk;
   auto file = std::make_unique<common::OutputFile>();
   file->Create(disk, dir / "trace");
   SnapshotClock clock(dir, "trace");

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
 // Opens `null_device` for reading on descriptor 0 and for writing on 1 and 2,
 // on each of them that is closed; the open ones stay as they are. False when
 // it cannot be opened, so that the program ends before it opens anything

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "common/ending_signals.h"
+#include "platform/ending_signals.h"
 #include "platform/line_speed.h"
 
 namespace platform {
@@ -138,14 +138,14 @@ void HandleStops() {
 }
 
 // Installed once, with the first terminal: the restore at every ending
-// signal (common/ending_signals.h), the exit() hook and the stop. A stop of
+// signal (platform/ending_signals.h), the exit() hook and the stop. A stop of
 // the program (a ProgramStop) needs none of them: on its way to main every
 // TerminalMode is destroyed, and restores.
 void InstallRestoreHooks() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  common::AtEndingSignal(RestoreAllTerminals);
+  AtEndingSignal(RestoreAllTerminals);
   std::atexit(RestoreAtExit);
   HandleStops();
 }

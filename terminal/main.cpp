@@ -1,18 +1,17 @@
 // peltix: a serial terminal for a target board that downloads hex files to
 // the board's monitor.
 
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/console.h"
-#include "common/file_system.h"
 #include "common/program_stop.h"
+#include "platform/fd_console.h"
 #include "platform/port_list.h"
+#include "platform/posix_file_system.h"
 #include "platform/standard_descriptors.h"
+#include "platform/stop_report.h"
 #include "terminal/linux_devices.h"
 #include "terminal/options.h"
 #include "terminal/port_listing.h"
@@ -22,10 +21,10 @@ namespace {
 
 // peltix's machine on Linux, made once the words ask for a session.
 struct Machine {
-  terminal::LinuxScreen screen{STDOUT_FILENO};
+  terminal::LinuxScreen screen{platform::kStandardOutput};
   terminal::LinuxSerialLine line;
-  terminal::LinuxKeyInput keys{STDIN_FILENO, screen, line};
-  common::PosixFileSystem files;
+  terminal::LinuxKeyInput keys{platform::kStandardInput, screen, line};
+  platform::PosixFileSystem files;
 };
 
 // A serial line that cannot be used leaves its message on a line of its own
@@ -37,10 +36,10 @@ int ReportStop(std::optional<Machine>& machine, const common::ProgramStop& stop)
       machine->screen.NormalIntensity();
       machine->screen.TextScreen().EndLine();
     } catch (const common::ProgramStop& screen_failed) {
-      return common::ReportStop(screen_failed);
+      return platform::ReportStop(screen_failed);
     }
   }
-  return common::ReportStop(stop);
+  return platform::ReportStop(stop);
 }
 
 }  // namespace
@@ -50,9 +49,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> words = terminal::CommandWords({argv + 1, argv + argc});
   std::optional<Machine> machine;
   try {
-    if (common::AnswerInfoRequest(words, "peltix", terminal::UsageText())) return 0;
+    platform::FdConsole output(platform::kStandardOutput);
+    if (common::AnswerInfoRequest(words, "peltix", terminal::UsageText(), output)) return 0;
     if (terminal::AsksForPortList(words)) {
-      common::FdConsole(STDOUT_FILENO).Write(terminal::PortListing(platform::FindSerialPorts()));
+      output.Write(terminal::PortListing(platform::FindSerialPorts()));
       return 0;
     }
     machine.emplace();

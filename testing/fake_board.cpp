@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "common/console.h"
 #include "common/hex_text.h"
+#include "platform/fd_console.h"
 #include "testing/test_pty.h"
 
 namespace terminal {
@@ -362,7 +362,7 @@ void BoardSession::Serve(std::chrono::milliseconds how_long) {
 }
 
 void BoardSession::Type(std::string_view keys) {
-  if (key_write_ >= 0) common::WriteAll(key_write_, keys);
+  if (key_write_ >= 0) platform::WriteAll(key_write_, keys);
 }
 
 void BoardSession::CloseKeyboard() {
@@ -395,7 +395,7 @@ void BoardSession::SendDueAnswers() {
 }
 
 void BoardSession::SendToProgram(std::string_view bytes) {
-  if (common::WriteAll(master_, bytes)) sent_.append(bytes);
+  if (platform::WriteAll(master_, bytes)) sent_.append(bytes);
 }
 
 void BoardSession::Signal(int sig) {

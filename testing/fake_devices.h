@@ -16,6 +16,7 @@
 
 #include "common/console.h"
 #include "common/file_system.h"
+#include "platform/posix_file_system.h"
 #include "platform/serial_port.h"
 #include "terminal/peltix.h"
 #include "testing/fake_board.h"
@@ -283,7 +284,7 @@ struct FakeDevices {
   FakeScreen screen;
   FakeLine line{&clock};
   FakeKeys keys{screen, &clock};
-  common::PosixFileSystem disk;
+  platform::PosixFileSystem disk;
   common::FileSystem* files = &disk;
 
   Devices All() {

@@ -97,8 +97,9 @@ class VirtualClock : public Clock {
 // speeds above `fastest`); its modem lines and BREAKs are recorded with the
 // time of each; bytes written leave one after the other, each taking the
 // time of its bits at the line's speed on `clock`: Drain lets that time
-// pass, TIOCOUTQ counts what has not left. Bytes to be received are put into
-// `incoming`. Waits that nothing ends pass their time on the clock.
+// pass, TIOCOUTQ counts what has not left, and a flush of the output throws
+// that away. Bytes to be received are put into `incoming`. Waits that
+// nothing ends pass their time on the clock.
 class FakeSerialDevice : public TtyCalls {
  public:
   explicit FakeSerialDevice(VirtualClock& clock) : clock_(clock) {
@@ -122,8 +123,9 @@ class FakeSerialDevice : public TtyCalls {
   };
   std::vector<ModemChange> modem_changes;
   std::vector<std::chrono::microseconds> breaks;
-  std::string written;
+  std::string written;                   // the bytes that went out on the line
   std::vector<VirtualClock::Time> left;  // when each byte written had left
+  std::string thrown_away;               // written, but flushed before it had left
   std::string incoming;
   int opens = 0;
   bool open = false;
@@ -197,7 +199,17 @@ class FakeSerialDevice : public TtyCalls {
     if (!left.empty()) clock_.PassTo(left.back());
     return 0;
   }
-  int Flush(int, int) override { return 0; }
+  int Flush(int, int queue) override {
+    if (queue == TCOFLUSH || queue == TCIOFLUSH) {
+      std::size_t gone = 0;
+      while (gone < left.size() && left[gone] <= clock_.Now()) ++gone;
+      std::size_t queued = left.size() - gone;
+      thrown_away += written.substr(written.size() - queued);
+      written.resize(written.size() - queued);
+      left.resize(gone);
+    }
+    return 0;
+  }
   ssize_t Read(int, void* buffer, std::size_t size) override {
     if (incoming.empty()) return Fail(EAGAIN);
     std::size_t n = std::min(size, incoming.size());

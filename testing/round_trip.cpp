@@ -29,7 +29,8 @@ std::string CleanTextProblem(const std::string& source) {
 }  // namespace
 
 RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler::InputFormat format,
-                                 bool sfr_names, const std::vector<std::uint16_t>& entries) {
+                                 bool sfr_names, const std::vector<std::uint16_t>& entries,
+                                 const RoundTripHints& hints) {
   RoundTrip result;
   auto ds = std::make_unique<disassembler::Disassembler>();
   common::StringConsole out, errors;
@@ -37,6 +38,20 @@ RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler:
   ds->errors = &errors;
   ds->options.SfrNames = sfr_names;
   ds->options.EntryPoints = entries;
+  ds->options.Origin = hints.origin;
+  ds->options.Vectors = hints.vectors;
+  std::size_t from = 0;
+  while (from < hints.control.size()) {
+    std::size_t end = hints.control.find('\n', from);
+    if (end == std::string::npos) end = hints.control.size();
+    std::string error;
+    if (!disassembler::ReadControlLine(hints.control.substr(from, end - from), ds->control,
+                                       error)) {
+      result.problem = "control file: " + error;
+      return result;
+    }
+    from = end + 1;
+  }
   ds->input.FileName = "IMAGE";
   ds->input.Format = format;
   ds->input.Bytes = image;

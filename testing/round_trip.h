@@ -7,6 +7,7 @@
 // that end with CR LF.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,15 @@ struct RoundTrip {
   std::string problem;  // the first thing that is wrong; empty when none is
 };
 
+// What else the disassembler is told: -ORG, -VEC and a control file's text.
+struct RoundTripHints {
+  std::optional<std::uint16_t> origin = std::nullopt;
+  std::vector<std::uint16_t> vectors = {};
+  std::string control = "";
+};
+
 RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler::InputFormat format,
-                                 bool sfr_names, const std::vector<std::uint16_t>& entries);
+                                 bool sfr_names, const std::vector<std::uint16_t>& entries,
+                                 const RoundTripHints& hints = {});
 
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "common/file_system.h"
+#include "platform/posix_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/console.h"
-#include "common/ending_signals.h"
+#include "platform/ending_signals.h"
+#include "platform/fd_console.h"
 
-namespace common {
+namespace platform {
 
 DescriptorSource::~DescriptorSource() {
   if (owned_) ::close(fd_);
@@ -71,7 +71,8 @@ bool PosixFileSystem::ListDirectory(const std::string& dir, std::vector<std::str
   return true;
 }
 
-std::unique_ptr<ByteSource> PosixFileSystem::OpenForReading(const std::string& path, int& error) {
+std::unique_ptr<common::ByteSource> PosixFileSystem::OpenForReading(const std::string& path,
+                                                                    int& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
@@ -87,7 +88,7 @@ std::unique_ptr<ByteSource> PosixFileSystem::OpenForReading(const std::string& p
   return std::make_unique<DescriptorSource>(fd, true);
 }
 
-std::unique_ptr<ByteSource> PosixFileSystem::OpenStandardInput() {
+std::unique_ptr<common::ByteSource> PosixFileSystem::OpenStandardInput() {
   return std::make_unique<DescriptorSource>(STDIN_FILENO);
 }
 
@@ -181,7 +182,7 @@ int OpenDescriptor(const std::string& path, int flags, int& error) {
   return fd;
 }
 
-std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
   int fd = OpenDescriptor(path, flags, error);
   if (fd < 0) return nullptr;
   return std::make_unique<DescriptorSink>(fd);
@@ -189,7 +190,7 @@ std::unique_ptr<ByteSink> OpenWithFlags(const std::string& path, int flags, int&
 
 }  // namespace
 
-std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
+std::unique_ptr<common::ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
   int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, error);
   if (fd < 0) return nullptr;
   if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd);
@@ -199,12 +200,14 @@ std::unique_ptr<ByteSink> PosixFileSystem::Create(const std::string& path, int& 
   return sink;
 }
 
-std::unique_ptr<ByteSink> PosixFileSystem::OpenForWriting(const std::string& path, int& error) {
+std::unique_ptr<common::ByteSink> PosixFileSystem::OpenForWriting(const std::string& path,
+                                                                  int& error) {
   return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, error);
 }
 
-std::unique_ptr<ByteSink> PosixFileSystem::OpenForAppending(const std::string& path, int& error) {
+std::unique_ptr<common::ByteSink> PosixFileSystem::OpenForAppending(const std::string& path,
+                                                                    int& error) {
   return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, error);
 }
 
-}  // namespace common
+}  // namespace platform

@@ -1,25 +1,25 @@
-#include "common/program_stop.h"
+#include "platform/stop_report.h"
 
 #include <gtest/gtest.h>
 
 #include "testing/child_process.h"
 
-namespace common {
+namespace platform {
 namespace {
 
 // What main does with a stop: the message, if any, on the standard error
 // stream with a line end, and the stop's exit code.
 TEST(ReportStop, WritesTheMessageToTheErrorStreamAndGivesTheExitCode) {
   struct Case {
-    ProgramStop stop;
+    common::ProgramStop stop;
     std::string error_output;
   } cases[] = {
-      {ProgramStop(28, "\nI/O error: X.LST: No space left on device",
-                   ProgramStop::Cause::kInputOutput),
+      {common::ProgramStop(28, "\nI/O error: X.LST: No space left on device",
+                           common::ProgramStop::Cause::kInputOutput),
        "\nI/O error: X.LST: No space left on device\n"},
-      {ProgramStop(3, "ERROR: serial port /dev/ttyS0 was disconnected"),
+      {common::ProgramStop(3, "ERROR: serial port /dev/ttyS0 was disconnected"),
        "ERROR: serial port /dev/ttyS0 was disconnected\n"},
-      {ProgramStop(1), ""},
+      {common::ProgramStop(1), ""},
   };
   for (const Case& c : cases) {
     testing_support::ChildEnd end = testing_support::RunInChild([&] { return ReportStop(c.stop); });
@@ -30,4 +30,4 @@ TEST(ReportStop, WritesTheMessageToTheErrorStreamAndGivesTheExitCode) {
 }
 
 }  // namespace
-}  // namespace common
+}  // namespace platform

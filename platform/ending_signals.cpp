@@ -1,9 +1,9 @@
-#include "common/ending_signals.h"
+#include "platform/ending_signals.h"
 
 #include <atomic>
 #include <cerrno>
 
-namespace common {
+namespace platform {
 namespace {
 
 // A fixed table, so that the handler reads it without locks or allocation.
@@ -47,4 +47,4 @@ void AtEndingSignal(EndingWork work) {
   g_count.store(count + 1);
 }
 
-}  // namespace common
+}  // namespace platform

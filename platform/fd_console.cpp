@@ -1,4 +1,4 @@
-#include "common/console.h"
+#include "platform/fd_console.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "common/io_error.h"
 
-namespace common {
+namespace platform {
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -21,7 +21,7 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 void FdConsole::HandOn(std::string_view text) {
-  if (!WriteAll(fd_, text)) IoErrorStop(name_, errno);
+  if (!WriteAll(fd_, text)) common::IoErrorStop(name_, errno);
 }
 
 void FdConsole::Write(std::string_view text) {
@@ -44,4 +44,4 @@ void FdConsole::Flush() {
   held_.clear();
 }
 
-}  // namespace common
+}  // namespace platform

@@ -1,5 +1,6 @@
-#include "common/file_system.h"
+#include "platform/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,10 +10,25 @@
 #include <csignal>
 #include <filesystem>
 
+#include "common/file_names.h"
+#include "common/output_file.h"
+#include "common/text_line.h"
+#include "testing/program_stops.h"
 #include "testing/test_dir.h"
 
-namespace common {
+namespace platform {
 namespace {
+
+using common::ByteSink;
+using common::ByteSource;
+using common::FindExistingFile;
+using common::NameForNewFile;
+using common::NameForNewFileFrom;
+using common::OutputFile;
+using common::ProgramStop;
+using common::TestDir;
+using common::TextReader;
+using testing_support::StopOf;
 
 std::string ReadAll(ByteSource& source) {
   std::string text;
@@ -159,5 +175,112 @@ TEST(PosixFileSystem, AFullDiskAndADeviceThatCannotBeEmptied) {
   EXPECT_EQ(error, ENOSPC);
 }
 
+// The file units of common/ on the disk, through the real file system: what
+// a file in memory cannot show of replacing, a full disk, the system's
+// messages, names found part by part, and descriptors read as they come.
+
+TEST(OutputFile, WritesEverythingAndReplacesAnOldFile) {
+  TestDir dir;
+  dir.WriteFile("OUT.HEX", "old contents that are longer");
+  PosixFileSystem files;
+  OutputFile f;
+  f.Create(files, dir / "OUT.HEX");
+  std::string big(200000, 'x');
+  f.Write("AB\r\n");
+  f.Write(big);
+  f.Put('!');
+  f.Close();
+  EXPECT_EQ(dir.ReadFile("OUT.HEX"), "AB\r\n" + big + "!");
+}
+
+TEST(OutputFile, FullDiskIsTheInputOutputErrorStop) {
+  PosixFileSystem files;
+  OutputFile f;
+  f.Create(files, "/dev/full");
+  f.Write("data");
+  ProgramStop stop = StopOf([&] { f.Close(); });
+  EXPECT_EQ(stop.ExitCode(), 28);
+  EXPECT_EQ(stop.Message(), "\nI/O error: /dev/full: No space left on device");
+}
+
+TEST(OutputFile, UncreatableFileIsTheInputOutputErrorStop) {
+  PosixFileSystem files;
+  OutputFile f;
+  ProgramStop stop = StopOf([&] { f.Create(files, "/nonexistent-dir/X.LST"); });
+  EXPECT_EQ(stop.ExitCode(), 2);
+  EXPECT_EQ(stop.Message(), "\nI/O error: /nonexistent-dir/X.LST: No such file or directory");
+  EXPECT_FALSE(f.IsOpen());
+}
+
+// The same look-up on the disk, through the real file system.
+TEST(FileNames, TheLookUpOnTheDisk) {
+  TestDir dir;
+  PosixFileSystem files;
+  dir.WriteFile("a.hex", "");
+  std::filesystem::create_directory(dir / "Sub");
+  EXPECT_EQ(FindExistingFile(files, dir / "SUB/../A.HEX"), dir / "Sub/../a.hex");
+  EXPECT_EQ(FindExistingFile(files, dir / "B.HEX"), dir / "B.HEX") << "a missing name stays";
+  EXPECT_EQ(FindExistingFile(files, dir / "SUB"), dir / "Sub");
+  EXPECT_EQ(NameForNewFileFrom(files, dir / "A.BIN", dir / "A.HEX"), dir / "a.bin");
+  EXPECT_EQ(NameForNewFile(files, dir / "SUB/NEW.LST"), dir / "Sub/NEW.LST");
+}
+
+TEST(TextReader, MissingFileCannotBeOpened) {
+  TestDir dir;
+  PosixFileSystem files;
+  TextReader reader;
+  int error = 0;
+  EXPECT_FALSE(reader.Open(files, dir / "missing", &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(reader.Open(files, dir.Path(), &error)) << "a directory is no text file";
+  EXPECT_EQ(error, EISDIR);
+  dir.WriteFile("there", "A\r\n");
+  ASSERT_TRUE(reader.Open(files, dir / "there"));
+  std::string line;
+  EXPECT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "A");
+}
+
+// A terminal delivers its end-of-file key as one read of 0 bytes and would
+// deliver more input afterwards; the reader must not ask it again.
+TEST(TextReader, TheEndOfInputIsNotReadTwice) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
+  ::close(fds[1]);
+  TextReader reader;
+  reader.Attach(std::make_unique<DescriptorSource>(fds[0]), "pipe");
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "A");
+  EXPECT_FALSE(reader.ReadLine(line));
+  // Reading from a closed descriptor would be an error stop: the end is
+  // remembered instead.
+  ::close(fds[0]);
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+// A line ended by CR is delivered without a look at what follows, which a
+// terminal or a pipe may send much later. The pipe here does not wait: a
+// read past the CR would find it empty and stop the test with an I/O error.
+TEST(TextReader, ALineEndedByCrIsDeliveredWithoutWaitingForMore) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+  ASSERT_EQ(::write(fds[1], "A\r", 2), 2);
+  TextReader reader;
+  reader.Attach(std::make_unique<DescriptorSource>(fds[0]), "pipe");
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "A");
+  // The LF that comes later still belongs to that line end.
+  ASSERT_EQ(::write(fds[1], "\nB\n", 3), 3);
+  ::close(fds[1]);
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "B");
+  EXPECT_FALSE(reader.ReadLine(line));
+  ::close(fds[0]);
+}
+
 }  // namespace
-}  // namespace common
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "common/ending_signals.h"
+#include "platform/ending_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace common {
+namespace platform {
 namespace {
 
 // The work runs in the child that the signal ends; each piece writes its
@@ -61,4 +61,4 @@ TEST(AtEndingSignal, ASignalThatTheProgramIgnoresOrHandlesStaysSo) {
 }
 
 }  // namespace
-}  // namespace common
+}  // namespace platform

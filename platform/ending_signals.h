@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-namespace common {
+namespace platform {
 
 using EndingWork = void (*)();
 
@@ -24,4 +24,4 @@ inline constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIG
 // signal that the program ignores or handles itself is left alone.
 void AtEndingSignal(EndingWork work);
 
-}  // namespace common
+}  // namespace platform

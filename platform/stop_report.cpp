@@ -1,12 +1,12 @@
-#include "common/program_stop.h"
+#include "platform/stop_report.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace common {
+namespace platform {
 
-int ReportStop(const ProgramStop& stop) {
+int ReportStop(const common::ProgramStop& stop) {
   if (stop.Message().empty()) return stop.ExitCode();
   // Best effort: the error stream is the last place to tell anything, so a
   // write that fails is given up.
@@ -20,4 +20,4 @@ int ReportStop(const ProgramStop& stop) {
   return stop.ExitCode();
 }
 
-}  // namespace common
+}  // namespace platform
