@@ -1,7 +1,5 @@
 #include "terminal/linux_devices.h"
 
-#include <poll.h>
-
 namespace terminal {
 namespace {
 
