@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/fake_board.h"
+#include "testing/board_session.h"
 #include "testing/fake_emulator.h"
 #include "testing/shell_job.h"
 #include "testing/test_dir.h"

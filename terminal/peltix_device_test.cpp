@@ -16,7 +16,7 @@
 #include "platform/any_speed.h"
 #include "platform/port_list.h"
 #include "terminal/port_listing.h"
-#include "testing/fake_board.h"
+#include "testing/board_session.h"
 #include "testing/shell_job.h"
 #include "testing/test_dir.h"
 #include "testing/test_pty.h"

@@ -19,7 +19,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/serial_port.h"
 #include "terminal/peltix.h"
-#include "testing/fake_board.h"
+#include "testing/board_monitor.h"
 #include "testing/port_double.h"
 
 namespace terminal {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/fake_board.h"
+#include "testing/board_session.h"
 #include "testing/test_pty.h"
 
 namespace terminal {

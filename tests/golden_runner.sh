@@ -5,7 +5,7 @@
 #   cmd      one shell line, run in a fresh directory that holds a copy of in/;
 #            the programs are $QUARBO, $BIN, $SIMLOAD, $PELTIX and $QDIS,
 #            $PELTIX_BOARD is the fake board that peltix runs against
-#            (testing/fake_board_main.cpp), and $SOURCE_DIR is the project's
+#            (testing/peltix_board_main.cpp), and $SOURCE_DIR is the project's
 #            folder (for the shipped examples)
 #   stdin    optional: the command's standard input (else /dev/null)
 #   in/      optional: the input files

@@ -1,9 +1,10 @@
 #pragma once
 // A target board for tests: its serial port is the far side of a
-// pseudo-terminal, and a monitor program of a chosen kind answers what peltix
-// sends. A BoardSession runs a program against it (peltix, with "@PORT@" in
-// its words replaced by the port's name), types keys into it, collects its
-// output and records every byte that the board received.
+// pseudo-terminal, and a monitor program of a chosen kind (board_monitor.h)
+// answers what peltix sends. A BoardSession runs a program against it
+// (peltix, with "@PORT@" in its words replaced by the port's name) in a
+// process of its own, types keys into it, collects its output, and records
+// every byte that the board received.
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -12,38 +13,13 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testing/board_monitor.h"
+
 namespace terminal {
-
-enum class BoardKind {
-  kMonitor,  // acknowledges "h" and each checked plain record, NAK for a bad one
-  kSilent,   // never answers
-  kEcho,     // echoes every byte, and acknowledges "h" after its echo
-  kIntel,    // takes everything; after the CR that ends a download says "LOADED"
-  kFlood,    // answers every byte with a burst of garbage: NULs, 255s, escapes
-};
-
-std::optional<BoardKind> BoardKindNamed(std::string_view name);
-
-// What the monitor answers to the bytes it receives.
-class BoardMonitor {
- public:
-  explicit BoardMonitor(BoardKind kind) : kind_(kind) {}
-  std::string Receive(std::string_view bytes);
-  const std::string& Received() const { return received_; }
-
- private:
-  std::string ReceiveByte(char c);
-
-  BoardKind kind_;
-  std::string received_;
-  bool in_record_ = false;
-  std::string record_;
-};
 
 enum class KeyboardKind {
   kInherit,   // the program keeps this process's standard input and output

@@ -3,7 +3,7 @@
 //
 //   peltix_board [--link NAME] KIND RECEIVED COMMAND [WORD...]
 //
-// KIND is monitor, silent, echo, intel or flood (see fake_board.h). "@PORT@"
+// KIND is monitor, silent, echo, intel or flood (see board_monitor.h). "@PORT@"
 // in the words stands for the board's port: its path, or NAME, a symbolic
 // link to it made in the current directory for the run. Every byte the board
 // received is written to the file RECEIVED; the exit code is the program's.
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_board.h"
+#include "testing/board_session.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
