@@ -3,38 +3,43 @@
 #include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/hex_text.h"
-#include "common/plain_record.h"
 #include "common/program_stop.h"
+#include "common/record_format.h"
+#include "common/record_loader.h"
 
 namespace converter {
 namespace {
 
-// A broken record line: the hex file is closed and the run ends.
-[[noreturn]] void FormatError(Converter& cv) {
-  cv.data.HexFile.Close();
-  common::FatalError(*cv.devices.console, *cv.devices.input, "input format");
-}
+// The converter's messages on the records of the hex file: each line
+// echoed; a broken record or a byte beyond the image closes the file and
+// ends the run; a checksum error is shown and the conversion goes on.
+class ConversionHooks final : public common::RecordHooks {
+ public:
+  explicit ConversionHooks(Converter& cv) : cv_(cv) {}
 
-// Echoes one record line, parses it into the image and deals with what the
-// parser found.
-void ConvertRecord(Converter& cv, const std::string& line) {
-  common::Console& console = *cv.devices.console;
-  common::RecordResult r = common::ParsePlainRecord(line, 0, cv.data.Image);
-  common::WriteRecordEcho(console, line, r);
-  switch (r.status) {
-    case common::RecordStatus::kOk:
-      break;
-    case common::RecordStatus::kFormatError:
-      FormatError(cv);
-    case common::RecordStatus::kAddressOverflow:
-      console.Write("ERROR: address overflow");
-      FormatError(cv);
-    case common::RecordStatus::kChecksumError:
-      cv.run.ChecksumFailed = true;
-      common::ShowError(console, *cv.devices.input, "chk_sum error");
-      break;
+  void Stored(std::string_view record, const common::RecordResult& result) override {
+    common::WriteRecordEcho(*cv_.devices.console, record, result);
   }
-}
+  void FormatError() override { StopAtFormatError(); }
+  void AddressOverflow(std::uint16_t) override {
+    cv_.devices.console->Write("ERROR: address overflow");
+    StopAtFormatError();
+  }
+  bool ChecksumError() override {
+    cv_.run.ChecksumFailed = true;
+    // "chk_sum": kept as the original writes it.
+    common::ShowError(*cv_.devices.console, *cv_.devices.input, "chk_sum error");
+    return true;
+  }
+
+ private:
+  [[noreturn]] void StopAtFormatError() {
+    cv_.data.HexFile.Close();
+    common::FatalError(*cv_.devices.console, *cv_.devices.input, "input format");
+  }
+
+  Converter& cv_;
+};
 
 }  // namespace
 
@@ -72,8 +77,8 @@ void LoadHexFile(Converter& cv) {
     cv.run.HexFileMissing = true;
     return;
   }
-  std::string line;
-  while (cv.data.HexFile.ReadLine(line)) ConvertRecord(cv, common::AppendBlank(line));
+  ConversionHooks hooks(cv);
+  common::LoadRecords(cv.data.HexFile, common::kPlainFormat, 0, cv.data.Image, hooks);
   cv.data.HexFile.Close();
   console.Line("file " + base_name + " loaded.");
   console.Line("max address used is :" + common::HexWord(cv.data.Image.HighestAddress));

@@ -31,10 +31,10 @@ struct Options {
   std::string BaseName;
 };
 
-// The hex file being read, the image it fills and the binary file written
-// from the image.
+// The hex file being read, the image it fills (32 KiB, as on DOS) and the
+// binary file written from the image.
 struct Data {
-  common::MemoryImage Image;
+  common::MemoryImage Image = {.Top = common::kTopImageAddress};
   common::TextReader HexFile;
   common::OutputFile BinFile;
 };
