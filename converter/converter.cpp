@@ -41,16 +41,6 @@ class ConversionHooks final : public common::RecordHooks {
   Converter& cv_;
 };
 
-}  // namespace
-
-std::string UsageText() {
-  return common::UsageText(
-      {.name = "bin",
-       .synopsis = "name[.HEX]",
-       .summary = "Converts the plain-format hex file name.HEX into the binary image name.BIN."},
-      {});
-}
-
 void ParseArgument(Options& options, std::string_view word) {
   const std::string upper = common::UpperCaseWord(word);
   // bin has no options of its own (--help and --version are answered
@@ -60,12 +50,23 @@ void ParseArgument(Options& options, std::string_view word) {
   options.BaseName = common::WithoutExtension(upper, ".HEX");
 }
 
-void ParseCommandLine(Options& options, const Devices& devices,
-                      const std::vector<std::string>& words) {
-  for (const std::string& word : words) ParseArgument(options, word);
-  devices.console->Line("conversion of [[" + options.BaseName + "]]");
+// NAME.BIN: the image from address 0 up to the highest address used.
+void WriteBinaryFile(Converter& cv) {
+  common::Console& console = *cv.devices.console;
+  common::FileSystem& files = *cv.devices.files;
+  const std::string& base_name = cv.options.BaseName;
+  const std::string bin_name = base_name + ".BIN";
+  const std::size_t size = cv.data.Image.UsedSize();
+  console.Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
+                " BYTES)");
+  cv.data.BinFile.Create(files, common::NameForNewFileFrom(files, bin_name, base_name + ".HEX"));
+  cv.data.BinFile.Write(
+      std::string_view(reinterpret_cast<const char*>(cv.data.Image.Bytes.data()), size));
+  cv.data.BinFile.Close();
+  console.Line(" written");
 }
 
+// Reads NAME.HEX into the image and, when it was found, writes NAME.BIN.
 void LoadHexFile(Converter& cv) {
   common::Console& console = *cv.devices.console;
   common::FileSystem& files = *cv.devices.files;
@@ -85,19 +86,20 @@ void LoadHexFile(Converter& cv) {
   WriteBinaryFile(cv);
 }
 
-void WriteBinaryFile(Converter& cv) {
-  common::Console& console = *cv.devices.console;
-  common::FileSystem& files = *cv.devices.files;
-  const std::string& base_name = cv.options.BaseName;
-  const std::string bin_name = base_name + ".BIN";
-  const std::size_t size = cv.data.Image.UsedSize();
-  console.Write("putting BINARY data to file:" + bin_name + " ...(" + std::to_string(size) +
-                " BYTES)");
-  cv.data.BinFile.Create(files, common::NameForNewFileFrom(files, bin_name, base_name + ".HEX"));
-  cv.data.BinFile.Write(
-      std::string_view(reinterpret_cast<const char*>(cv.data.Image.Bytes.data()), size));
-  cv.data.BinFile.Close();
-  console.Line(" written");
+}  // namespace
+
+std::string UsageText() {
+  return common::UsageText(
+      {.name = "bin",
+       .synopsis = "name[.HEX]",
+       .summary = "Converts the plain-format hex file name.HEX into the binary image name.BIN."},
+      {});
+}
+
+void ParseCommandLine(Options& options, const Devices& devices,
+                      const std::vector<std::string>& words) {
+  for (const std::string& word : words) ParseArgument(options, word);
+  devices.console->Line("conversion of [[" + options.BaseName + "]]");
 }
 
 int RunBin(Converter& cv, const std::vector<std::string>& words) {

@@ -133,9 +133,16 @@ bool HexLoader::Line(std::string_view line, common::MemoryImage& image, std::str
   if (cut || length > longest) {
     return Fail(error, "line longer than " + std::to_string(longest) + " characters");
   }
-  record_.assign(line);
-  common::AppendBlankTo(record_);
-  const common::ParsedRecord r = format_->parse(record_);
+  // The last field of a plain line ends at the blank that the loaders
+  // append; Intel HEX's fields end where its line does, and its line is
+  // taken as it is.
+  std::string_view record = line;
+  if (!intel) {
+    record_.assign(line);
+    common::AppendBlankTo(record_);
+    record = record_;
+  }
+  const common::ParsedRecord r = format_->parse(record);
   // Text after an Intel record's checksum is refused here; the plain format
   // ignores what follows its checksum, as the loader does.
   if (r.status == common::RecordStatus::kFormatError ||

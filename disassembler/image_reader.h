@@ -55,7 +55,7 @@ class HexLoader {
  private:
   bool IntelRecord(const common::ParsedRecord& r, common::MemoryImage& image, std::string& error);
 
-  std::string record_;  // the line as the record parsers take it (common::AppendBlank)
+  std::string record_;  // a plain line as the parser takes it (common::AppendBlank)
   const common::RecordFormat* format_ = nullptr;  // once the first record is read
   std::uint32_t base_ = 0;                        // added to the addresses of Intel data records
   bool ended_ = false;
