@@ -21,6 +21,8 @@ std::string OverflowText(std::uint16_t address, const common::MemoryImage& image
 
 // "chk_sum": kept as the original writes it.
 constexpr std::string_view kChecksumError = "chk_sum error";
+// "cant": kept as the original writes it.
+constexpr std::string_view kCannotOpen = "cant open file :";
 
 // The loader's messages on the records of the hex file: each line echoed; a
 // broken record closes the file and ends the run, as a byte beyond the image
@@ -69,8 +71,7 @@ void LoadHexFile(Loader& ld) {
   if (name.empty()) {
     file.Attach(d.files->OpenStandardInput(), "standard input");
   } else if (!file.Open(*d.files, common::FindExistingFile(*d.files, name))) {
-    // "cant": kept as the original writes it.
-    d.console->Line("cant open file :" + name);
+    d.console->Line(std::string(kCannotOpen) + name);
     throw common::ProgramStop(1);
   }
   EchoedHooks hooks(ld);
@@ -83,7 +84,7 @@ std::string ReadHexFileQuietly(const Devices& devices, const Options& options,
                                common::MemoryImage& image) {
   common::TextReader file;
   if (!file.Open(*devices.files, common::FindExistingFile(*devices.files, options.HexFileName))) {
-    return "cant open file :" + options.HexFileName;
+    return std::string(kCannotOpen) + options.HexFileName;
   }
   QuietHooks hooks;
   common::LoadEnd end;
