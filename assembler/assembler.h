@@ -1,8 +1,9 @@
 #pragma once
 // The whole state of one run of the assembler, in named parts. Each unit
-// defines the part it owns and works on it, or on the few parts it reads
-// (LineContext, ExprContext, StatementContext); only the pass loop and the
-// driver take the whole. Tests make a fresh one for each case.
+// defines the part it owns and works on it, or on the narrowest context that
+// holds the parts it reads (LineContext, ExprContext, StatementContext: see
+// line_context.h); only the pass loop and the driver take the whole. Tests
+// make a fresh one for each case.
 
 #include <string>
 
@@ -40,23 +41,14 @@ struct Outputs {
   HexWriter hex;
 };
 
-struct Assembler {
-  Options options;
-  RunState run;
+// The state: the parts of the contexts it derives from (the run, the
+// scanner, the diagnostics; the labels, the options; the object code), and
+// the source, the keyword dictionary and the outputs. It is neither copied
+// nor moved: the expressions' context points into its object code.
+struct Assembler : StatementContext {
   Source source;
-  Scanner scanner;
-  Labels labels;
-  ObjectCode code;
-  Diagnostics diagnostics;
   Dictionary dictionary;
   Outputs outputs;
-
-  // The narrow view of the parts above that the handlers of the operation
-  // words get (and the operands and expressions they call, each the part of
-  // it that it reads), made once with the state, which is therefore neither
-  // copied nor moved.
-  StatementContext context{
-      {{run, scanner, code, diagnostics}, code.LocationCounter, labels.Symbols, options}, labels};
 };
 
 }  // namespace assembler

@@ -2,27 +2,11 @@
 // The one error reporter of the assembler: every message of every part goes
 // through ReportError, which decides whether it is shown and how it counts.
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "assembler/line_context.h"
-#include "common/console.h"
 
 namespace assembler {
-
-// The errors of the run, the first error of the current line, and where the
-// errors are shown.
-struct Diagnostics {
-  common::Console* console = nullptr;    // every error that is shown
-  common::Console* GnuErrors = nullptr;  // with -GNU: standard error too; else none
-  std::string SourceName;                // the source's path as it was opened (or looked for)
-  std::uint32_t ErrorCount = 0;          // lines with an error
-  std::uint32_t LineErrorCount = 0;
-  std::string LineErrorMessage;
-  std::string MarkerLine;
-  std::string Scratch;  // the console's report, kept to avoid allocating
-};
 
 // Shown (on the console, and for the listing) and counted only when the pass
 // is above `level`, and only the first error of a line is shown.

@@ -9,35 +9,35 @@ namespace {
 
 // One item of a DB list: a string literal, a byte for each character, or an
 // expression emitted as one byte.
-void EmitDbItem(ExprContext& ctx) {
+void EmitDbItem(StatementContext& ctx) {
   StringLiteral literal = ReadStringLiteral(ctx.scanner);
   if (literal != StringLiteral::kNone) {
     if (literal == StringLiteral::kFaulty) ReportError(ctx, 1, "string length");
-    for (char c : ctx.scanner.TokenText) EmitByte(ctx, static_cast<unsigned char>(c));
+    for (char c : ctx.scanner.TokenText) EmitByte(ctx, ctx.code, static_cast<unsigned char>(c));
     return;
   }
   ExprValue v;
   ExpectExpression(ctx, v);
-  EmitByte(ctx, v.value);
+  EmitByte(ctx, ctx.code, v.value);
 }
 
 // One item of a DW list: an expression, high byte first.
-void EmitDwItem(ExprContext& ctx) {
+void EmitDwItem(StatementContext& ctx) {
   ExprValue v;
   ExpectExpression(ctx, v);
-  EmitByte(ctx, v.value >> 8);
-  EmitByte(ctx, v.value & 0xFF);
+  EmitByte(ctx, ctx.code, v.value >> 8);
+  EmitByte(ctx, ctx.code, v.value & 0xFF);
 }
 
 // One item of a DI list: an expression, low byte first.
-void EmitDiItem(ExprContext& ctx) {
+void EmitDiItem(StatementContext& ctx) {
   ExprValue v;
   ExpectExpression(ctx, v);
-  EmitByte(ctx, v.value & 0xFF);
-  EmitByte(ctx, v.value >> 8);
+  EmitByte(ctx, ctx.code, v.value & 0xFF);
+  EmitByte(ctx, ctx.code, v.value >> 8);
 }
 
-void ItemList(ExprContext& ctx, void (*item)(ExprContext&)) {
+void ItemList(StatementContext& ctx, void (*item)(StatementContext&)) {
   item(ctx);
   while (SkipMatchChar(ctx.scanner, ',')) item(ctx);
 }

@@ -4,18 +4,12 @@
 #include <array>
 #include <cstddef>
 
-#include "assembler/expressions.h"
+#include "assembler/object_code.h"
 
 namespace assembler {
 
 // Handler numbers 0 to kDirectiveCount - 1, one per directive.
 inline constexpr std::size_t kDirectiveCount = 7;
-
-// What a directive works on, and AssembleLine with it: the expressions'
-// context and the labels, which the line's label enters and EQU sets.
-struct StatementContext : ExprContext {
-  Labels& labels;
-};
 
 // Reads the operands after the directive word and emits data bytes or
 // changes the state (the location counter, the reservation, a label's

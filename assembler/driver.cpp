@@ -71,8 +71,8 @@ class OutputFiles final : public ObjectSink {
     if (outputs_.hex.IsOpen()) outputs_.hex.PutByte(value, address);
     if (outputs_.listing.IsOpen()) outputs_.listing.PutByte(value, address);
   }
-  void EndLine(const LineContext& line, std::uint16_t address) override {
-    if (outputs_.listing.IsOpen()) outputs_.listing.EndLine(line, address);
+  void EndLine(const LineContext& line, const ObjectCode& code, std::uint16_t address) override {
+    if (outputs_.listing.IsOpen()) outputs_.listing.EndLine(line, code, address);
   }
 
  private:

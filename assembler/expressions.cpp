@@ -27,15 +27,15 @@ bool ReadTerm(ExprContext& ctx, ExprValue& result) {
   } else if (ReadIdentifier(s)) {
     // The source's own symbols first; the predefined names (-SFR) only for
     // a name that the source has not entered.
-    if (int index = ctx.symbols.Find(s.TokenText); index > 0) {
-      result = ctx.symbols.At(index).value;
+    if (int index = ctx.labels.Symbols.Find(s.TokenText); index > 0) {
+      result = ctx.labels.Symbols.At(index).value;
     } else if (ctx.options.SfrNames) {
       if (std::optional<std::uint16_t> address = FindSfrName(s.TokenText)) {
         result = ExprValue{*address, true};
       }
     }
   } else if (MatchChar(s, '$')) {
-    result = ExprValue{ctx.location.value, true};
+    result = ExprValue{ctx.location->value, true};
   } else if (SkipMatchChar(s, '\'')) {
     ReadQuotedText(s);
     // The first character counts; an empty constant is 0.

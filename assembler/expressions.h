@@ -26,14 +26,15 @@ struct Labels {
   int LabelIndex = -1;
 };
 
-// What the expressions, and the operands and instructions that read them,
-// work on: the line; its address ("$", and what relative and 11-bit targets
-// count from); the symbols, which names stand for first; the options, of
-// which -SFR puts the standard names behind them.
+// What the expressions, and the operands that only read them, work on: the
+// line; the labels, whose symbols names stand for first; the options, of
+// which -SFR puts the standard names behind them; and the line's address
+// ("$", and what relative and 11-bit targets count from), which the object
+// code holds (StatementContext points it there).
 struct ExprContext : LineContext {
-  const ExprValue& location;
-  const SymbolTable& symbols;
-  const Options& options;
+  Labels labels;
+  Options options;
+  const ExprValue* location = nullptr;
 };
 
 // An expression at Cursor, after blanks. Always delivers a value: a missing

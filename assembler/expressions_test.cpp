@@ -13,7 +13,7 @@ class ExpressionsTest : public AssemblerTest {
     as.code.LocationCounter = ExprValue{0x1234, true};
     Load(text);
     ExprValue v;
-    EXPECT_TRUE(EvalExpression(as.context, v));
+    EXPECT_TRUE(EvalExpression(as, v));
     return v;
   }
   void Define(const std::string& name, std::uint16_t value, bool known = true) {

@@ -24,7 +24,7 @@ class HexWriter final : public ObjectSink {
 
   // A new record begins at every gap in the addresses and after 16 bytes.
   void PutByte(std::uint8_t value, std::uint16_t address) override;
-  void EndLine(const LineContext&, std::uint16_t) override {}
+  void EndLine(const LineContext&, const ObjectCode&, std::uint16_t) override {}
 
   // The end of the hex file: the last record, the format's end record,
   // closing, and the console told ("INTEL-HEXFILE written..."). Nothing when

@@ -23,7 +23,7 @@ constexpr bool HasByte(Operand o) {
 }
 
 // "@A+" of JMP @A+DPTR and MOVC A,@A+base; each missing piece is "syntax".
-void ExpectAtAPlus(ExprContext& ctx) {
+void ExpectAtAPlus(StatementContext& ctx) {
   if (!SkipMatchChar(ctx.scanner, '@')) SyntaxError(ctx);
   ExpectAccumulator(ctx);
   if (!SkipMatchChar(ctx.scanner, '+')) SyntaxError(ctx);
@@ -52,7 +52,7 @@ bool SkipMatchWord(Scanner& s, std::string_view word) {
 }
 
 // Reads an operand of a non-encoder kind at Cursor.
-Reading ReadOperand(ExprContext& ctx, Operand kind, const Form& form) {
+Reading ReadOperand(StatementContext& ctx, Operand kind, const Form& form) {
   int n = 0;
   std::uint16_t v = 0;
   ExprValue e;
@@ -109,7 +109,7 @@ Reading ReadOperand(ExprContext& ctx, Operand kind, const Form& form) {
 // What the second operands of a row share and the row reads once before its
 // forms are tried: the "@A+" and the whole word of a MOVC base. False when
 // the row ends there ("syntax" without a word).
-bool ReadRowPrefix(ExprContext& ctx, Operand second) {
+bool ReadRowPrefix(StatementContext& ctx, Operand second) {
   if (!common::isa::IsCodeBase(second)) return true;
   ExpectAtAPlus(ctx);
   if (SkipReadIdentifier(ctx.scanner)) return true;
@@ -118,7 +118,7 @@ bool ReadRowPrefix(ExprContext& ctx, Operand second) {
 }
 
 // Runs an encoder operand with the opcode; false only for NotBit without "/".
-bool RunEncoder(ExprContext& ctx, Operand kind, std::uint8_t opcode) {
+bool RunEncoder(StatementContext& ctx, Operand kind, std::uint8_t opcode) {
   switch (kind) {
     case Operand::DirectWhole:
       EmitDirect(ctx, opcode);
@@ -144,19 +144,19 @@ bool RunEncoder(ExprContext& ctx, Operand kind, std::uint8_t opcode) {
   }
 }
 
-void EmitBytes(ExprContext& ctx, const Reading& r) {
-  for (std::uint8_t k = 0; k < r.count; ++k) EmitByte(ctx, r.bytes[k]);
+void EmitBytes(StatementContext& ctx, const Reading& r) {
+  for (std::uint8_t k = 0; k < r.count; ++k) EmitByte(ctx, ctx.code, r.bytes[k]);
 }
 
 // Tries the second operand of a form whose first operand has been read.
-bool TryForm(ExprContext& ctx, const Form& form, const Reading& first) {
+bool TryForm(StatementContext& ctx, const Form& form, const Reading& first) {
   auto opcode = static_cast<std::uint8_t>(form.opcode + first.add);
   if (IsEncoder(form.second)) {
     if (!RunEncoder(ctx, form.second, opcode)) return false;
   } else {
     Reading second = ReadOperand(ctx, form.second, form);
     if (!second.matched) return false;
-    EmitByte(ctx, static_cast<std::uint8_t>(opcode + second.add));
+    EmitByte(ctx, ctx.code, static_cast<std::uint8_t>(opcode + second.add));
     EmitBytes(ctx, form.source_first ? second : first);
     EmitBytes(ctx, form.source_first ? first : second);
   }
@@ -195,7 +195,7 @@ constexpr Rows RowsOf(const Instruction& ins) {
 
 // Tries the rows of an instruction in order, and in the row that is taken
 // its forms in order; "syntax" when no row or no form of the row fits.
-void Encode(ExprContext& ctx, const Instruction& ins, const Rows& rows) {
+void Encode(StatementContext& ctx, const Instruction& ins, const Rows& rows) {
   if (ins.cycles_before_operands) ctx.code.LineCycles = ins.cycles_before_operands;
   for (std::size_t r = 0; r < rows.count; ++r) {
     const Row& row = rows.rows[r];
@@ -252,7 +252,7 @@ constexpr bool AllWellFormed() {
 static_assert(AllWellFormed());
 
 template <std::size_t N>
-void Handle(ExprContext& ctx) {
+void Handle(StatementContext& ctx) {
   static constexpr Rows kRows = RowsOf(kInstructionSet[N]);
   Encode(ctx, kInstructionSet[N], kRows);
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "assembler/expressions.h"
+#include "assembler/object_code.h"
 
 namespace assembler {
 
@@ -15,7 +15,7 @@ inline constexpr std::size_t kMnemonicCount = 44;
 
 // Reads the operands after the mnemonic, emits the instruction's bytes and
 // sets its machine cycles.
-using InstructionHandler = void (*)(ExprContext&);
+using InstructionHandler = void (*)(StatementContext&);
 
 const std::array<InstructionHandler, kMnemonicCount>& InstructionHandlerTable();
 

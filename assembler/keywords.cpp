@@ -83,7 +83,7 @@ void InitDirectives(Dictionary& dictionary) {
       DirectiveHandlerTable(), dictionary.DirectiveHandlers);
 }
 
-void MnemonicLookup(const Dictionary& dictionary, ExprContext& ctx) {
+void MnemonicLookup(const Dictionary& dictionary, StatementContext& ctx) {
   std::int32_t n = -1;
   if (KeywordFind(ctx.scanner.TokenText, dictionary.MnemonicTrie, n)) {
     dictionary.MnemonicHandlers[static_cast<std::size_t>(n)](ctx);

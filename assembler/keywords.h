@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "assembler/directives.h"
-#include "assembler/expressions.h"
 #include "assembler/instructions.h"
 
 namespace assembler {
@@ -39,7 +38,7 @@ void InitMnemonics(Dictionary& dictionary);
 void InitDirectives(Dictionary& dictionary);
 
 // Runs the handler of the mnemonic in TokenText, or reports "unknown opcode".
-void MnemonicLookup(const Dictionary& dictionary, ExprContext& ctx);
+void MnemonicLookup(const Dictionary& dictionary, StatementContext& ctx);
 // Runs the handler of the directive in TokenText; false when it is none.
 bool DirectiveLookup(const Dictionary& dictionary, StatementContext& ctx);
 

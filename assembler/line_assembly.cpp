@@ -5,25 +5,25 @@
 namespace assembler {
 namespace {
 
-void TakeLabel(Assembler& as) {
-  Labels& labels = as.labels;
-  SkipAcceptChar(as.scanner, ':');
-  int index = labels.Symbols.Find(as.scanner.TokenText);
-  if (as.run.Pass == 1) {
+void TakeLabel(StatementContext& ctx) {
+  Labels& labels = ctx.labels;
+  SkipAcceptChar(ctx.scanner, ':');
+  int index = labels.Symbols.Find(ctx.scanner.TokenText);
+  if (ctx.run.Pass == 1) {
     if (index < 0) {
-      labels.LabelIndex = labels.Symbols.Add(as.scanner.TokenText);
+      labels.LabelIndex = labels.Symbols.Add(ctx.scanner.TokenText);
       labels.Symbols.At(labels.LabelIndex).defined = false;
     }
     return;
   }
   if (index < 0) {
-    ReportError(as.context, 1, "internal table find error");
+    ReportError(ctx, 1, "internal table find error");
     return;
   }
   labels.LabelIndex = index;
   Symbol& symbol = labels.Symbols.At(index);
   // "double defined": kept as the original writes it.
-  if (symbol.defined) ReportError(as.context, 1, "double defined label");
+  if (symbol.defined) ReportError(ctx, 1, "double defined label");
   symbol.defined = true;
 }
 
@@ -37,20 +37,19 @@ void ResetPass(RunState& run, ObjectCode& code, int pass) {
   code.LocationCounter = ExprValue{0, true};
 }
 
-void AssembleStatement(Assembler& as) {
-  StatementContext& ctx = as.context;
-  Scanner& s = as.scanner;
-  ObjectCode& code = as.code;
-  as.labels.LabelIndex = -1;
+void AssembleStatement(StatementContext& ctx, const Dictionary& dictionary) {
+  Scanner& s = ctx.scanner;
+  ObjectCode& code = ctx.code;
+  ctx.labels.LabelIndex = -1;
   code.ReserveCount = 0;
   code.ObjectCount = 0;
   code.LineCycles = -1;
 
-  if (ReadIdentifier(s)) TakeLabel(as);
+  if (ReadIdentifier(s)) TakeLabel(ctx);
 
   SkipBlanks(s);
   if (SkipReadIdentifier(s)) {
-    if (!DirectiveLookup(as.dictionary, ctx)) MnemonicLookup(as.dictionary, ctx);
+    if (!DirectiveLookup(dictionary, ctx)) MnemonicLookup(dictionary, ctx);
   }
 
   SkipBlanks(s);
@@ -62,8 +61,8 @@ void AssembleStatement(Assembler& as) {
   // A line cut to the line limit did not assemble what the source holds.
   if (s.LineCut) ReportError(ctx, 1, "line too long");
 
-  if (as.labels.LabelIndex != -1) {
-    as.labels.Symbols.At(as.labels.LabelIndex).value = code.LocationCounter;
+  if (ctx.labels.LabelIndex != -1) {
+    ctx.labels.Symbols.At(ctx.labels.LabelIndex).value = code.LocationCounter;
   }
 }
 

@@ -5,9 +5,7 @@
 //
 // The pass loop is the assembler's hot path: it is a template over the
 // concrete line source and sink, so that the driver's calls to its final
-// classes are direct and can be inlined, and it works on the state itself;
-// the handlers get the narrow context that the state holds
-// (Assembler::context).
+// classes are direct and can be inlined.
 
 #include <concepts>
 #include <cstdint>
@@ -23,25 +21,25 @@ namespace assembler {
 // The line in the scanner, with Cursor at its start, up to its bytes: the
 // label, the operation word and its handler, the end-of-line test and the
 // label's value. AssembleLine's first part.
-void AssembleStatement(Assembler& as);
+void AssembleStatement(StatementContext& ctx, const Dictionary& dictionary);
 
 // The line in the scanner, with Cursor at its start: AssembleStatement, then
 // in pass 2 the line's stored bytes with their addresses and the line itself
 // to `sink`, then the count of bytes and the next line's address.
 template <std::derived_from<ObjectSink> Sink>
-void AssembleLine(Assembler& as, Sink& sink) {
-  ObjectCode& code = as.code;
+void AssembleLine(StatementContext& ctx, const Dictionary& dictionary, Sink& sink) {
+  ObjectCode& code = ctx.code;
   const std::uint16_t address = code.LocationCounter.value;
-  AssembleStatement(as);
-  if (as.run.Pass == 2) {
+  AssembleStatement(ctx, dictionary);
+  if (ctx.run.Pass == 2) {
     const std::uint32_t stored = StoredObjectCount(code);
     for (std::uint32_t i = 0; i < stored; ++i) {
       sink.PutByte(code.ObjectBuffer[i],
                    static_cast<std::uint16_t>(code.LocationCounter.value + i));
     }
-    sink.EndLine(as.context, address);
+    sink.EndLine(ctx, code, address);
   }
-  as.run.ByteTotal += code.ObjectCount;
+  ctx.run.ByteTotal += code.ObjectCount;
   code.LocationCounter.value =
       static_cast<std::uint16_t>(code.LocationCounter.value + code.ReserveCount + code.ObjectCount);
 }
@@ -79,7 +77,7 @@ void RunPasses(Assembler& as, Lines& lines, Sink& sink) {
       }
       as.diagnostics.LineErrorCount = 0;
       ++as.run.LineNumber;
-      AssembleLine(as, sink);
+      AssembleLine(as, as.dictionary, sink);
     }
   }
 }

@@ -34,7 +34,7 @@ class Listing final : public ObjectSink {
   // line's first error, and rows of three for the further bytes. Every line
   // of pass 2 has its rows, so the main row is written inline, in the pass
   // loop itself.
-  [[gnu::always_inline]] inline void EndLine(const LineContext& line,
+  [[gnu::always_inline]] inline void EndLine(const LineContext& line, const ObjectCode& code,
                                              std::uint16_t address) override;
 
   void WriteSymbolTable(const SymbolTable& symbols);
@@ -75,7 +75,8 @@ class Listing final : public ObjectSink {
   std::uint32_t count_ = 0;
 };
 
-inline void Listing::EndLine(const LineContext& line, std::uint16_t address) {
+inline void Listing::EndLine(const LineContext& line, const ObjectCode& code,
+                             std::uint16_t address) {
   const std::string_view source(line.scanner.SourceLine.data(), line.scanner.LineLength);
   const std::uint32_t count = count_;
   count_ = 0;
@@ -88,9 +89,9 @@ inline void Listing::EndLine(const LineContext& line, std::uint16_t address) {
   p = common::WriteHexWord(p, address);
   *p++ = ' ';
   p = WriteByteCells(p, bytes_.data(), count, 0);
-  if (line.code.LineCycles > 0) {
+  if (code.LineCycles > 0) {
     *p++ = '[';
-    p = WriteDecimal(p, static_cast<std::uint32_t>(line.code.LineCycles));
+    p = WriteDecimal(p, static_cast<std::uint32_t>(code.LineCycles));
     *p++ = ']';
   } else {
     p = std::fill_n(p, 3, ' ');

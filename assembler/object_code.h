@@ -22,6 +22,17 @@ struct ObjectCode {
   int LineCycles = -1;
 };
 
+// What the handlers of the operation words work on, and the encoders they
+// call: the expressions' context and the object code, whose location
+// counter is the line's address that the expressions read.
+struct StatementContext : ExprContext {
+  ObjectCode code;
+
+  StatementContext() { location = &code.LocationCounter; }
+  StatementContext(const StatementContext&) = delete;
+  StatementContext& operator=(const StatementContext&) = delete;
+};
+
 // The two errors of EmitByte, out of its way.
 [[gnu::cold]] void ReportBufferOverflow(LineContext& line);
 [[gnu::cold]] void ReportRangeError(LineContext& line);
@@ -29,8 +40,7 @@ struct ObjectCode {
 // Appends the low byte of a value to ObjectBuffer: "range error" when its
 // high byte is neither 00H nor FFH, "internal buffer overflow" (and nothing
 // stored) past the buffer's end. Inline: every byte of the code passes here.
-inline void EmitByte(LineContext& line, std::uint16_t value) {
-  ObjectCode& code = line.code;
+inline void EmitByte(LineContext& line, ObjectCode& code, std::uint16_t value) {
   ++code.ObjectCount;
   if (code.ObjectCount > kObjectBufferSize) {
     ReportBufferOverflow(line);
@@ -57,7 +67,7 @@ class ObjectSink {
   virtual void PutByte(std::uint8_t value, std::uint16_t address) = 0;
   // The line whose bytes were put (it may have none) is complete; `address`
   // is where it began, before an ORG on it took effect.
-  virtual void EndLine(const LineContext& line, std::uint16_t address) = 0;
+  virtual void EndLine(const LineContext& line, const ObjectCode& code, std::uint16_t address) = 0;
 };
 
 }  // namespace assembler

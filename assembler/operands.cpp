@@ -34,7 +34,7 @@ bool ReadTarget(ExprContext& ctx, std::uint16_t& target) {
 std::uint8_t ReadRelativeOffset(ExprContext& ctx, int length) {
   std::uint16_t target = 0;
   if (!ReadTarget(ctx, target)) return 0xFF;
-  auto offset = static_cast<std::int16_t>(target - ctx.location.value - length);
+  auto offset = static_cast<std::int16_t>(target - ctx.location->value - length);
   if (offset < -128 || offset > 127) ReportError(ctx, 1, "relative jump range");
   return static_cast<std::uint8_t>(offset & 0xFF);
 }
@@ -90,46 +90,48 @@ void ExpectComma(LineContext& line) {
   if (!SkipMatchChar(line.scanner, ',')) SyntaxError(line);
 }
 
-void EmitDirect(ExprContext& ctx, std::uint8_t opcode) {
+void EmitDirect(StatementContext& ctx, std::uint8_t opcode) {
   ExprValue e;
   EvalExpression(ctx, e);
-  EmitByte(ctx, opcode);
-  EmitByte(ctx, e.value);
+  EmitByte(ctx, ctx.code, opcode);
+  EmitByte(ctx, ctx.code, e.value);
 }
 
-void EmitBit(ExprContext& ctx, std::uint8_t opcode) {
+void EmitBit(StatementContext& ctx, std::uint8_t opcode) {
   std::uint8_t bit = ReadDirect(ctx);
-  EmitByte(ctx, opcode);
-  EmitByte(ctx, bit);
+  EmitByte(ctx, ctx.code, opcode);
+  EmitByte(ctx, ctx.code, bit);
 }
 
-void EmitRelative(ExprContext& ctx, std::uint16_t lead, int length) {
+void EmitRelative(StatementContext& ctx, std::uint16_t lead, int length) {
   std::uint8_t offset = ReadRelativeOffset(ctx, length);
-  EmitByte(ctx, lead & 0xFF);
-  EmitByte(ctx, offset);
+  EmitByte(ctx, ctx.code, lead & 0xFF);
+  EmitByte(ctx, ctx.code, offset);
 }
 
-void EmitRelativeOffset(ExprContext& ctx) { EmitByte(ctx, ReadRelativeOffset(ctx, 3)); }
+void EmitRelativeOffset(StatementContext& ctx) {
+  EmitByte(ctx, ctx.code, ReadRelativeOffset(ctx, 3));
+}
 
-void EmitLong(ExprContext& ctx, std::uint8_t opcode) {
+void EmitLong(StatementContext& ctx, std::uint8_t opcode) {
   std::uint16_t target = 0xFFFF;
   ReadTarget(ctx, target);
-  EmitByte(ctx, opcode);
-  EmitByte(ctx, target >> 8);
-  EmitByte(ctx, target & 0xFF);
+  EmitByte(ctx, ctx.code, opcode);
+  EmitByte(ctx, ctx.code, target >> 8);
+  EmitByte(ctx, ctx.code, target & 0xFF);
 }
 
-void EmitAbsolute(ExprContext& ctx, std::uint8_t base) {
+void EmitAbsolute(StatementContext& ctx, std::uint8_t base) {
   std::uint16_t offset = 0x07FF;
   std::uint16_t target = 0;
   if (ReadTarget(ctx, target)) {
     // The page of the instruction that follows this two-byte one.
-    auto page = static_cast<std::uint16_t>((ctx.location.value + 2) & 0xF800);
+    auto page = static_cast<std::uint16_t>((ctx.location->value + 2) & 0xF800);
     offset = static_cast<std::uint16_t>(target - page);
     if (offset > 0x07FF) ReportError(ctx, 1, "far jump range");
   }
-  EmitByte(ctx, static_cast<std::uint8_t>(base + 32 * ((offset >> 8) & 0x07)));
-  EmitByte(ctx, offset & 0xFF);
+  EmitByte(ctx, ctx.code, static_cast<std::uint8_t>(base + 32 * ((offset >> 8) & 0x07)));
+  EmitByte(ctx, ctx.code, offset & 0xFF);
 }
 
 }  // namespace assembler

@@ -11,6 +11,7 @@
 
 #include "assembler/expressions.h"
 #include "assembler/line_context.h"
+#include "assembler/object_code.h"
 #include "assembler/scanner.h"
 
 namespace assembler {
@@ -39,19 +40,19 @@ void ExpectComma(LineContext& line);
 
 // opcode, then a direct address as its whole value ("range error" outside
 // -256..255).
-void EmitDirect(ExprContext& ctx, std::uint8_t opcode);
+void EmitDirect(StatementContext& ctx, std::uint8_t opcode);
 // opcode, then a bit address cut to 8 bits.
-void EmitBit(ExprContext& ctx, std::uint8_t opcode);
+void EmitBit(StatementContext& ctx, std::uint8_t opcode);
 // The low 8 bits of lead, then the offset to a target, counted from the end
 // of an instruction of the given length.
-void EmitRelative(ExprContext& ctx, std::uint16_t lead, int length);
+void EmitRelative(StatementContext& ctx, std::uint16_t lead, int length);
 // Only the offset byte, for an instruction of 3 bytes.
-void EmitRelativeOffset(ExprContext& ctx);
+void EmitRelativeOffset(StatementContext& ctx);
 // opcode, then a 16-bit target, high byte first.
-void EmitLong(ExprContext& ctx, std::uint8_t opcode);
+void EmitLong(StatementContext& ctx, std::uint8_t opcode);
 // base with the target's address bits 10-8 in its bits 7-5, then the
 // target's low byte; the target must lie in the 2 KiB page of the next
 // instruction.
-void EmitAbsolute(ExprContext& ctx, std::uint8_t base);
+void EmitAbsolute(StatementContext& ctx, std::uint8_t base);
 
 }  // namespace assembler

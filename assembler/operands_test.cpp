@@ -100,48 +100,48 @@ TEST_F(OperandsTest, AccumulatorAndCarryAreWholeUpperCaseWords) {
 
 TEST_F(OperandsTest, ExpectationsReportSyntaxAndGoOn) {
   Text("  B,");
-  ExpectAccumulator(as.context);
+  ExpectAccumulator(as);
   EXPECT_EQ(Error(), "syntax");
   EXPECT_EQ(as.scanner.Cursor, 2u);
 
   Text("  X");
-  ExpectComma(as.context);
+  ExpectComma(as);
   EXPECT_EQ(Error(), "syntax");
   EXPECT_EQ(as.scanner.Cursor, 2u);
 
   Text(" A , 5");
-  ExpectAccumulator(as.context);
-  ExpectComma(as.context);
+  ExpectAccumulator(as);
+  ExpectComma(as);
   EXPECT_EQ(Error(), "");
   EXPECT_EQ(as.scanner.Cursor, 4u);
 
   // Pass 1 is silent.
   Text("X", 1);
-  ExpectComma(as.context);
-  ExpectAccumulator(as.context);
+  ExpectComma(as);
+  ExpectAccumulator(as);
   EXPECT_EQ(as.diagnostics.LineErrorCount, 0u);
 }
 
 TEST_F(OperandsTest, Immediates) {
   std::uint16_t v = 0;
   Text("#12H");
-  EXPECT_TRUE(MatchImmediate(as.context, v));
+  EXPECT_TRUE(MatchImmediate(as, v));
   EXPECT_EQ(v, 0x12);
   Text("  #  -1");  // blanks before and after the "#"
-  EXPECT_TRUE(MatchImmediate(as.context, v));
+  EXPECT_TRUE(MatchImmediate(as, v));
   EXPECT_EQ(v, 0xFFFF);
   Text("#300");  // the whole value; the known flag is not looked at
-  EXPECT_TRUE(MatchImmediate(as.context, v));
+  EXPECT_TRUE(MatchImmediate(as, v));
   EXPECT_EQ(v, 300);
   EXPECT_EQ(Error(), "");
 
   Text("  12H");
-  EXPECT_FALSE(MatchImmediate(as.context, v));
+  EXPECT_FALSE(MatchImmediate(as, v));
   EXPECT_EQ(as.scanner.Cursor, 2u);
 
   // A "#" with nothing after it is an immediate with a missing term.
   Text("#");
-  EXPECT_TRUE(MatchImmediate(as.context, v));
+  EXPECT_TRUE(MatchImmediate(as, v));
   EXPECT_EQ(v, 0);
   EXPECT_EQ(Error(), "missing or invalid term");
   EXPECT_EQ(as.scanner.Cursor, 1u);
@@ -149,12 +149,12 @@ TEST_F(OperandsTest, Immediates) {
 
 TEST_F(OperandsTest, DirectAddressesAreCutTo8BitsWithoutError) {
   Text("300");
-  EXPECT_EQ(ReadDirect(as.context), 0x2C);
+  EXPECT_EQ(ReadDirect(as), 0x2C);
   EXPECT_EQ(Error(), "");
   Text(" 20H.3");
-  EXPECT_EQ(ReadDirect(as.context), 0x03);
+  EXPECT_EQ(ReadDirect(as), 0x03);
   Text(" 0D0H.7");
-  EXPECT_EQ(ReadDirect(as.context), 0xD7);
+  EXPECT_EQ(ReadDirect(as), 0xD7);
 }
 
 TEST_F(OperandsTest, EmitDirectGivesTheWholeValue) {
@@ -172,12 +172,12 @@ TEST_F(OperandsTest, EmitDirectGivesTheWholeValue) {
   };
   for (const Case& c : cases) {
     Text(c.text);
-    EmitDirect(as.context, 0x25);
+    EmitDirect(as, 0x25);
     EXPECT_EQ(Bytes(), c.bytes) << c.text;
     EXPECT_EQ(Error(), c.error) << c.text;
   }
   Text("300");
-  EmitBit(as.context, 0xC2);
+  EmitBit(as, 0xC2);
   EXPECT_EQ(Bytes(), "C2 2C");
   EXPECT_EQ(Error(), "");
 }
@@ -202,20 +202,20 @@ TEST_F(OperandsTest, RelativeTargets) {
   };
   for (const Case& c : cases) {
     Text(c.target, 2, c.address);
-    EmitRelative(as.context, 0x80, c.length);
+    EmitRelative(as, 0x80, c.length);
     EXPECT_EQ(Bytes(), c.bytes) << c.target;
     EXPECT_EQ(Error(), c.error) << c.target;
   }
 
   // The lead's low 8 bits, never a range error.
   Text("$", 2, 0x0200);
-  EmitRelative(as.context, 0x1234, 3);
+  EmitRelative(as, 0x1234, 3);
   EXPECT_EQ(Bytes(), "34 FD");
   EXPECT_EQ(Error(), "");
 
   // The offset alone counts from 3 bytes on.
   Text("$", 2, 0x0200);
-  EmitRelativeOffset(as.context);
+  EmitRelativeOffset(as);
   EXPECT_EQ(Bytes(), "FD");
 }
 
@@ -223,7 +223,7 @@ TEST_F(OperandsTest, LongTargetsReachEveryAddress) {
   for (auto [text, bytes] : {std::pair{"123H", "02 01 23"}, std::pair{"0FFFFH", "02 FF FF"},
                              std::pair{"0", "02 00 00"}}) {
     Text(text, 2, 0x8000);
-    EmitLong(as.context, 0x02);
+    EmitLong(as, 0x02);
     EXPECT_EQ(Bytes(), bytes) << text;
     EXPECT_EQ(Error(), "") << text;
   }
@@ -246,62 +246,62 @@ TEST_F(OperandsTest, AbsoluteTargetsStayInThePageOfTheNextInstruction) {
   };
   for (const Case& c : cases) {
     Text(c.target, 2, c.address);
-    EmitAbsolute(as.context, 0x01);
+    EmitAbsolute(as, 0x01);
     EXPECT_EQ(Bytes(), c.bytes) << c.target;
     EXPECT_EQ(Error(), c.error) << c.target;
   }
   Text("0700H", 2, 0);
-  EmitAbsolute(as.context, 0x11);
+  EmitAbsolute(as, 0x11);
   EXPECT_EQ(Bytes(), "F1 00");
 }
 
 TEST_F(OperandsTest, PassOneGivesPlaceholders) {
   // In pass 1 the label further down is still unknown; only the length counts.
   Text("LATER", 1, 0x0100);
-  EmitRelative(as.context, 0x80, 2);
+  EmitRelative(as, 0x80, 2);
   EXPECT_EQ(Bytes(), "80 FF");
   Text("LATER", 1, 0x0100);
-  EmitLong(as.context, 0x02);
+  EmitLong(as, 0x02);
   EXPECT_EQ(Bytes(), "02 FF FF");
   Text("LATER", 1, 0x0100);
-  EmitAbsolute(as.context, 0x01);
+  EmitAbsolute(as, 0x01);
   EXPECT_EQ(Bytes(), "E1 FF");
   Text("LATER", 1, 0x0100);
-  EmitAbsolute(as.context, 0x11);
+  EmitAbsolute(as, 0x11);
   EXPECT_EQ(Bytes(), "F1 FF");
   Text("LATER", 1, 0x0100);
-  EmitRelativeOffset(as.context);
+  EmitRelativeOffset(as);
   EXPECT_EQ(Bytes(), "FF");
   EXPECT_EQ(as.diagnostics.LineErrorCount, 0u);
 
   // Known labels do not change the placeholders of pass 1.
   Define("HERE", 0x0100);
   Text("HERE", 1, 0x0100);
-  EmitLong(as.context, 0x12);
+  EmitLong(as, 0x12);
   EXPECT_EQ(Bytes(), "12 FF FF");
 }
 
 TEST_F(OperandsTest, UndefinedTargetsAreUnknownAddressesWithTargetZero) {
   // The term reader reports first; "unknown address" only adds to the count.
   Text("NOWHERE", 2, 0x0100);
-  EmitLong(as.context, 0x02);
+  EmitLong(as, 0x02);
   EXPECT_EQ(Bytes(), "02 00 00");
   EXPECT_EQ(Error(), "unknown expression");
   EXPECT_EQ(as.diagnostics.LineErrorCount, 2u);
 
   Text("NOWHERE", 2, 0x0010);
-  EmitRelative(as.context, 0x80, 2);
+  EmitRelative(as, 0x80, 2);
   EXPECT_EQ(Bytes(), "80 EE");  // 0 - 0010H - 2
   EXPECT_EQ(as.diagnostics.LineErrorCount, 2u);
 
   Text("NOWHERE", 2, 0x0100);
-  EmitAbsolute(as.context, 0x01);
+  EmitAbsolute(as, 0x01);
   EXPECT_EQ(Bytes(), "01 00");
   EXPECT_EQ(Error(), "unknown expression");
 
   Define("THERE", 0x0123);
   Text("THERE", 2, 0x0100);
-  EmitLong(as.context, 0x02);
+  EmitLong(as, 0x02);
   EXPECT_EQ(Bytes(), "02 01 23");
   EXPECT_EQ(Error(), "");
 }

@@ -42,9 +42,6 @@ class ByteSink {
   // Empties the file when it is a regular file; a FIFO, a terminal or a
   // device is left as it is. Called before anything is written.
   virtual bool Truncate(int& error) = 0;
-  // The descriptor behind the file, for a caller that must tell whether two
-  // open files are one; -1 when there is none.
-  virtual int Descriptor() const { return -1; }
 };
 
 class FileSystem {

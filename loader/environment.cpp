@@ -1,14 +1,13 @@
 #include "loader/environment.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include "common/file_names.h"
+#include "platform/fd_io.h"
 #include "platform/fd_line_source.h"
 #include "platform/folder_watch.h"
 #include "platform/port_opening.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal_mode.h"
 
 namespace loader {
@@ -27,10 +26,7 @@ class SystemWatch : public ChangeWatch {
       int wait = quiet_.WaitMs(std::chrono::steady_clock::now());
       int key_wait = keys_.WaitLimitMs();
       if (wait < 0 || (key_wait >= 0 && key_wait < wait)) wait = key_wait;
-      pollfd fds[2] = {{.fd = keys_.Fd(), .events = POLLIN, .revents = 0},
-                       {.fd = folder_.Fd(), .events = POLLIN, .revents = 0}};
-      ::poll(fds, 2, wait);
-      if ((fds[1].revents & POLLIN) != 0) {
+      if (platform::WaitForInput({keys_.Fd(), folder_.Fd()}, wait).test(1)) {
         platform::FileChanges changes = folder_.Take();
         if (changes.folder_gone) return Wake::kWatchEnded;
         quiet_.Note(changes, std::chrono::steady_clock::now());
@@ -51,11 +47,11 @@ SystemEnvironment::SystemEnvironment(platform::FdConsole& console) : console_(co
 SystemEnvironment::~SystemEnvironment() {
   typed_records_.reset();
   keys_.reset();
-  if (terminal_fd_ >= 0) ::close(terminal_fd_);
+  platform::CloseDescriptor(terminal_fd_);
 }
 
 void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) {
-  int fd = STDIN_FILENO;
+  int fd = platform::kStandardInput;
   if (options.HexFileName.empty()) {
     terminal_fd_ = platform::OpenControllingTerminal();
     fd = terminal_fd_;
@@ -66,9 +62,9 @@ void SystemEnvironment::SetUpKeyboard(Devices& devices, const Options& options) 
     lines_ = std::make_unique<platform::FdLineSource>(fd);
   }
   keys_ = std::make_unique<platform::Keyboard>(fd, *devices.console);
-  devices.console_is_terminal = ::isatty(console_.Fd()) == 1;
+  devices.console_is_terminal = platform::IsTerminal(console_.Fd());
   if (options.HexFileName.empty()) {
-    typed_records_ = std::make_unique<platform::TerminalMode>(STDIN_FILENO);
+    typed_records_ = std::make_unique<platform::TerminalMode>(platform::kStandardInput);
     typed_records_->EnterTypedLines();
   }
   devices.input = lines_.get();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/output_file.h"
+#include "platform/port_trace.h"
 #include "testing/console_doubles.h"
+#include "testing/memory_file_system.h"
 #include "testing/port_double.h"
 
 namespace loader {
@@ -60,6 +63,34 @@ TEST(ResetSimulator, InitLowForAHundredMillisecondsAndNoData) {
   ResetSimulator(f.devices);
   EXPECT_EQ(f.port.Log(), "CONTROL 00\nDELAY 100\nCONTROL 04\n");
   EXPECT_EQ(f.console.Text(), "RESET\n");
+}
+
+// A trace holds its lines back; once a transfer or a reset is done, all of
+// its lines are in the file (for someone who follows it as it grows), not
+// only at the end of the run.
+TEST(TraceOfATarget, EachTransferAndResetIsInTheFileWhenItIsDone) {
+  struct Case {
+    const char* what;
+    void (*step)(TransferFixture&);
+    std::string traced;
+  } cases[] = {
+      {"transfer", [](TransferFixture& f) { f.Send(); }, "DATA FF\nCONTROL 05\nCONTROL 04\n"},
+      {"reset", [](TransferFixture& f) { ResetSimulator(f.devices); },
+       "CONTROL 00\nDELAY 100\nCONTROL 04\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::MemoryFileSystem files;
+    auto file = std::make_unique<common::OutputFile>();
+    file->Create(files, "TRACE");
+    platform::VirtualClock clock;
+    platform::TracePort trace(std::move(file), clock);
+    TransferFixture f;
+    f.devices.port = &trace;
+    c.step(f);
+    EXPECT_EQ(files.ReadFile("TRACE"), c.traced);
+    trace.Close();
+  }
 }
 
 // The pulse's shape: STROBE active, a wait, STROBE inactive, a wait, each wait

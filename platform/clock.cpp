@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include <cerrno>
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace {
@@ -16,8 +16,7 @@ class RealClock : public Clock {
     struct timespec left;
     left.tv_sec = static_cast<time_t>(seconds.count());
     left.tv_nsec = static_cast<long>((duration - seconds).count());
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    Retried([&] { return ::nanosleep(&left, &left); });
   }
 };
 
@@ -47,7 +46,12 @@ std::int32_t RunWaitLoop(std::int16_t n) {
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = deadline - std::chrono::steady_clock::now();
+  return MillisecondsUntil(deadline, std::chrono::steady_clock::now());
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                      std::chrono::steady_clock::time_point now) {
+  auto left = deadline - now;
   if (left <= std::chrono::steady_clock::duration::zero()) return 0;
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }

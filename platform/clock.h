@@ -38,5 +38,8 @@ std::int32_t RunWaitLoop(std::int16_t n);
 // that a wait of that length never ends just before it: the timeout of a
 // poll that waits for input until a deadline.
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
+// The same, with the time now as given (a clock of a test's).
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                      std::chrono::steady_clock::time_point now);
 
 }  // namespace platform

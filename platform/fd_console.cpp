@@ -1,24 +1,11 @@
 #include "platform/fd_console.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "common/io_error.h"
+#include "platform/fd_io.h"
 
 namespace platform {
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 void FdConsole::HandOn(std::string_view text) {
   if (!WriteAll(fd_, text)) common::IoErrorStop(name_, errno);

@@ -34,8 +34,4 @@ class FdConsole : public common::Console {
   std::string held_;
 };
 
-// Writes all of `data` to `fd`, retrying short writes and interrupted calls.
-// False (with errno set) when the system refuses the write.
-bool WriteAll(int fd, std::string_view data);
-
 }  // namespace platform

@@ -1,10 +1,9 @@
 #include "platform/fd_line_source.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "common/io_error.h"
+#include "platform/fd_io.h"
 
 namespace platform {
 
@@ -13,11 +12,8 @@ bool FdLineSource::ReadLine(std::string& line) {
   bool any = false;
   for (;;) {
     char c;
-    ssize_t n = ::read(fd_, &c, 1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      common::IoErrorStop("console input", errno);
-    }
+    ssize_t n = ReadSome(fd_, &c, 1);
+    if (n < 0) common::IoErrorStop("console input", errno);
     if (n == 0) return any;
     any = true;
     if (c == '\n') return true;

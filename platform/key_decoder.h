@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -42,6 +43,10 @@ class KeyDecoder {
   static constexpr std::size_t kMaxSequence = 16;
 
   explicit KeyDecoder(Characters characters = Characters::kCodePage437) : characters_(characters) {}
+
+  // How the characters beyond ASCII are given from the next one on; gives
+  // how they were given before.
+  Characters UseCharacters(Characters characters) { return std::exchange(characters_, characters); }
 
   // Takes one byte from the terminal and appends the key codes it completes
   // to `keys`.

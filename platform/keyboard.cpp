@@ -1,80 +1,89 @@
 #include "platform/keyboard.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "common/text_line.h"
-#include "platform/clock.h"
 
 namespace platform {
+namespace {
 
-Keyboard::Keyboard(int fd, common::Console& echo)
-    : fd_(fd), echo_(echo), mode_(fd), ended_(fd < 0) {}
+// A bell for each character that the key source rejected.
+void RingForRejected(KeySource& source, common::Console& echo) {
+  for (int n = source.TakeRejected(); n > 0; --n) echo.Bell();
+}
+
+// Where the first typed line in `keys` ends (after its CR or LF), or the
+// end of the keys; the scan code of an extended key is no line end.
+std::size_t EndOfFirstLine(const std::string& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '\0') {
+      ++i;
+    } else if (keys[i] == '\r' || keys[i] == '\n') {
+      return i + 1;
+    }
+  }
+  return keys.size();
+}
+
+// A line from input that is no terminal: the keys read already begin it,
+// the bytes of the input go on with it; it is shown on `echo`.
+Answer ReadPlainLine(std::string& keys, KeySource& source, common::Console& echo,
+                     std::string& line) {
+  std::string text;
+  bool got_any = !keys.empty();
+  bool complete = false;
+  while (!keys.empty() && !complete) {
+    char c = keys.front();
+    keys.erase(0, 1);
+    if (c == '\r' || c == '\n') {
+      // CR LF is one line end.
+      if (c == '\r' && !keys.empty() && keys.front() == '\n') keys.erase(0, 1);
+      complete = true;
+    } else if (c == '\b') {
+      if (!text.empty()) text.pop_back();
+    } else {
+      text.push_back(c);
+    }
+  }
+  while (!complete) {
+    int c = source.ReadByte(true);
+    if (c < 0) break;
+    got_any = true;
+    if (c == '\n') break;
+    if (c != '\r') text.push_back(static_cast<char>(c));
+  }
+  if (!got_any) return Answer::kEnded;
+  if (text.size() > common::kMaxLineLength) text.resize(common::kMaxLineLength);
+  echo.Write(text);
+  echo.Write("\n");
+  line = text;
+  return Answer::kLine;
+}
+
+}  // namespace
+
+Keyboard::Keyboard(int fd, common::Console& echo, TtyCalls& calls)
+    : echo_(echo), mode_(fd, calls), source_(fd, calls) {}
 
 Keyboard::~Keyboard() = default;
-
-void Keyboard::Decode(unsigned char byte) {
-  last_byte_ = std::chrono::steady_clock::now();
-  decoder_.Feed(byte, keys_);
-  if (decoder_.TakeRejected()) echo_.Bell();
-}
 
 void Keyboard::EnsureRaw() {
   if (!raw_ && mode_.IsTerminal()) raw_ = mode_.EnterRaw();
 }
 
-int Keyboard::ReadByte(bool wait) {
-  if (ended_) return kEnd;
-  for (;;) {
-    pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-    int r = ::poll(&p, 1, wait ? -1 : 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r == 0) return kNothing;
-    if (r > 0) {
-      unsigned char c;
-      ssize_t n = ::read(fd_, &c, 1);
-      if (n == 1) return c;
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) {
-        if (!wait) return kNothing;
-        continue;
-      }
-    }
-    // The end of the input, a hung-up terminal or a read error: nobody is
-    // left to type.
-    ended_ = true;
-    return kEnd;
-  }
-}
-
 void Keyboard::Gather() {
   EnsureRaw();
-  for (;;) {
-    int c = ReadByte(false);
-    if (c >= 0) {
-      Decode(static_cast<unsigned char>(c));
-      continue;
-    }
-    if (c == kEnd || (decoder_.Pending() &&
-                      std::chrono::steady_clock::now() - last_byte_ >= KeyDecoder::kEscapeWait)) {
-      decoder_.Expire(keys_);
-    }
-    return;
+  while (source_.DecodeByte(keys_)) {
   }
+  source_.ExpireWhenDue(keys_);
+  RingForRejected(source_, echo_);
 }
 
 bool Keyboard::KeyPressed() {
   if (keys_.empty()) Gather();
-  return !keys_.empty() || ended_;
+  return !keys_.empty() || source_.Ended();
 }
 
 unsigned char Keyboard::ReadKey() {
-  while (!KeyPressed()) {
-    pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-    ::poll(&p, 1, WaitLimitMs());
-  }
+  while (!KeyPressed()) source_.Await(WaitLimitMs());
   // Once nobody is left to type, every key is ESC.
   if (keys_.empty()) return kEsc;
   unsigned char key = static_cast<unsigned char>(keys_.front());
@@ -104,110 +113,53 @@ void Keyboard::DropKeys() {
 
 void Keyboard::SettleKeys() {
   Gather();
-  while (decoder_.Pending() && !ended_) {
-    pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-    ::poll(&p, 1, DecodeWaitMs());
+  while (source_.Pending() && !source_.Ended()) {
+    source_.Await(DecodeWaitMs());
     Gather();
   }
 }
 
 int Keyboard::WaitLimitMs() const {
-  if (ended_ || !keys_.empty()) return 0;
+  if (source_.Ended() || !keys_.empty()) return 0;
   return DecodeWaitMs();
 }
 
-int Keyboard::DecodeWaitMs() const {
-  if (ended_ || !decoder_.Pending()) return -1;
-  return MillisecondsUntil(last_byte_ + KeyDecoder::kEscapeWait);
-}
+int Keyboard::DecodeWaitMs() const { return source_.DecodeWaitMs(); }
 
 Answer Keyboard::ReadLine(std::string_view prompt, std::string& line) {
   // Keys typed ahead, before the line was asked for, begin it: those the
   // program has read and those the terminal holds in raw mode (an escape
-  // sequence among them is waited for as long as for any key).
+  // sequence among them is waited for as long as for any key). An ESC still
+  // undecided is decided here, before the line editor takes the keys.
   if (raw_) {
     for (;;) {
-      int c = ReadByte(false);
-      if (c >= 0) {
-        Decode(static_cast<unsigned char>(c));
-        continue;
-      }
+      if (source_.DecodeByte(keys_)) continue;
       int wait = WaitLimitMs();
-      if (c != kNothing || !decoder_.Pending() || wait <= 0) break;
-      pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-      ::poll(&p, 1, wait);
+      if (source_.Ended() || !source_.Pending() || wait <= 0) break;
+      source_.Await(wait);
     }
+    RingForRejected(source_, echo_);
   }
-  decoder_.Expire(keys_);
-  if (mode_.IsTerminal() && !ended_) return ReadEditedLine(prompt, line);
+  source_.Expire(keys_);
+  if (mode_.IsTerminal() && !source_.Ended()) return ReadEditedLine(prompt, line);
   echo_.Write(prompt);
-  return ReadPlainLine(line);
+  return ReadPlainLine(keys_, source_, echo_, line);
 }
-
-namespace {
-
-// Where the first typed line in `keys` ends (after its CR or LF), or the
-// end of the keys; the scan code of an extended key is no line end.
-std::size_t EndOfFirstLine(const std::string& keys) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == '\0') {
-      ++i;
-    } else if (keys[i] == '\r' || keys[i] == '\n') {
-      return i + 1;
-    }
-  }
-  return keys.size();
-}
-
-}  // namespace
 
 Answer Keyboard::ReadEditedLine(std::string_view prompt, std::string& line) {
   // The keys after the line's end stay for whoever reads next.
   std::size_t end = EndOfFirstLine(keys_);
   std::string ahead = keys_.substr(0, end);
   keys_.erase(0, end);
-  if (!editor_) editor_ = std::make_unique<LineEditor>(fd_, echo_);
+  if (!editor_) editor_ = std::make_unique<LineEditor>(source_, echo_);
   // The editor sets the terminal up itself, from the settings it had before
   // this program changed them (with the signal keys and the echo off).
   bool was_raw = raw_;
   mode_.HandOver();
   raw_ = false;
   Answer answer = editor_->Read(prompt, ahead, line);
-  if (editor_->Ended()) ended_ = true;
-  if (was_raw && !ended_) raw_ = mode_.EnterRaw();
+  if (was_raw && !source_.Ended()) raw_ = mode_.EnterRaw();
   return answer;
-}
-
-Answer Keyboard::ReadPlainLine(std::string& line) {
-  std::string text;
-  bool got_any = !keys_.empty();
-  bool complete = false;
-  while (!keys_.empty() && !complete) {
-    char c = keys_.front();
-    keys_.erase(0, 1);
-    if (c == '\r' || c == '\n') {
-      // CR LF is one line end.
-      if (c == '\r' && !keys_.empty() && keys_.front() == '\n') keys_.erase(0, 1);
-      complete = true;
-    } else if (c == '\b') {
-      if (!text.empty()) text.pop_back();
-    } else {
-      text.push_back(c);
-    }
-  }
-  while (!complete) {
-    int c = ReadByte(true);
-    if (c < 0) break;
-    got_any = true;
-    if (c == '\n') break;
-    if (c != '\r') text.push_back(static_cast<char>(c));
-  }
-  if (!got_any) return Answer::kEnded;
-  if (text.size() > common::kMaxLineLength) text.resize(common::kMaxLineLength);
-  echo_.Write(text);
-  echo_.Write("\n");
-  line = text;
-  return Answer::kLine;
 }
 
 }  // namespace platform

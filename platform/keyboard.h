@@ -1,22 +1,22 @@
 #pragma once
 // Keys and typed lines from the user. On a terminal, keys are read one at a
 // time without echo (raw mode, entered at the first key read and undone on
-// every way out), decoded into PC key codes by KeyDecoder; a character that
-// code page 437 lacks rings the bell. Typed lines are edited with the line
-// editor. Without a terminal the bytes of the input are the keys and its
-// lines the typed lines (echoed to the screen, since nobody else does), and
-// the end of the input reads as ESC.
+// every way out), decoded into PC key codes by the key source; a character
+// that code page 437 lacks rings the bell. Typed lines are edited with the
+// line editor, which reads the same key source. Without a terminal the bytes
+// of the input are the keys and its lines the typed lines (echoed to the
+// screen, since nobody else does), and the end of the input reads as ESC.
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/console.h"
-#include "platform/key_decoder.h"
+#include "platform/key_source.h"
 #include "platform/keys.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_mode.h"
+#include "platform/tty_calls.h"
 
 namespace platform {
 
@@ -24,14 +24,14 @@ class Keyboard : public Keys {
  public:
   // Reads from `fd` (none when it is negative: the input has ended from the
   // start); `echo` is the screen, which shows the typed lines and rings the
-  // bell.
-  Keyboard(int fd, common::Console& echo);
+  // bell. The terminal's calls go through `calls`.
+  Keyboard(int fd, common::Console& echo, TtyCalls& calls = SystemTtyCalls());
   ~Keyboard() override;
 
   bool IsTerminal() const { return mode_.IsTerminal(); }
-  int Fd() const { return fd_; }
+  int Fd() const { return source_.Fd(); }
   // True once the input has ended (every further key is ESC).
-  bool Ended() const { return ended_; }
+  bool Ended() const { return source_.Ended(); }
 
   bool KeyPressed() override;
   unsigned char ReadKey() override;
@@ -56,29 +56,16 @@ class Keyboard : public Keys {
   int DecodeWaitMs() const;
 
  private:
-  // What ReadByte gives besides a byte.
-  static constexpr int kNothing = -1;  // nothing to read without waiting
-  static constexpr int kEnd = -2;      // the input has ended
-  // Reads one byte if one can be read without waiting (or, with `wait`,
-  // waits for it).
-  int ReadByte(bool wait);
   // Reads and decodes what can be read without waiting (an ESC left alone
   // long enough becomes ESC).
   void Gather();
   void EnsureRaw();
-  // Feeds a byte read to the decoder, noting when it came (the lone-ESC
-  // wait counts from the last byte).
-  void Decode(unsigned char byte);
-  Answer ReadPlainLine(std::string& line);
   Answer ReadEditedLine(std::string_view prompt, std::string& line);
 
-  int fd_;
   common::Console& echo_;
   TerminalMode mode_;
+  KeySource source_;
   bool raw_ = false;
-  bool ended_ = false;
-  KeyDecoder decoder_;
-  std::chrono::steady_clock::time_point last_byte_{};
   std::string keys_;                    // decoded key codes not yet read
   std::unique_ptr<LineEditor> editor_;  // made for the first line typed at a terminal
 };

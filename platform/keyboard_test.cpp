@@ -1,7 +1,9 @@
 #include "platform/keyboard.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -296,6 +298,132 @@ TEST_F(KeyboardTest, TerminalThatGoesAwayEndsTheInput) {
   EXPECT_EQ(keyboard.ReadLine("", line), Answer::kEnded);
 }
 
+// The system's calls on the real terminal, with the waits for keys
+// counted: a reader that waits without letting time pass (a spin) is cut off
+// after `limit` of them, its terminal then read as ended.
+class CountingCalls : public TtyCalls {
+ public:
+  explicit CountingCalls(int limit) : limit_(limit) {}
+  int polls = 0;
+
+  int Poll(pollfd* fds, nfds_t count, int timeout_ms) override {
+    if (++polls > limit_) {
+      errno = EIO;
+      return -1;
+    }
+    return real_.Poll(fds, count, timeout_ms);
+  }
+  int Open(const char* path, int flags) override { return real_.Open(path, flags); }
+  int Close(int fd) override { return real_.Close(fd); }
+  bool IsTerminal(int fd) override { return real_.IsTerminal(fd); }
+  int Lock(int fd) override { return real_.Lock(fd); }
+  int GetAttributes(int fd, termios& t) override { return real_.GetAttributes(fd, t); }
+  int SetAttributes(int fd, const termios& t) override { return real_.SetAttributes(fd, t); }
+  int GetSpeeds(int fd, int& in, int& out) override { return real_.GetSpeeds(fd, in, out); }
+  int SetSpeeds(int fd, int baud) override { return real_.SetSpeeds(fd, baud); }
+  int Control(int fd, unsigned long request, int* argument) override {
+    return real_.Control(fd, request, argument);
+  }
+  int SendBreak(int fd) override { return real_.SendBreak(fd); }
+  int Drain(int fd) override { return real_.Drain(fd); }
+  int Flush(int fd, int queue) override { return real_.Flush(fd, queue); }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    return real_.Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return real_.Write(fd, data, size);
+  }
+  void Pause(int ms) override { real_.Pause(ms); }
+
+ private:
+  TtyCalls& real_ = SystemTtyCalls();
+  int limit_;
+};
+
+// Ctrl-F and ESC typed at once: the ESC is still undecided when the prompt
+// that Ctrl-F asks for starts. It is decided there, after its wait and no
+// busier than that, and cancels the prompt; the next key is a key of its
+// own, not Alt with it.
+TEST_F(KeyboardTest, AnEscUndecidedWhenAPromptStartsCancelsIt) {
+  CountingCalls calls(1000);
+  Keyboard keyboard(pty.Slave(), echo, calls);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  Type(pty.Master(), "\006\033");
+  EXPECT_EQ(keyboard.ReadKey(), 6);
+  calls.polls = 0;
+  std::string line = "old";
+  // Typed well after the ESC's wait: keys for the terminal session, or, if
+  // the ESC were left undecided, Alt-K and an Enter for the prompt.
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Type(pty.Master(), "k\r");
+  });
+  EXPECT_EQ(keyboard.ReadLine("NAME:", line), Answer::kCancelled);
+  user.join();
+  EXPECT_LT(calls.polls, 20) << "the ESC's wait was waited, not spun";
+  EXPECT_EQ(line, "old");
+  EXPECT_FALSE(keyboard.Ended());
+  EXPECT_EQ(keyboard.ReadKey(), 'k');
+  EXPECT_EQ(keyboard.ReadKey(), '\r');
+}
+
+// While a prompt is open the terminal has the user's own settings, but for
+// the editor's: software flow control and BREAK as the user had them, not
+// as raw keys have them.
+TEST_F(KeyboardTest, APromptHasTheUsersInputFlags) {
+  termios user = SettingsOf(pty.Slave());
+  user.c_iflag |= IXON | BRKINT;
+  ASSERT_EQ(::tcsetattr(pty.Slave(), TCSANOW, &user), 0);
+  Keyboard keyboard(pty.Slave(), echo);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  EXPECT_EQ(SettingsOf(pty.Slave()).c_iflag & (IXON | BRKINT), 0u) << "raw keys";
+  termios at_prompt{};
+  std::thread user_types([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    at_prompt = SettingsOf(pty.Slave());
+    Type(pty.Master(), "a.hex\r");
+  });
+  std::string line;
+  EXPECT_EQ(keyboard.ReadLine("NAME:", line), Answer::kLine);
+  user_types.join();
+  EXPECT_EQ(line, "a.hex");
+  EXPECT_EQ(at_prompt.c_iflag & (IXON | BRKINT), static_cast<tcflag_t>(IXON | BRKINT));
+  EXPECT_EQ(at_prompt.c_lflag & (ISIG | ECHO), 0u) << "the editor's own";
+}
+
+// The terminal hung up while a prompt is open, nothing typed: the prompt
+// ends with the input, and gives no (empty) name.
+TEST_F(KeyboardTest, AHangUpAtAnEmptyPromptEndsIt) {
+  Keyboard keyboard(pty.Slave(), echo);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  std::string line = "old";
+  std::thread hang_up([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.CloseMaster();
+  });
+  EXPECT_EQ(keyboard.ReadLine("NAME:", line), Answer::kEnded);
+  hang_up.join();
+  EXPECT_EQ(line, "old");
+  EXPECT_TRUE(keyboard.Ended());
+}
+
+// Tab's list of the names that begin alike shows a directory by its name,
+// marked with "/".
+TEST_F(KeyboardTest, TabListsDirectoriesByName) {
+  common::TestDir dir;
+  dir.WriteFile("same.hex", "");
+  std::filesystem::create_directory(dir / "samples");
+  Keyboard keyboard(pty.Slave(), echo);
+  EXPECT_FALSE(keyboard.KeyPressed());
+  std::string line;
+  {
+    Typist user(pty.Master(), dir.Path() + "/sam\t\t\r");
+    ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+  }
+  EXPECT_EQ(line, dir.Path() + "/sam");
+  EXPECT_EQ(Count(echo.Text(), "\nsame.hex  samples/  \n"), 1u) << echo.Text();
+}
+
 class PipeKeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(::pipe(fds_), 0); }
@@ -339,6 +467,19 @@ TEST_F(PipeKeyboardTest, EscAtTheEndOfInputIsEsc) {
   EXPECT_EQ(keyboard.ReadKey(), 'x');
   EXPECT_EQ(keyboard.ReadKey(), kEsc);
   EXPECT_TRUE(keyboard.Ended());
+}
+
+// An ESC read as a key, still undecided when a line is asked for, is the
+// line's first character; the key after the line is a key of its own.
+TEST_F(PipeKeyboardTest, AnUndecidedEscBeginsTheLine) {
+  Keyboard keyboard(fds_[0], echo_);
+  Send("a\033");
+  EXPECT_EQ(keyboard.ReadKey(), 'a');
+  Send("name\nk");
+  std::string line;
+  ASSERT_EQ(keyboard.ReadLine("", line), Answer::kLine);
+  EXPECT_EQ(line, "\033name");
+  EXPECT_EQ(keyboard.ReadKey(), 'k');
 }
 
 TEST_F(PipeKeyboardTest, LastLineWithoutLineEndAndLongLines) {

@@ -3,10 +3,7 @@
 #include <glob.h>
 #include <histedit.h>
 #include <langinfo.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -140,6 +137,33 @@ std::vector<std::string> FileNamesBeginningWith(const std::string& typed) {
   return names;
 }
 
+// Adds a byte of a character beyond ASCII, as typed in UTF-8, to `utf8`;
+// once the character is complete it goes to `input` (unless it is none, or a
+// control character) and `utf8` is emptied.
+void TranslateCharacterByte(unsigned char byte, std::string& utf8, std::wstring& input) {
+  utf8.push_back(static_cast<char>(byte));
+  std::mbstate_t state{};
+  wchar_t c = 0;
+  std::size_t n = std::mbrtowc(&c, utf8.data(), utf8.size(), &state);
+  if (n == static_cast<std::size_t>(-2)) return;  // more bytes to come
+  if (n != static_cast<std::size_t>(-1) && c >= 0x20) input.push_back(c);
+  utf8.clear();
+}
+
+// Makes a key source give characters beyond ASCII as typed while it lives.
+class CharactersAsTyped {
+ public:
+  explicit CharactersAsTyped(KeySource& keys)
+      : keys_(keys), before_(keys.UseCharacters(KeyDecoder::Characters::kAsTyped)) {}
+  ~CharactersAsTyped() { keys_.UseCharacters(before_); }
+  CharactersAsTyped(const CharactersAsTyped&) = delete;
+  CharactersAsTyped& operator=(const CharactersAsTyped&) = delete;
+
+ private:
+  KeySource& keys_;
+  KeyDecoder::Characters before_;
+};
+
 std::string CommonBeginning(const std::vector<std::string>& names) {
   std::string common = names.front();
   for (const std::string& name : names) {
@@ -152,11 +176,12 @@ std::string CommonBeginning(const std::vector<std::string>& names) {
 
 }  // namespace
 
-LineEditor::LineEditor(int fd, common::Console& screen)
-    : fd_(fd),
+LineEditor::LineEditor(KeySource& keys, common::Console& screen)
+    : keys_(keys),
       screen_output_{.screen = screen, .stop = nullptr},
       out_(ScreenStream(screen_output_), CloseStream) {
   UseUtf8Characters();
+  const int fd = keys.Fd();
   el_ = el_init_fd("mcs51tools", stdin, out_.get(), out_.get(), fd, fd, fd);
   if (el_ == nullptr) return;
   history_ = history_init();
@@ -220,16 +245,6 @@ unsigned char LineEditor::CompleteFileName(EditLine* el, int) {
   return CC_REDISPLAY;
 }
 
-void LineEditor::TranslateCharacterByte(unsigned char byte) {
-  utf8_.push_back(static_cast<char>(byte));
-  std::mbstate_t state{};
-  wchar_t c = 0;
-  std::size_t n = std::mbrtowc(&c, utf8_.data(), utf8_.size(), &state);
-  if (n == static_cast<std::size_t>(-2)) return;  // more bytes to come
-  if (n != static_cast<std::size_t>(-1) && c >= 0x20) input_.push_back(c);
-  utf8_.clear();
-}
-
 void LineEditor::Translate(std::string_view keys) {
   for (std::size_t i = 0; i < keys.size() && !cancelled_; ++i) {
     auto c = static_cast<unsigned char>(keys[i]);
@@ -244,7 +259,7 @@ void LineEditor::Translate(std::string_view keys) {
       cancelled_ = true;
       input_.push_back(5);
     } else if (c >= 0x80) {
-      TranslateCharacterByte(c);
+      TranslateCharacterByte(c, utf8_, input_);
     } else if (c >= 0x20 || IsBound(c)) {
       utf8_.clear();
       input_.push_back(c == 0x7F ? 8 : c);
@@ -261,27 +276,14 @@ int LineEditor::NextCharacter(wchar_t* c) {
       last_ = *c;
       return 1;
     }
-    if (cancelled_ || ended_ || screen_output_.stop) return 0;
-    int wait = -1;
-    if (decoder_.Pending()) wait = static_cast<int>(KeyDecoder::kEscapeWait.count());
-    pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
-    int r = ::poll(&p, 1, wait);
-    if (r < 0 && errno == EINTR) continue;
+    if (cancelled_ || keys_.Ended() || screen_output_.stop) return 0;
+    // One key's bytes at a time, so that what is typed after the line's end
+    // stays for whoever reads next; a lone ESC once its wait is over, and
+    // what is left once the input has ended.
     std::string keys;
-    if (r == 0) {
-      decoder_.Expire(keys);
-    } else {
-      unsigned char byte;
-      ssize_t n = ::read(fd_, &byte, 1);
-      if (n == 1) {
-        decoder_.Feed(byte, keys);
-      } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-        continue;
-      } else {
-        // The end of the input, a hung-up terminal or a read error.
-        decoder_.Expire(keys);
-        ended_ = true;
-      }
+    if (!keys_.DecodeByte(keys)) {
+      keys_.ExpireWhenDue(keys);
+      if (keys.empty() && !keys_.Ended()) keys_.Await(keys_.DecodeWaitMs());
     }
     Translate(keys);
   }
@@ -289,6 +291,7 @@ int LineEditor::NextCharacter(wchar_t* c) {
 
 Answer LineEditor::Read(std::string_view prompt, std::string_view typed_ahead, std::string& line) {
   if (el_ == nullptr) return Answer::kEnded;
+  CharactersAsTyped as_typed(keys_);
   prompt_ = prompt;
   last_ = before_last_ = 0;
   cancelled_ = false;
@@ -320,7 +323,7 @@ Answer LineEditor::Read(std::string_view prompt, std::string_view typed_ahead, s
   if (typed != nullptr && count > 0) {
     text.assign(typed, static_cast<std::size_t>(count));
     if (!text.empty() && text.back() == '\n') text.pop_back();
-  } else if (ended_) {
+  } else if (keys_.Ended()) {
     // The input ended in the middle of a line: what was typed counts, as a
     // last line without a line end does.
     const LineInfo* info = el_line(el_);

@@ -3,8 +3,9 @@
 // Delete and Backspace edit it (Ctrl-Left and Ctrl-Right go by words, and the
 // usual Ctrl keys of a shell work as well), Tab completes file names, Up and
 // Down recall the lines entered before. ESC and Ctrl-C cancel the line. The
-// keys are read through the key decoder, so that no escape sequence ever
-// becomes part of a line: a key that the editor has no use for is dropped.
+// keys are read from the key source that the keyboard reads, so that no
+// escape sequence ever becomes part of a line (a key that the editor has no
+// use for is dropped) and an ESC typed before the line is the same ESC.
 // The terminal is set up by the editor while a line is read; the caller
 // gives it the terminal in its saved settings.
 
@@ -15,7 +16,7 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "platform/key_decoder.h"
+#include "platform/key_source.h"
 
 struct editline;
 struct history;
@@ -31,9 +32,9 @@ enum class Answer {
 
 class LineEditor {
  public:
-  // Reads keys from the terminal `fd`; the prompt and the line are drawn on
-  // `screen`.
-  LineEditor(int fd, common::Console& screen);
+  // Reads keys from `keys`, a terminal's; the prompt and the line are drawn
+  // on `screen`. Both must outlive the editor.
+  LineEditor(KeySource& keys, common::Console& screen);
   ~LineEditor();
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
@@ -41,8 +42,6 @@ class LineEditor {
   // Shows `prompt` and reads a line, which `typed_ahead` (PC key codes that
   // were read before) begins. Sets `line` only for Answer::kLine.
   Answer Read(std::string_view prompt, std::string_view typed_ahead, std::string& line);
-  // True once the input has ended.
-  bool Ended() const { return ended_; }
 
  private:
   static int ReadCharacter(editline* el, wchar_t* c);
@@ -53,7 +52,6 @@ class LineEditor {
   int NextCharacter(wchar_t* c);
   // Turns decoded keys into the editor's input characters.
   void Translate(std::string_view keys);
-  void TranslateCharacterByte(unsigned char byte);
 
   // Where the editor's output goes (and the line ends that Read writes
   // itself): the screen, so that the screen knows where its cursor is. A
@@ -66,19 +64,17 @@ class LineEditor {
     std::exception_ptr stop;
   };
 
-  int fd_;
+  KeySource& keys_;
   ScreenOutput screen_output_;
   std::unique_ptr<FILE, int (*)(FILE*)> out_;
   editline* el_ = nullptr;
   history* history_ = nullptr;
-  KeyDecoder decoder_{KeyDecoder::Characters::kAsTyped};
   std::string prompt_;
   std::wstring input_;  // characters for the editor, not yet taken
   std::string utf8_;    // the bytes of a character not yet complete
   wchar_t last_ = 0;    // the character taken last, and the one before it
   wchar_t before_last_ = 0;
   bool cancelled_ = false;
-  bool ended_ = false;
 };
 
 }  // namespace platform

@@ -179,7 +179,7 @@ PortOpening OpenTrace(const std::string& path, const struct stat* checked,
   std::unique_ptr<common::ByteSink> sink = around.files->OpenForWriting(path, error);
   if (!sink) return Failure("cant open port trace " + path + ": " + std::strerror(error));
   PortOpening result;
-  const int fd = sink->Descriptor();
+  const int fd = DescriptorOf(*sink);
   struct stat opened;
   if (fd >= 0 && (::fstat(fd, &opened) != 0 ||
                   (checked != nullptr ? !SameEntry(opened, *checked) : !S_ISREG(opened.st_mode)))) {

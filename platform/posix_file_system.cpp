@@ -10,22 +10,27 @@
 #include <cstring>
 
 #include "platform/ending_signals.h"
-#include "platform/fd_console.h"
+#include "platform/fd_io.h"
 
 namespace platform {
+
+int FileEndCalls::Truncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int FileEndCalls::Close(int fd) { return ::close(fd); }
+
+FileEndCalls& SystemFileEndCalls() {
+  static FileEndCalls calls;
+  return calls;
+}
 
 DescriptorSource::~DescriptorSource() {
   if (owned_) ::close(fd_);
 }
 
 std::ptrdiff_t DescriptorSource::Read(char* buffer, std::size_t size, int& error) {
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    error = errno;
-    return -1;
-  }
+  ssize_t n = ReadSome(fd_, buffer, size);
+  if (n < 0) error = errno;
+  return n;
 }
 
 DescriptorSink::~DescriptorSink() {
@@ -41,16 +46,21 @@ bool DescriptorSink::Write(std::string_view data, int& error) {
 bool DescriptorSink::Close(int& error) {
   int fd = fd_;
   fd_ = -1;
-  if (!owned_ || fd < 0 || ::close(fd) == 0) return true;
+  if (!owned_ || fd < 0 || calls_.Close(fd) == 0) return true;
   error = errno;
   return false;
 }
 
 bool DescriptorSink::Truncate(int& error) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd_, 0) == 0) return true;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || calls_.Truncate(fd_, 0) == 0) return true;
   error = errno;
   return false;
+}
+
+int DescriptorOf(const common::ByteSink& sink) {
+  const auto* on_disk = dynamic_cast<const DescriptorSink*>(&sink);
+  return on_disk != nullptr ? on_disk->Fd() : -1;
 }
 
 bool PosixFileSystem::Exists(const std::string& path) {
@@ -143,11 +153,11 @@ void ForgetReplaced(int fd) {
 // that no program can see (SIGKILL) leaves the old rest.
 class ReplacingSink : public DescriptorSink {
  public:
-  explicit ReplacingSink(int fd) : DescriptorSink(fd) {}
+  ReplacingSink(int fd, FileEndCalls& calls) : DescriptorSink(fd, true, calls) {}
   ~ReplacingSink() override {
     int error = 0;
     CutOldRest(error);
-    ForgetReplaced(Descriptor());
+    ForgetReplaced(Fd());
   }
   ReplacingSink(const ReplacingSink&) = delete;
   ReplacingSink& operator=(const ReplacingSink&) = delete;
@@ -155,7 +165,7 @@ class ReplacingSink : public DescriptorSink {
   bool Close(int& error) override {
     int cut_error = 0;
     const bool cut = CutOldRest(cut_error);
-    ForgetReplaced(Descriptor());
+    ForgetReplaced(Fd());
     if (!DescriptorSink::Close(error)) return false;
     if (cut) return true;
     error = cut_error;
@@ -166,11 +176,11 @@ class ReplacingSink : public DescriptorSink {
   // Cuts a regular file at the current position; other files (a FIFO, a
   // terminal, a device) have no old contents to cut.
   bool CutOldRest(int& error) {
-    const int fd = Descriptor();
+    const int fd = Fd();
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0 || st.st_size <= end || ::ftruncate(fd, end) == 0) return true;
+    if (end < 0 || st.st_size <= end || Calls().Truncate(fd, end) == 0) return true;
     error = errno;
     return false;
   }
@@ -182,10 +192,11 @@ int OpenDescriptor(const std::string& path, int flags, int& error) {
   return fd;
 }
 
-std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int flags, int& error) {
+std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int flags,
+                                                FileEndCalls& calls, int& error) {
   int fd = OpenDescriptor(path, flags, error);
   if (fd < 0) return nullptr;
-  return std::make_unique<DescriptorSink>(fd);
+  return std::make_unique<DescriptorSink>(fd, true, calls);
 }
 
 }  // namespace
@@ -193,21 +204,21 @@ std::unique_ptr<common::ByteSink> OpenWithFlags(const std::string& path, int fla
 std::unique_ptr<common::ByteSink> PosixFileSystem::Create(const std::string& path, int& error) {
   int fd = OpenDescriptor(path, O_WRONLY | O_CREAT, error);
   if (fd < 0) return nullptr;
-  if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd);
+  if (NoteReplaced(fd)) return std::make_unique<ReplacingSink>(fd, calls_);
   // No room to cut it at a signal: emptied now, as a new file is.
-  auto sink = std::make_unique<DescriptorSink>(fd);
+  auto sink = std::make_unique<DescriptorSink>(fd, true, calls_);
   if (!sink->Truncate(error)) return nullptr;
   return sink;
 }
 
 std::unique_ptr<common::ByteSink> PosixFileSystem::OpenForWriting(const std::string& path,
                                                                   int& error) {
-  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, error);
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_NOCTTY, calls_, error);
 }
 
 std::unique_ptr<common::ByteSink> PosixFileSystem::OpenForAppending(const std::string& path,
                                                                     int& error) {
-  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, error);
+  return OpenWithFlags(path, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY, calls_, error);
 }
 
 }  // namespace platform

@@ -96,7 +96,7 @@ TEST(PosixFileSystem, CreatingReplacesAndOpeningForWritingKeepsUntilTruncated) {
   dir.WriteFile("trace", "old contents");
   out = files.OpenForWriting(dir / "trace", error);
   ASSERT_NE(out, nullptr);
-  EXPECT_GE(out->Descriptor(), 0);
+  EXPECT_GE(DescriptorOf(*out), 0);
   EXPECT_TRUE(out->Write("NEW", error));
   EXPECT_TRUE(out->Close(error));
   EXPECT_EQ(dir.ReadFile("trace"), "NEW contents") << "written from the start, not replaced";
@@ -135,6 +135,81 @@ TEST(PosixFileSystem, ManyFilesReplacedAtOnce) {
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(dir.ReadFile("F" + std::to_string(i)), "new " + std::to_string(i));
   }
+}
+
+// The disk refuses to cut or to close a file, as a quota or a file system
+// on the network may: the system's calls but for the one refused.
+class RefusingCalls : public FileEndCalls {
+ public:
+  bool refuse_truncate = false;
+  bool refuse_close = false;
+  int Truncate(int fd, off_t length) override {
+    return refuse_truncate ? Refuse() : FileEndCalls::Truncate(fd, length);
+  }
+  int Close(int fd) override {
+    if (!refuse_close) return FileEndCalls::Close(fd);
+    FileEndCalls::Close(fd);
+    return Refuse();
+  }
+
+ private:
+  static int Refuse() {
+    errno = EIO;
+    return -1;
+  }
+};
+
+// Many files replaced at once, and the disk refuses to cut them: those that
+// could not be cut at the signal's table, and are emptied as they are
+// created, cannot be created; those cut at their close do not close. A cut
+// that fails is never taken for a file that holds only what was written.
+TEST(PosixFileSystem, ACutThatFailsWhileManyFilesAreReplacedIsAnError) {
+  TestDir dir;
+  RefusingCalls calls;
+  calls.refuse_truncate = true;
+  PosixFileSystem files(calls);
+  std::vector<std::unique_ptr<ByteSink>> sinks;
+  int not_created = 0;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "F" + std::to_string(i);
+    dir.WriteFile(name, "old contents of " + name);
+    int error = 0;
+    std::unique_ptr<ByteSink> sink = files.Create(dir / name, error);
+    if (sink == nullptr) {
+      EXPECT_EQ(error, EIO) << name;
+      ++not_created;
+      continue;
+    }
+    EXPECT_TRUE(sink->Write("new", error));
+    sinks.push_back(std::move(sink));
+  }
+  EXPECT_GT(not_created, 0) << "more than the signal's table holds";
+  EXPECT_FALSE(sinks.empty());
+  for (std::unique_ptr<ByteSink>& sink : sinks) {
+    int error = 0;
+    EXPECT_FALSE(sink->Close(error));
+    EXPECT_EQ(error, EIO);
+  }
+}
+
+TEST(PosixFileSystem, ACloseThatFailsIsAnError) {
+  TestDir dir;
+  RefusingCalls calls;
+  PosixFileSystem files(calls);
+  int error = 0;
+  dir.WriteFile("OLD", "old contents");
+  std::unique_ptr<ByteSink> replaced = files.Create(dir / "OLD", error);
+  std::unique_ptr<ByteSink> trace = files.OpenForWriting(dir / "TRACE", error);
+  std::unique_ptr<ByteSink> log = files.OpenForAppending(dir / "LOG", error);
+  calls.refuse_close = true;
+  for (ByteSink* sink : {replaced.get(), trace.get(), log.get()}) {
+    ASSERT_NE(sink, nullptr);
+    EXPECT_TRUE(sink->Write("new", error));
+    error = 0;
+    EXPECT_FALSE(sink->Close(error));
+    EXPECT_EQ(error, EIO);
+  }
+  EXPECT_EQ(dir.ReadFile("OLD"), "new") << "cut before the close";
 }
 
 // A file being written over, when a signal ends the program: what was

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/device_access.h"
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace {
@@ -49,8 +50,9 @@ tcflag_t ParityBits(Parity parity) {
   return 0;
 }
 
-// The control flags that make the format, and those of them that matter
-// for it (without parity, the kind of parity does not).
+// The control flags that make the format (the receiver on and the modem
+// lines ignored with it), and those of them that matter for it (without
+// parity, the kind of parity does not).
 tcflag_t FormatBits(const LineFormat& format) {
   return SizeBits(format.data_bits) | ParityBits(format.parity) |
          (format.stop_bits == 2 ? CSTOPB : 0) | CREAD | CLOCAL;
@@ -183,32 +185,21 @@ void SerialPort::Open(const std::string& path, const LineFormat& format) {
 
   auto mode = std::make_unique<TerminalMode>(fd, calls_);
   mode->TreatAsSerialLine();
-  termios line = mode->Saved();
-  line.c_iflag = 0;  // no input translation, no software flow control unless asked
-  if (format.flow == FlowControl::kXonXoff) line.c_iflag = IXON | IXOFF;
-  line.c_oflag = 0;  // bytes go out as they are
-  line.c_lflag = 0;  // no echo, no line editing, no signal characters
-  line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  line.c_cflag |= FormatBits(format);
-  if (format.flow == FlowControl::kRtsCts) line.c_cflag |= CRTSCTS;
-  line.c_cc[VMIN] = 1;
-  line.c_cc[VTIME] = 0;
   // A speed with a code of its own is set with it; any other as a number,
   // after the rest.
-  // The input speed follows the output speed (no input speed bits of its
-  // own, which a speed left by another program may have set).
   const LineSpeed* code = SpeedCodeOf(format.baud);
-  speed_t speed = code != nullptr ? code->code : B38400;
-  line.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
-  cfsetispeed(&line, speed);
-  cfsetospeed(&line, speed);
+  const RawLine raw{
+      .format = FormatBits(format) | (format.flow == FlowControl::kRtsCts ? CRTSCTS : 0),
+      .xon_xoff = format.flow == FlowControl::kXonXoff,
+      .speed = code != nullptr ? code->code : static_cast<speed_t>(B38400)};
   auto fail = [&](const std::string& message) {
     mode.reset();
     calls_.Close(fd);
     throw DeviceError(message);
   };
   termios now{};
-  if (!mode->Apply(line)) fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
+  if (!mode->EnterRawLine(raw))
+    fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
   if (code == nullptr && calls_.SetSpeeds(fd, format.baud) != 0) {
     if (errno != EINVAL) fail("ERROR: cannot set up serial port " + path + ": " + Reason(errno));
     fail("ERROR: serial port " + path + " does not take " + std::to_string(format.baud) + " baud");
@@ -262,17 +253,16 @@ void SerialPort::Send(std::uint8_t byte) {
 
 void SerialPort::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = calls_.Write(fd_, bytes.data(), bytes.size());
+    ssize_t n = Retried([&] { return calls_.Write(fd_, bytes.data(), bytes.size()); });
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) Vanished(errno);
     // The device's output buffer is full: wait until it takes more.
     pollfd p{.fd = fd_, .events = POLLOUT, .revents = 0};
-    int r = calls_.Poll(&p, 1, -1);
-    if (r < 0 && errno != EINTR) Vanished(errno);
+    int r = Retried([&] { return calls_.Poll(&p, 1, -1); });
+    if (r < 0) Vanished(errno);
     if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (p.revents & POLLOUT) == 0) {
       Vanished(0);
     }
@@ -283,23 +273,20 @@ void SerialPort::Fill(int timeout_ms) {
   pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
   int r = calls_.Poll(&p, 1, timeout_ms);
   if (r < 0) {
-    if (errno == EINTR) return;
+    if (errno == EINTR) return;  // the caller waits again for the time left
     Vanished(errno);
   }
   if (r == 0) return;
   if ((p.revents & POLLIN) == 0) Vanished(0);  // POLLHUP, POLLERR or POLLNVAL alone
-  for (;;) {
-    ssize_t n = calls_.Read(fd_, buffer_, sizeof buffer_);
-    if (n > 0) {
-      pos_ = 0;
-      size_ = static_cast<std::size_t>(n);
-      return;
-    }
-    if (n == 0) Vanished(0);  // end of file on a terminal: it was hung up
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) return;
-    Vanished(errno);
+  ssize_t n = Retried([&] { return calls_.Read(fd_, buffer_, sizeof buffer_); });
+  if (n > 0) {
+    pos_ = 0;
+    size_ = static_cast<std::size_t>(n);
+    return;
   }
+  if (n == 0) Vanished(0);  // end of file on a terminal: it was hung up
+  if (errno == EAGAIN) return;
+  Vanished(errno);
 }
 
 bool SerialPort::ByteWaiting() {
@@ -319,19 +306,17 @@ void SerialPort::ReceiveWaiting(std::string& bytes) {
 }
 
 bool SerialPort::WaitForByte(std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  auto deadline = calls_.Now() + limit;
   for (;;) {
     if (pos_ < size_) return true;
-    int left = MillisecondsUntil(deadline);
+    int left = MillisecondsUntil(deadline, calls_.Now());
     if (left == 0) return false;
     Fill(left);
   }
 }
 
 void SerialPort::Drain() {
-  while (calls_.Drain(fd_) != 0) {
-    if (errno != EINTR) Vanished(errno);
-  }
+  if (Retried([&] { return calls_.Drain(fd_); }) != 0) Vanished(errno);
 }
 
 void SerialPort::DropInput() {

@@ -397,6 +397,20 @@ TEST_F(SerialDeviceTest, DrainWaitsUntilTheBytesHaveLeft) {
   EXPECT_EQ(device_.written, "01234567890123456789");
 }
 
+// The wait for a reply begins once the bytes sent have left: at 1200 baud a
+// record of 521 characters takes 4.3 s to go out, far longer than the wait
+// for its ACK, which the board sends when it has the whole record.
+TEST_F(SerialDeviceTest, TheWaitForAReplyBeginsOnceTheBytesHaveLeft) {
+  SerialPort port(device_);
+  port.Open(device_.path, 1200);
+  port.Send(std::string(519, 'F') + "\r\n");
+  device_.AnswerOnceSent("\x06");
+  EXPECT_EQ(port.AwaitReply(std::chrono::milliseconds(1000)), 6);
+  EXPECT_EQ(clock_.Elapsed(), std::chrono::microseconds(521 * 8333)) << "answered when sent";
+  EXPECT_EQ(port.AwaitReply(std::chrono::milliseconds(1000)), -1) << "no more answers";
+  EXPECT_EQ(clock_.Elapsed(), std::chrono::microseconds(521 * 8333 + 1000000));
+}
+
 TEST_F(SerialDeviceTest, WhatIsWaitingIsReceivedInOneBlock) {
   SerialPort port(device_);
   port.Open(device_.path, 9600);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/ending_signals.h"
+#include "platform/fd_io.h"
 #include "platform/line_speed.h"
 
 namespace platform {
@@ -69,16 +70,55 @@ void DrainAndFlush(TtyCalls& calls, int fd) {
 }
 
 bool SetAttributes(TtyCalls& calls, int fd, const termios& settings) {
-  while (calls.SetAttributes(fd, settings) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
+  return Retried([&] { return calls.SetAttributes(fd, settings); }) == 0;
 }
 
 // The saved settings back, with the speed of their own that they may name.
 void PutBack(TtyCalls& calls, int fd, const termios& saved, int saved_speed) {
   SetAttributes(calls, fd, saved);
   if (saved_speed > 0) calls.SetSpeeds(fd, saved_speed);
+}
+
+// The staged settings, each made from the saved ones.
+
+termios RawKeys(termios keys) {
+  keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  keys.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  return keys;
+}
+
+termios RawLineSettings(termios line, const RawLine& raw) {
+  line.c_iflag = raw.xon_xoff ? IXON | IXOFF : 0;
+  line.c_oflag = 0;
+  line.c_lflag = 0;
+  line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  line.c_cflag |= raw.format | CREAD | CLOCAL;
+  line.c_cc[VMIN] = 1;
+  line.c_cc[VTIME] = 0;
+  // No input speed bits of its own, which a speed left by another program
+  // may have set.
+  line.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
+  cfsetispeed(&line, raw.speed);
+  cfsetospeed(&line, raw.speed);
+  return line;
+}
+
+termios TypedLines(termios lines) {
+  constexpr cc_t kCtrlZ = 26;
+  lines.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
+  lines.c_iflag |= ICRNL;
+  lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  lines.c_cc[VSUSP] = _POSIX_VDISABLE;
+  lines.c_cc[VEOL] = kCtrlZ;
+  return lines;
+}
+
+termios HandedOver(termios handed) {
+  handed.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO);
+  return handed;
 }
 
 extern "C" void RestoreAtExit() { RestoreAllTerminals(); }
@@ -191,28 +231,13 @@ TerminalMode::~TerminalMode() {
   if (slot_ >= 0) g_slots[slot_].fd = -1;
 }
 
-bool TerminalMode::EnterRaw() {
-  if (!is_terminal_) return false;
-  termios raw = saved_;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  return Apply(raw);
+bool TerminalMode::EnterRaw() { return Apply(RawKeys(saved_)); }
+
+bool TerminalMode::EnterRawLine(const RawLine& line) {
+  return Apply(RawLineSettings(saved_, line));
 }
 
-bool TerminalMode::EnterTypedLines() {
-  if (!is_terminal_) return false;
-  constexpr cc_t kCtrlZ = 26;
-  termios lines = saved_;
-  lines.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
-  lines.c_iflag |= ICRNL;
-  lines.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
-  lines.c_cc[VSUSP] = _POSIX_VDISABLE;
-  lines.c_cc[VEOL] = kCtrlZ;
-  return Apply(lines);
-}
+bool TerminalMode::EnterTypedLines() { return Apply(TypedLines(saved_)); }
 
 bool TerminalMode::Apply(const termios& settings) {
   if (!is_terminal_) return false;
@@ -231,11 +256,7 @@ void TerminalMode::Restore() {
   if (slot_ >= 0) g_slots[slot_].changed = false;
 }
 
-bool TerminalMode::HandOver() {
-  termios handed = saved_;
-  handed.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO);
-  return Apply(handed);
-}
+bool TerminalMode::HandOver() { return Apply(HandedOver(saved_)); }
 
 void TerminalMode::TreatAsSerialLine() {
   serial_line_ = true;

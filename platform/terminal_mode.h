@@ -1,13 +1,13 @@
 #pragma once
 // Raw mode for a terminal, always undone. The settings a terminal had when it
-// was first seen are saved; a raw set is staged from them and applied; the
-// saved settings come back through Restore(), the destructor (also on the way
-// out of a program stop), exit() and every signal that ends a program (HUP,
-// INT, QUIT, ILL, ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2: the
-// settings are restored, then the signal is raised again with its default
-// action, so that a core dump is still written where the signal makes one).
-// Programs that read keys one at a time and drive serial lines use it so
-// that neither the user's terminal nor a serial line is ever left changed.
+// was first seen are saved; every set the programs use (raw keys, a serial
+// line's raw bytes, typed lines, a line editor's hand-over) is staged here
+// from them and applied; the saved settings come back through Restore(), the destructor (also on
+// the way out of a program stop), exit() and every signal that ends a program (HUP, INT, QUIT, ILL,
+// ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2: the settings are restored, then the signal is
+// raised again with its default action, so that a core dump is still written where the signal makes
+// one). Programs that read keys one at a time and drive serial lines use it so that neither the
+// user's terminal nor a serial line is ever left changed.
 //
 // A stop (SIGTSTP, as a shell's job control sends it) gives every terminal
 // but the serial lines its saved settings back before the program stops; on
@@ -19,6 +19,16 @@
 #include "platform/tty_calls.h"
 
 namespace platform {
+
+// What a serial line's raw settings carry of its format: the control flags
+// of its character size, parity, stop bits and hardware flow control
+// (CSIZE, PARENB, PARODD, CMSPAR, CSTOPB, CRTSCTS), software flow control
+// both ways, and the speed's termios code.
+struct RawLine {
+  tcflag_t format = CS8;
+  bool xon_xoff = false;
+  speed_t speed = B9600;
+};
 
 class TerminalMode {
  public:
@@ -36,14 +46,20 @@ class TerminalMode {
   // processing stays as it was, so "\n" still starts a new line.
   bool EnterRaw();
 
+  // A serial line's bytes as they are, both ways: no input translation, no
+  // output processing, no echo, no line editing, no signal characters (VMIN
+  // 1, VTIME 0), the receiver on and the modem lines ignored, in `line`'s
+  // format and flow control, the input speed following the output speed.
+  bool EnterRawLine(const RawLine& line);
+
   // Lines typed with the terminal's own editing and echo, each ended by
   // Enter (the terminal's line mode). Ctrl-Z is a line end as well, so that
   // a reader gets it at once and ends the input there, as the end-of-file
   // key does; neither suspends the program. Ctrl-C still ends it.
   bool EnterTypedLines();
 
-  // Applies a complete set of settings staged by the caller (a serial line's
-  // speed and format, say); the saved settings still come back at the end.
+  // Applies a complete set of settings staged by the caller; the saved
+  // settings still come back at the end.
   bool Apply(const termios& settings);
 
   // The settings saved at construction.

@@ -13,6 +13,7 @@
 
 #include "common/io_error.h"
 #include "common/program_stop.h"
+#include "testing/port_double.h"
 #include "testing/test_pty.h"
 
 namespace platform {
@@ -238,6 +239,60 @@ TEST(TerminalModeTest, StopRestoresAndContinueMakesRawAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "raw again after SIGCONT";
   EXPECT_TRUE(SameSettings(SettingsOf(keys.Slave()), before)) << "restored at the end";
   for (int fd : {ready[0], ready[1], go_on[0], go_on[1]}) ::close(fd);
+}
+
+// A serial line's settings come back only after the bytes sent have left,
+// for as long as they need at the line's speed and half a second more, on
+// both ways out: the restore of a TerminalMode, and that of every terminal
+// at a signal. Then what was received is dropped (and what could not leave
+// in that time, too), and only then do the old settings come back.
+TEST(TerminalModeTest, ASerialLineIsDrainedAndFlushedBeforeItsSettingsComeBack) {
+  using std::chrono::milliseconds;
+  constexpr auto kStuck = std::chrono::hours(1);
+  struct Case {
+    const char* what;
+    std::size_t bytes;                   // queued at 1200 baud: 8.33 ms each
+    std::chrono::microseconds hold_off;  // how slowly the far side reads
+    milliseconds flushed_at;
+    const char* flush;
+  } cases[] = {
+      {"nothing queued", 0, {}, milliseconds(0), "flush input"},
+      {"a far side that reads slowly, within the half second", 120, milliseconds(400),
+       milliseconds(1400), "flush input"},
+      {"a far side that takes nothing: the send time and half a second", 120, kStuck,
+       milliseconds(1500), "flush both"},
+      {"never more than 5 s", 1000, kStuck, milliseconds(5000), "flush both"},
+  };
+  struct Way {
+    const char* what;
+    void (*restore)(TerminalMode&);
+  } ways[] = {
+      {"Restore", [](TerminalMode& mode) { mode.Restore(); }},
+      {"at a signal", [](TerminalMode&) { RestoreAllTerminals(); }},
+  };
+  for (const Way& way : ways) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+      VirtualClock clock;
+      FakeSerialDevice device(clock);
+      const termios before = device.settings;
+      int fd = device.Open(device.path.c_str(), 0);
+      TerminalMode mode(fd, device);
+      mode.TreatAsSerialLine();
+      ASSERT_TRUE(mode.EnterRawLine({.speed = B1200}));
+      device.hold_off = c.hold_off;
+      std::string bytes(c.bytes, 'x');
+      ASSERT_EQ(device.Write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(c.bytes));
+      device.events.clear();
+      way.restore(mode);
+      ASSERT_GE(device.events.size(), 2u);
+      EXPECT_EQ(device.events[0].what, c.flush);
+      EXPECT_EQ(device.events[0].at, c.flushed_at);
+      EXPECT_EQ(device.events[1].what, "set") << "the settings after the flush";
+      EXPECT_EQ(device.events[1].at, c.flushed_at);
+      EXPECT_TRUE(SameSettings(device.settings, before));
+    }
+  }
 }
 
 TEST(OpenControllingTerminalTest, GivesTheSessionsTerminalOrMinusOne) {

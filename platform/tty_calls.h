@@ -1,18 +1,20 @@
 #pragma once
-// The system calls behind a terminal's settings and a serial line: opening
-// and locking the device, its settings (and speeds of any number of bits per
-// second), its modem lines, BREAK, the bytes in and out, and the waits. The
-// terminal modes and the serial port make every such call through one of
-// these, so that a test can stand in for a device that a pseudo-terminal
+// The system calls behind a terminal's settings, a serial line and the keys
+// typed at a terminal: opening and locking the device, its settings (and
+// speeds of any number of bits per second), its modem lines, BREAK, the bytes
+// in and out, the waits, and the time that the waits count in. The terminal
+// modes, the serial port and the key source make every such call through one
+// of these, so that a test can stand in for a device that a pseudo-terminal
 // cannot play: modem lines, BREAK, parity, the time that bytes take to leave
-// (testing/port_double.h). The calls answer as the system calls do (-1 and
-// errno for a failure) and are safe in a signal handler wherever the system
-// call is.
+// (testing/port_double.h), or count the calls on a real terminal. The calls answer as the system
+// calls do (-1 and errno for a failure) and are safe in a signal handler wherever the system call
+// is.
 
 #include <poll.h>
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
 
 namespace platform {
@@ -43,6 +45,9 @@ class TtyCalls {
   virtual int Poll(pollfd* fds, nfds_t count, int timeout_ms) = 0;
   // Lets `ms` milliseconds pass.
   virtual void Pause(int ms) = 0;
+  // The time now, on a clock that only goes forward: the one that Poll's
+  // and Pause's waits pass.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 };
 
 // The real system calls.

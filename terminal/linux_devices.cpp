@@ -1,7 +1,5 @@
 #include "terminal/linux_devices.h"
 
-#include <poll.h>
-
 namespace terminal {
 namespace {
 
@@ -46,12 +44,12 @@ void LinuxKeyInput::WaitForKeyOrByte(std::chrono::milliseconds limit) {
       {.fd = line_.Port().Fd(), .events = POLLIN, .revents = 0},
       {.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0},
   };
-  ::poll(fds, 2, Shorter(static_cast<int>(limit.count()), keyboard_.DecodeWaitMs()));
+  calls_.Poll(fds, 2, Shorter(static_cast<int>(limit.count()), keyboard_.DecodeWaitMs()));
 }
 
 void LinuxKeyInput::WaitForKey(std::chrono::milliseconds limit) {
   pollfd key{.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0};
-  ::poll(&key, 1, Shorter(static_cast<int>(limit.count()), keyboard_.WaitLimitMs()));
+  calls_.Poll(&key, 1, Shorter(static_cast<int>(limit.count()), keyboard_.WaitLimitMs()));
 }
 
 }  // namespace terminal

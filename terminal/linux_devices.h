@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/port_identity.h"
 #include "platform/serial_port.h"
+#include "platform/tty_calls.h"
 #include "terminal/key_input.h"
 #include "terminal/screen.h"
 #include "terminal/serial_line.h"
@@ -18,8 +19,10 @@ namespace terminal {
 // comes back at its path is taken only when it is the same port: the same
 // kind of device with the same name by id, and no terminal that another
 // session holds as its own. (A terminal of another session is never taken.)
+// The port's system calls are the real ones unless a test hands in its own.
 class LinuxSerialLine : public SerialLine {
  public:
+  explicit LinuxSerialLine(platform::TtyCalls& calls = platform::SystemTtyCalls()) : port_(calls) {}
   void InitSerial(const std::string& device, const platform::LineFormat& format) override;
   void SerialSend(std::uint8_t b) override { port_.Send(b); }
   void SendBytes(std::string_view bytes) override { port_.Send(bytes); }
@@ -62,9 +65,13 @@ class LinuxScreen : public Screen {
 class LinuxKeyInput : public KeyInput {
  public:
   // Keys from `fd`, typed lines echoed on `screen`; WaitForKeyOrByte also
-  // watches `line` for a received byte.
-  LinuxKeyInput(int fd, LinuxScreen& screen, const LinuxSerialLine& line)
-      : keyboard_(fd, screen.TextScreen()), screen_(screen.TextScreen()), line_(line) {}
+  // watches `line` for a received byte. The waits are polls of `calls`.
+  LinuxKeyInput(int fd, LinuxScreen& screen, const LinuxSerialLine& line,
+                platform::TtyCalls& calls = platform::SystemTtyCalls())
+      : keyboard_(fd, screen.TextScreen()),
+        screen_(screen.TextScreen()),
+        line_(line),
+        calls_(calls) {}
 
   bool KeyPressed() override { return keyboard_.KeyPressed(); }
   unsigned char ReadKey() override { return keyboard_.ReadKey(); }
@@ -85,6 +92,7 @@ class LinuxKeyInput : public KeyInput {
   platform::Keyboard keyboard_;
   platform::ConsoleScreen& screen_;
   const LinuxSerialLine& line_;
+  platform::TtyCalls& calls_;
 };
 
 }  // namespace terminal

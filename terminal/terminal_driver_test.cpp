@@ -374,6 +374,37 @@ TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
   EXPECT_EQ(dir.ReadFile("s.log"), std::string("before\nhi\a\0\xff\x06\x06\r\nZ", 17));
 }
 
+// The byte that comes where an ACK is awaited is the board's answer, and it
+// goes into the log as it came, a 00 as much as any other: the log shows
+// why the line failed.
+TEST_F(TerminalDriverTest, TheAnswerInsteadOfAnAckIsLogged) {
+  common::TestDir dir;
+  dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* what;
+    std::string to_command;  // the answer to "h"
+    std::string to_line;     // the answer to the blank after the line
+    std::string logged;
+  } cases[] = {
+      {"00 for the command", nul, "", nul},
+      {"00 for the line", "\x06", nul, "\x06" + nul},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.WriteFile("s.log", "");
+    FakeDevices d;
+    d.line.board = [&c](std::uint8_t b, FakeLine& line) {
+      if (b == 'h') line.incoming += c.to_command;
+      if (b == ' ') line.incoming += c.to_line;
+    };
+    Peltix q;
+    q.devices = d.All();
+    EXPECT_EQ(RunPeltix(q, {"-nodialog", "-log=" + dir / "s.log", dir / "PROG.HEX"}), 1);
+    EXPECT_EQ(dir.ReadFile("s.log"), c.logged);
+  }
+}
+
 // A session log that cannot be made or that fills the disk is the
 // input/output error stop; what fitted is in it, every byte as it came.
 TEST_F(TerminalDriverTest, SessionLogThatFailsIsTheInputOutputErrorStop) {
@@ -390,6 +421,10 @@ TEST_F(TerminalDriverTest, SessionLogThatFailsIsTheInputOutputErrorStop) {
       {"full disk",
        [](testing_support::MemoryFileSystem& fs) { fs.FailWrites("S.LOG", ENOSPC, 9); }, ENOSPC,
        "\nI/O error: S.LOG: No space left on device", "hi"},
+      // The close is where a file on NFS or over its quota tells that the
+      // writes were lost: the session has not ended well.
+      {"close fails", [](testing_support::MemoryFileSystem& fs) { fs.FailClose("S.LOG", EDQUOT); },
+       EDQUOT, "\nI/O error: S.LOG: Disk quota exceeded", "hi!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,7 +42,7 @@ class AssemblerTest : public testing::Test {
   // Assembles the line in the scanner.
   void Assemble() {
     testing_support::MemorySink sink;
-    AssembleLine(as, sink);
+    AssembleLine(as, as.dictionary, sink);
   }
 
   // Assembles one line in the given pass at the given address and returns

@@ -23,7 +23,8 @@ class MemorySink final : public assembler::ObjectSink {
     if (!line_.empty()) line_.push_back(' ');
     common::AppendHexByte(line_, value);
   }
-  void EndLine(const assembler::LineContext&, std::uint16_t) override {
+  void EndLine(const assembler::LineContext&, const assembler::ObjectCode&,
+               std::uint16_t) override {
     lines.push_back(line_);
     line_.clear();
   }

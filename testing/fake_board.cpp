@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "common/hex_text.h"
-#include "platform/fd_console.h"
+#include "platform/fd_io.h"
 #include "testing/test_pty.h"
 
 namespace terminal {
@@ -264,12 +264,11 @@ void BoardSession::CheckEnded() {
 void BoardSession::ReadInto(int& fd, std::string& text) {
   char buffer[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = platform::ReadSome(fd, buffer, sizeof buffer);
     if (n > 0) {
       text.append(buffer, static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;
     // The end, or EIO from a terminal whose other side is closed.
     if (fd == key_master_) {

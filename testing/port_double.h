@@ -9,6 +9,7 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -97,8 +98,12 @@ class VirtualClock : public Clock {
 // speeds above `fastest`); its modem lines and BREAKs are recorded with the
 // time of each; bytes written leave one after the other, each taking the
 // time of its bits at the line's speed on `clock`: Drain lets that time
-// pass, TIOCOUTQ counts what has not left. Bytes to be received are put into
-// `incoming`. Waits that nothing ends pass their time on the clock.
+// pass, TIOCOUTQ counts what has not left, and a flush of the output throws
+// that away. Bytes to be received are put into `incoming`, or are answered
+// once what was written has left (AnswerOnceSent). Waits that nothing ends
+// pass their time on the clock. The far side may read slowly (`hold_off`);
+// the settings set and the queues flushed are logged in `events`, with their
+// times.
 class FakeSerialDevice : public TtyCalls {
  public:
   explicit FakeSerialDevice(VirtualClock& clock) : clock_(clock) {
@@ -122,11 +127,22 @@ class FakeSerialDevice : public TtyCalls {
   };
   std::vector<ModemChange> modem_changes;
   std::vector<std::chrono::microseconds> breaks;
-  std::string written;
+  std::string written;                   // the bytes that went out on the line
   std::vector<VirtualClock::Time> left;  // when each byte written had left
+  std::string thrown_away;               // written, but flushed before it had left
   std::string incoming;
+  // The far side reads slowly (flow control holds the line): the bytes of
+  // each write begin to leave only this long after it.
+  std::chrono::microseconds hold_off{0};
+  struct Event {
+    std::chrono::microseconds at;
+    std::string what;  // "set", "flush input", "flush output", "flush both"
+  };
+  std::vector<Event> events;
   int opens = 0;
   bool open = false;
+  // The other side is gone: a read gives the end, as a hung-up terminal's.
+  bool hung_up = false;
 
   int Open(const char* p, int) override {
     if (path != p) return Fail(ENOENT);
@@ -149,6 +165,7 @@ class FakeSerialDevice : public TtyCalls {
   int SetAttributes(int fd, const termios& t) override {
     if (fd != kFd) return Fail(EBADF);
     settings = t;
+    events.push_back({.at = clock_.Elapsed(), .what = "set"});
     if (!has_parity)
       settings.c_cflag = (settings.c_cflag & ~(CSIZE | PARENB | PARODD | CMSPAR)) | CS8;
     if (!has_two_stop_bits) settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
@@ -197,9 +214,29 @@ class FakeSerialDevice : public TtyCalls {
     if (!left.empty()) clock_.PassTo(left.back());
     return 0;
   }
-  int Flush(int, int) override { return 0; }
+  int Flush(int, int queue) override {
+    events.push_back({.at = clock_.Elapsed(),
+                      .what = queue == TCIFLUSH   ? "flush input"
+                              : queue == TCOFLUSH ? "flush output"
+                                                  : "flush both"});
+    if (queue == TCOFLUSH || queue == TCIOFLUSH) {
+      std::size_t gone = 0;
+      while (gone < left.size() && left[gone] <= clock_.Now()) ++gone;
+      std::size_t queued = left.size() - gone;
+      thrown_away += written.substr(written.size() - queued);
+      written.resize(written.size() - queued);
+      left.resize(gone);
+    }
+    return 0;
+  }
+  // The far side answers `bytes` once every byte written so far has left.
+  void AnswerOnceSent(std::string bytes) {
+    arriving_.push_back(
+        {.at = left.empty() ? clock_.Now() : std::max(left.back(), clock_.Now()), .bytes = bytes});
+  }
   ssize_t Read(int, void* buffer, std::size_t size) override {
-    if (incoming.empty()) return Fail(EAGAIN);
+    TakeArrivals();
+    if (incoming.empty()) return hung_up ? 0 : Fail(EAGAIN);
     std::size_t n = std::min(size, incoming.size());
     std::memcpy(buffer, incoming.data(), n);
     incoming.erase(0, n);
@@ -207,7 +244,7 @@ class FakeSerialDevice : public TtyCalls {
   }
   ssize_t Write(int, const void* data, std::size_t size) override {
     auto byte_time = std::chrono::microseconds(1000000LL * BitsPerCharacter() / speed);
-    VirtualClock::Time at = clock_.Now();
+    VirtualClock::Time at = clock_.Now() + hold_off;
     for (std::size_t i = 0; i < size; ++i) {
       if (!left.empty() && left.back() > at) at = left.back();
       at += byte_time;
@@ -217,17 +254,22 @@ class FakeSerialDevice : public TtyCalls {
     return static_cast<ssize_t>(size);
   }
   int Poll(pollfd* fds, nfds_t count, int timeout_ms) override {
-    int ready = 0;
-    for (nfds_t i = 0; i < count; ++i) {
-      fds[i].revents = 0;
-      if ((fds[i].events & POLLIN) != 0 && !incoming.empty()) fds[i].revents |= POLLIN;
-      if ((fds[i].events & POLLOUT) != 0) fds[i].revents |= POLLOUT;
-      ready += fds[i].revents != 0 ? 1 : 0;
+    TakeArrivals();
+    int ready = Ready(fds, count);
+    if (ready != 0 || timeout_ms == 0) return ready;
+    // The wait ends with the next answer, or at its time limit.
+    VirtualClock::Time until = clock_.Now() + std::chrono::milliseconds(timeout_ms);
+    if (!arriving_.empty() && (timeout_ms < 0 || arriving_.front().at < until)) {
+      until = arriving_.front().at;
+    } else if (timeout_ms < 0) {
+      return 0;  // nothing will come
     }
-    if (ready == 0 && timeout_ms > 0) clock_.Pass(std::chrono::milliseconds(timeout_ms));
-    return ready;
+    clock_.PassTo(until);
+    TakeArrivals();
+    return Ready(fds, count);
   }
   void Pause(int ms) override { clock_.Pass(std::chrono::milliseconds(ms)); }
+  VirtualClock::Time Now() override { return clock_.Now(); }
 
   // Start, data, parity and stop bits of one character as set now.
   int BitsPerCharacter() const {
@@ -241,8 +283,31 @@ class FakeSerialDevice : public TtyCalls {
     errno = error_number;
     return -1;
   }
+  // The answers whose time has come go to `incoming`.
+  void TakeArrivals() {
+    while (!arriving_.empty() && arriving_.front().at <= clock_.Now()) {
+      incoming += arriving_.front().bytes;
+      arriving_.pop_front();
+    }
+  }
+  int Ready(pollfd* fds, nfds_t count) const {
+    int ready = 0;
+    for (nfds_t i = 0; i < count; ++i) {
+      fds[i].revents = 0;
+      if ((fds[i].events & POLLIN) != 0 && !incoming.empty()) fds[i].revents |= POLLIN;
+      if (hung_up) fds[i].revents |= POLLHUP;
+      if ((fds[i].events & POLLOUT) != 0) fds[i].revents |= POLLOUT;
+      ready += fds[i].revents != 0 ? 1 : 0;
+    }
+    return ready;
+  }
 
   VirtualClock& clock_;
+  struct Arrival {
+    VirtualClock::Time at;
+    std::string bytes;
+  };
+  std::deque<Arrival> arriving_;
 };
 
 }  // namespace platform

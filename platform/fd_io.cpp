@@ -1,0 +1,53 @@
+#include "platform/fd_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace platform {
+
+ssize_t ReadSome(int fd, void* buffer, std::size_t size) {
+  return Retried([&] { return ::read(fd, buffer, size); });
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = Retried([&] { return ::write(fd, data.data(), data.size()); });
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;  // nothing taken: going on would never end
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+void CloseDescriptor(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+std::bitset<kMostWatched> WaitForInput(std::initializer_list<int> fds, int timeout_ms) {
+  pollfd watched[kMostWatched] = {};
+  nfds_t count = 0;
+  for (int fd : fds) {
+    if (count == kMostWatched) break;
+    watched[count++] = {.fd = fd, .events = POLLIN, .revents = 0};
+  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  int wait = timeout_ms;
+  while (::poll(watched, count, wait) < 0 && errno == EINTR) {
+    if (timeout_ms < 0) continue;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+  }
+  std::bitset<kMostWatched> readable;
+  for (nfds_t i = 0; i < count; ++i) readable[i] = (watched[i].revents & POLLIN) != 0;
+  return readable;
+}
+
+}  // namespace platform
