@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/console_doubles.h"
+
 namespace common {
 namespace {
 
@@ -46,6 +48,25 @@ TEST(CommandLine, VersionNamesTheProgramAndTheSuite) {
   EXPECT_EQ(text.rfind("quarbo (", 0), 0u) << text;
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line";
+}
+
+// The answer goes to the console main hands in, and only for words that
+// ask for it.
+TEST(CommandLine, InfoRequestsAreAnsweredOnTheConsole) {
+  struct Case {
+    std::vector<std::string> words;
+    bool answered;
+    std::string text;
+  } cases[] = {
+      {{"demo", "-intel"}, false, ""},
+      {{"demo", "--help"}, true, "USAGE\n"},
+      {{"--version"}, true, VersionText("prog")},
+  };
+  for (const Case& c : cases) {
+    StringConsole console;
+    EXPECT_EQ(AnswerInfoRequest(c.words, "prog", "USAGE\n", console), c.answered);
+    EXPECT_EQ(console.Text(), c.text) << testing::PrintToString(c.words);
+  }
 }
 
 TEST(CommandLine, MessagesOfWordsThatAreNoOption) {

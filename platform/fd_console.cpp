@@ -6,14 +6,19 @@
 #include "platform/fd_io.h"
 
 namespace platform {
+namespace {
 
-void FdConsole::HandOn(std::string_view text) {
-  if (!WriteAll(fd_, text)) common::IoErrorStop(name_, errno);
+// Writes `text` to `fd`; a write that fails is the input/output error stop,
+// naming `name`.
+void HandOn(int fd, const std::string& name, std::string_view text) {
+  if (!WriteAll(fd, text)) common::IoErrorStop(name, errno);
 }
+
+}  // namespace
 
 void FdConsole::Write(std::string_view text) {
   if (held_.empty()) {
-    HandOn(text);
+    HandOn(fd_, name_, text);
     return;
   }
   held_.append(text);
@@ -27,7 +32,7 @@ void FdConsole::Hold(std::string_view text) {
 
 void FdConsole::Flush() {
   if (held_.empty()) return;
-  HandOn(held_);
+  HandOn(fd_, name_, held_);
   held_.clear();
 }
 

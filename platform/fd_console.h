@@ -27,7 +27,6 @@ class FdConsole : public common::Console {
 
  private:
   static constexpr std::size_t kHoldSize = 1 << 16;
-  void HandOn(std::string_view text);
 
   int fd_;
   std::string name_;

@@ -333,7 +333,7 @@ void ParseArgument(Options& options, std::string_view word) {
   }
   // A file whose name begins with "-" is named as ./-name.
   if (upper.starts_with('-')) {
-    unusable(common::UnknownOptionMessage(word));
+    unusable(common::UnknownOptionMessage(upper));
     return;
   }
   if (upper.size() > common::kMaxLineLength) upper.resize(common::kMaxLineLength);
