@@ -1,22 +1,11 @@
 #include "assembler/hex_writer.h"
 
-#include "common/intel_record.h"
-#include "common/plain_record.h"
+#include <span>
 
 namespace assembler {
 
-// The one place that chooses the hex format.
-HexWriter::Format HexWriter::FormatOf(bool intel) {
-  if (intel) {
-    return {.write_record = common::WriteIntelRecord,
-            .end_record = common::kIntelEndRecord,
-            .name = "INTEL-"};
-  }
-  return {.write_record = common::WritePlainRecord, .end_record = {}, .name = {}};
-}
-
 void HexWriter::Create(common::FileSystem& files, const std::string& name, bool intel) {
-  format_ = FormatOf(intel);
+  format_ = &common::RecordFormatFor(intel);
   pending_ = PendingRecord{};
   file_.Create(files, name);
 }
@@ -36,18 +25,18 @@ void HexWriter::FlushHexRecord() {
   const PendingRecord& r = pending_;
   if (r.count == 0) return;
   line_.clear();
-  format_.write_record(line_, r.start, std::span<const std::uint8_t>(r.data.data(), r.count));
+  format_->write(line_, r.start, std::span<const std::uint8_t>(r.data.data(), r.count));
   file_.Write(line_);
 }
 
 void HexWriter::Finish(common::Console& console) {
   if (!file_.IsOpen()) return;
   FlushHexRecord();
-  if (!format_.end_record.empty()) {
-    file_.Write(format_.end_record);
+  if (!format_->end_record.empty()) {
+    file_.Write(format_->end_record);
     file_.Write("\r\n");
   }
-  if (!format_.name.empty()) console.Write(format_.name);
+  if (!format_->word.empty()) console.Write(format_->word);
   file_.Close();
   // "HEXFILE": kept as the original writes it.
   console.Write("HEXFILE written...");

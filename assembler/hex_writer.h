@@ -1,18 +1,17 @@
 #pragma once
 // The hex writer: groups the object bytes of pass 2 into records of up to 16
 // bytes at consecutive addresses and writes each record as a line of the
-// chosen format (common/plain_record.h, common/intel_record.h).
+// chosen format (common/record_format.h).
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "assembler/object_code.h"
 #include "common/console.h"
 #include "common/file_system.h"
 #include "common/output_file.h"
+#include "common/record_format.h"
 
 namespace assembler {
 
@@ -33,14 +32,6 @@ class HexWriter final : public ObjectSink {
   void Finish(common::Console& console);
 
  private:
-  // The one line of the chosen format for a record.
-  using RecordWriter = void (*)(std::string& out, std::uint16_t address,
-                                std::span<const std::uint8_t> data);
-  struct Format {
-    RecordWriter write_record = nullptr;
-    std::string_view end_record;  // the line after the last record, if any
-    std::string_view name;        // said on the console before "HEXFILE"
-  };
   // The record being filled.
   struct PendingRecord {
     std::array<std::uint8_t, 16> data{};
@@ -49,11 +40,10 @@ class HexWriter final : public ObjectSink {
     std::uint16_t next = 0;
   };
 
-  static Format FormatOf(bool intel);
   void FlushHexRecord();
 
   common::OutputFile file_;
-  Format format_;
+  const common::RecordFormat* format_ = &common::kPlainFormat;
   PendingRecord pending_;
   std::string line_;  // the record's line, kept to avoid allocating per record
 };

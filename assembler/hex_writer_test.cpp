@@ -108,7 +108,7 @@ TEST_F(HexWriterTest, RunsReadBackInBothFormats) {
         std::string line = common::AppendBlank(file.substr(start, end - start));
         start = end + 2;
         common::ParsedRecord r =
-            intel ? common::ReadIntelRecord(line) : common::ReadPlainRecord(line);
+            intel ? common::ParseIntelRecord(line) : common::ParsePlainRecord(line);
         ASSERT_EQ(r.status, common::RecordStatus::kOk) << line;
         ASSERT_FALSE(ended) << "a record after the end record";
         if (r.type == 1) {

@@ -1,5 +1,8 @@
 #include "common/hex_record.h"
 
+#include <algorithm>
+#include <span>
+
 #include "common/hex_text.h"
 #include "common/text_line.h"
 
@@ -25,13 +28,20 @@ RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, Memor
   result.address_read = true;
   result.address = address;
   if (record.type != kDataRecord) return result;
-  for (std::uint16_t i = 0; i < record.count; ++i) {
-    if (!image.Store(address, record.data[i])) {
+  // The bytes go in runs: the whole record, or its part up to the top and,
+  // where the top is FFFF, the part from 0000 on.
+  std::size_t stored = 0;
+  while (stored < record.count) {
+    if (address > image.Top) {
       result.status = RecordStatus::kAddressOverflow;
       result.overflow_address = address;
       return result;
     }
-    address = static_cast<std::uint16_t>(address + 1);
+    const std::size_t run =
+        std::min<std::size_t>(record.count - stored, std::size_t{image.Top} + 1 - address);
+    image.Store(address, std::span(record.data).subspan(stored, run));
+    stored += run;
+    address = static_cast<std::uint16_t>(address + run);
   }
   result.status = record.status;
   return result;

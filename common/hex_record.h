@@ -1,9 +1,9 @@
 #pragma once
 // What the hex record formats share, each of which has its own unit with
-// its record parser and writer (common/plain_record.h, common/intel_record.h):
-// the record as a parser finds it, the checksum arithmetic, the storing of a
-// record into the loader's and the converter's memory image, and the console
-// echo of a record line.
+// its record parser and writer (common/plain_record.h, common/intel_record.h),
+// and a row in the table of formats (common/record_format.h): the record as
+// a parser finds it, the checksum arithmetic, the storing of a record into a
+// memory image, and the console echo of a record line.
 //
 // A record line, as the parsers take it, is the line read from the file with
 // one blank appended (when it fits within the 255-character line limit), so
@@ -67,11 +67,9 @@ enum class RecordStatus {
   kChecksumError,    // every byte was read, but the checksum does not match
 };
 
-// Intel HEX record types; a plain-format record is always a data record.
+// The type of a data record; a plain-format record is always one, Intel HEX
+// has others (common/intel_record.h).
 inline constexpr std::uint16_t kDataRecord = 0x00;
-inline constexpr std::uint16_t kEndRecord = 0x01;
-inline constexpr std::uint16_t kSegmentAddressRecord = 0x02;
-inline constexpr std::uint16_t kLinearAddressRecord = 0x04;
 
 // A record as its parser found it.
 struct ParsedRecord {
@@ -101,9 +99,9 @@ struct RecordResult {
 };
 
 // Stores the data bytes of a data record at its address minus `offset`
-// (16-bit, wrapping), in order, up to the first that falls outside the image.
-// A record of another type stores nothing, and its data and checksum are not
-// looked at.
+// (16-bit, wrapping, also from FFFF to 0000 within the record), in order, up
+// to the first that falls above the image's top. A record of another type
+// stores nothing, and its data and checksum are not looked at.
 RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, MemoryImage& image);
 
 // The console echo of a parsed record line (of either format): "<<", the

@@ -31,7 +31,7 @@ bool ScanHexField(std::string_view line, std::size_t& cursor, int n, std::uint16
   return true;
 }
 
-ParsedRecord ReadIntelRecord(std::string_view line) {
+ParsedRecord ParseIntelRecord(std::string_view line) {
   ParsedRecord record;
   // The fields lie before the blank that was appended to the line.
   std::string_view fields = line;
@@ -71,8 +71,22 @@ ParsedRecord ReadIntelRecord(std::string_view line) {
   return record;
 }
 
-RecordResult ParseIntelRecord(std::string_view line, std::uint16_t offset, MemoryImage& image) {
-  return StoreRecord(ReadIntelRecord(line), offset, image);
+bool ExtendedAddressBase(const ParsedRecord& record, std::uint32_t& base) {
+  if (!IsExtendedAddressRecord(record.type) || record.count != 2) return false;
+  const std::uint32_t value = std::uint32_t{record.data[0]} << 8 | record.data[1];
+  base = record.type == kSegmentAddressRecord ? value << 4 : value << 16;
+  return true;
+}
+
+bool StoreIntelRecord(const ParsedRecord& record, std::uint32_t base, MemoryImage& image) {
+  if (base != 0 && record.count > 0 &&
+      base + record.address + record.count > std::uint32_t{image.Top} + 1) {
+    return false;
+  }
+  // Below the top, the base is the same as an offset of its two's complement:
+  // the 16-bit sum does not wrap.
+  return StoreRecord(record, static_cast<std::uint16_t>(0 - base), image).status !=
+         RecordStatus::kAddressOverflow;
 }
 
 void WriteIntelRecord(std::string& out, std::uint16_t address, std::span<const std::uint8_t> data) {

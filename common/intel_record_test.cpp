@@ -92,9 +92,9 @@ TEST(ParseIntelRecord, Cases) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    common::MemoryImage image;
+    MemoryImage image = {.Top = kTopImageAddress};
     image.Clear();
-    common::RecordResult r = ParseIntelRecord(common::AppendBlank(c.line), c.offset, image);
+    RecordResult r = StoreRecord(ParseIntelRecord(AppendBlank(c.line)), c.offset, image);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.address_read, c.address_read);
     if (c.address_read) {
@@ -104,10 +104,37 @@ TEST(ParseIntelRecord, Cases) {
       EXPECT_EQ(r.overflow_address, c.overflow_address);
     }
     std::map<std::uint16_t, std::uint8_t> stored;
-    for (std::size_t a = 0; a < common::kImageSize; ++a) {
+    for (std::size_t a = 0; a < kAddressSpace; ++a) {
       if (image.Bytes[a] != 0xFF) stored[static_cast<std::uint16_t>(a)] = image.Bytes[a];
     }
     EXPECT_EQ(stored, c.stored);
+  }
+}
+
+// The base of the data records after an extended address record: a segment
+// address times 16, a linear address times 65536; any other record, or one
+// without the two bytes of an address, leaves the base as it was.
+TEST(ExtendedAddressBase, SegmentAndLinearAddresses) {
+  struct Case {
+    std::uint16_t type;
+    std::uint16_t count;
+    bool taken;
+    std::uint32_t base;
+    // clang-format off
+  } cases[] = {
+      {kSegmentAddressRecord, 2, true, 0x12340},  {kLinearAddressRecord, 2, true, 0x12340000},
+      {kSegmentAddressRecord, 3, false, 0x77},    {kLinearAddressRecord, 1, false, 0x77},
+      {kDataRecord, 2, false, 0x77},              {kEndRecord, 2, false, 0x77},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    ParsedRecord record;
+    record.type = c.type;
+    record.count = c.count;
+    record.data = {0x12, 0x34, 0x56};
+    std::uint32_t base = 0x77;
+    EXPECT_EQ(ExtendedAddressBase(record, base), c.taken) << c.type << " " << c.count;
+    EXPECT_EQ(base, c.base) << c.type << " " << c.count;
   }
 }
 

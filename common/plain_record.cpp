@@ -23,7 +23,7 @@ std::uint16_t ScanHex(std::string_view line, std::size_t& cursor) {
   return value;
 }
 
-ParsedRecord ReadPlainRecord(std::string_view line) {
+ParsedRecord ParsePlainRecord(std::string_view line) {
   ParsedRecord record;
   std::size_t cursor = 0;
   auto count = static_cast<std::int16_t>(ScanHex(line, cursor));
@@ -49,10 +49,6 @@ ParsedRecord ReadPlainRecord(std::string_view line) {
   record.status =
       ScanHex(line, cursor) == sum.Value() ? RecordStatus::kOk : RecordStatus::kChecksumError;
   return record;
-}
-
-RecordResult ParsePlainRecord(std::string_view line, std::uint16_t offset, MemoryImage& image) {
-  return StoreRecord(ReadPlainRecord(line), offset, image);
 }
 
 void WritePlainRecord(std::string& out, std::uint16_t address, std::span<const std::uint8_t> data) {

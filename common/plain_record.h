@@ -2,9 +2,9 @@
 // The plain hex format, quarbo's own: its digit scanner, the parser of one
 // record line and the writer of one record. The loader and the converter
 // read it into their memory image; the disassembler reads it too. The
-// parser only reports what it found; each program prints its own messages
-// and decides what an error does (the programs differ there and in the
-// address offset).
+// parser only reports what it found (common::StoreRecord stores it); each
+// program prints its own messages and decides what an error does (the
+// programs differ there and in the address offset).
 //
 // A line is "CC AAAA:DD DD .. DD SSSS": the count, one blank, the address,
 // ":", each data byte followed by one blank, and the 16-bit sum of the data
@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "common/hex_record.h"
-#include "common/memory_image.h"
 
 namespace common {
 
@@ -31,11 +30,8 @@ std::uint16_t ScanHex(std::string_view line, std::size_t& cursor);
 // or more (negative as a 16-bit signed number) stands for no data bytes. A
 // data item of more than two digits gives its low byte and adds its whole
 // value to the sum.
-ParsedRecord ReadPlainRecord(std::string_view line);
-
-// Parses one line and stores its bytes at the record's address minus
-// `offset` (16-bit, wrapping). Bytes before a failing field stay stored.
-RecordResult ParsePlainRecord(std::string_view line, std::uint16_t offset, MemoryImage& image);
+// The data bytes before a failing field are in the record, to be stored.
+ParsedRecord ParsePlainRecord(std::string_view line);
 
 // Appends one record of 1 to 16 data bytes at `address`, and CR LF.
 void WritePlainRecord(std::string& out, std::uint16_t address, std::span<const std::uint8_t> data);

@@ -107,9 +107,9 @@ TEST(ParsePlainRecord, Cases) {
   // clang-format on
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryImage image;
+    MemoryImage image = {.Top = kTopImageAddress};
     image.Clear();
-    RecordResult r = ParsePlainRecord(AppendBlank(c.line), c.offset, image);
+    RecordResult r = StoreRecord(ParsePlainRecord(AppendBlank(c.line)), c.offset, image);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.address_read, c.address_read);
     if (c.address_read) {
@@ -119,7 +119,7 @@ TEST(ParsePlainRecord, Cases) {
       EXPECT_EQ(r.overflow_address, c.overflow_address);
     }
     std::map<std::uint16_t, std::uint8_t> stored;
-    for (std::size_t a = 0; a < kImageSize; ++a) {
+    for (std::size_t a = 0; a < kAddressSpace; ++a) {
       if (image.Bytes[a] != 0xFF) stored[static_cast<std::uint16_t>(a)] = image.Bytes[a];
     }
     EXPECT_EQ(stored, c.stored);
@@ -128,11 +128,11 @@ TEST(ParsePlainRecord, Cases) {
 }
 
 TEST(ParsePlainRecord, LaterRecordsOverwriteAndTheHighestAddressOnlyRises) {
-  MemoryImage image;
+  MemoryImage image = {.Top = kTopImageAddress};
   image.Clear();
-  EXPECT_EQ(ParsePlainRecord(AppendBlank("02 0100:01 02 0003"), 0, image).status, kOk);
-  EXPECT_EQ(ParsePlainRecord(AppendBlank("01 0000:07 0007"), 0, image).status, kOk);
-  EXPECT_EQ(ParsePlainRecord(AppendBlank("01 0101:09 0009"), 0, image).status, kOk);
+  EXPECT_EQ(StoreRecord(ParsePlainRecord(AppendBlank("02 0100:01 02 0003")), 0, image).status, kOk);
+  EXPECT_EQ(StoreRecord(ParsePlainRecord(AppendBlank("01 0000:07 0007")), 0, image).status, kOk);
+  EXPECT_EQ(StoreRecord(ParsePlainRecord(AppendBlank("01 0101:09 0009")), 0, image).status, kOk);
   EXPECT_EQ(image.HighestAddress, 0x101);
   EXPECT_EQ(image.Bytes[0], 0x07);
   EXPECT_EQ(image.Bytes[1], 0xFF);

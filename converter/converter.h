@@ -4,7 +4,6 @@
 // NAME.BIN.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/console.h"
@@ -31,10 +30,10 @@ struct Options {
   std::string BaseName;
 };
 
-// The hex file being read, the image it fills and the binary file written
-// from the image.
+// The hex file being read, the image it fills (32 KiB, as on DOS) and the
+// binary file written from the image.
 struct Data {
-  common::MemoryImage Image;
+  common::MemoryImage Image = {.Top = common::kTopImageAddress};
   common::TextReader HexFile;
   common::OutputFile BinFile;
 };
@@ -60,14 +59,11 @@ struct Converter {
 // The text of --help: bin has no options of its own.
 std::string UsageText();
 
-// A word that begins with "-" ends the run before anything is opened: a
-// ProgramStop with exit code 1 and "unknown option -WORD (see --help)".
-void ParseArgument(Options& options, std::string_view word);
-// Every word in turn, then the line that names the conversion.
+// Every word in turn, then the line that names the conversion. A word that
+// begins with "-" ends the run before anything is opened: a ProgramStop with
+// exit code 1 and "unknown option -WORD (see --help)".
 void ParseCommandLine(Options& options, const Devices& devices,
                       const std::vector<std::string>& words);
-void LoadHexFile(Converter& cv);
-void WriteBinaryFile(Converter& cv);
 
 // The whole run over a fresh Converter; returns the exit code. A fatal error
 // in the hex file ends the run with a ProgramStop of exit code 1, a file that

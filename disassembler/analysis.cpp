@@ -29,22 +29,22 @@ constexpr int kDptrUseReach = 8;
 // Calls visit(from, to) for each run of at least kMinimumGap FF bytes of the
 // image.
 template <typename Visit>
-void ForEachBlankRun(const Image& image, Visit visit) {
-  std::size_t address = image.present.NextSet(0);
-  while (address < kAddressSpace) {
-    if (image.bytes[address] != 0xFF) {
-      address = image.present.NextSet(address + 1);
+void ForEachBlankRun(const common::MemoryImage& image, Visit visit) {
+  std::size_t address = image.Present.NextSet(0);
+  while (address < common::kAddressSpace) {
+    if (image.Bytes[address] != 0xFF) {
+      address = image.Present.NextSet(address + 1);
       continue;
     }
     std::size_t end = address;
-    while (end < kAddressSpace && image.present[end] && image.bytes[end] == 0xFF) ++end;
+    while (end < common::kAddressSpace && image.Present[end] && image.Bytes[end] == 0xFF) ++end;
     if (end - address >= kMinimumGap) visit(address, end);
-    address = image.present.NextSet(end);
+    address = image.Present.NextSet(end);
   }
 }
 
 // The control file's ranges: data that is never code, written as it says.
-void TakeRanges(const Image& image, const Control& control, Findings& f) {
+void TakeRanges(const common::MemoryImage& image, const Control& control, Findings& f) {
   for (const ControlRange& r : control.ranges) {
     DataForm form = DataForm::kBytes;
     switch (r.kind) {
@@ -64,7 +64,7 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
     // the bytes the image holds are data.
     for (std::uint32_t a = r.first; a <= r.last; ++a) {
       f.Tables.erase(static_cast<std::uint16_t>(a));
-      if (!image.present[a]) continue;
+      if (!image.Present[a]) continue;
       f.Data.set(a);
       f.Usable.reset(a);
       f.Form.Set(a, form);
@@ -74,12 +74,12 @@ void TakeRanges(const Image& image, const Control& control, Findings& f) {
     // byte is a byte of its own.
     std::uint32_t a = r.first;
     while (a <= r.last) {
-      if (!image.present[a]) {
+      if (!image.Present[a]) {
         ++a;
         continue;
       }
       std::uint32_t end = a;
-      while (end <= r.last && image.present[end]) ++end;
+      while (end <= r.last && image.Present[end]) ++end;
       const std::uint32_t words = (end - a) / 2;
       if (words > 0) {
         f.Tables[static_cast<std::uint16_t>(a)] = {.form = form,
@@ -98,13 +98,13 @@ enum class PointerUse { kUnknown, kExternal, kCodeMemory, kJump };
 // its straight line goes: MOVX (an address of the external data memory),
 // MOVC, or a call with B = 80H (a pointer to the code memory, as compilers
 // pass it), JMP @A+DPTR (the code there), or nothing that tells.
-PointerUse UseOfDptr(const Image& image, const Findings& f, std::uint16_t address) {
+PointerUse UseOfDptr(const common::MemoryImage& image, const Findings& f, std::uint16_t address) {
   std::uint32_t a = address + 3u;
   bool code_memory = false;  // MOV B,#80H seen
   Decoded d;
-  for (int n = 0; n < kDptrUseReach && a < kAddressSpace && f.Code[a]; ++n) {
+  for (int n = 0; n < kDptrUseReach && a < common::kAddressSpace && f.Code[a]; ++n) {
     if (!Decode(image, static_cast<std::uint16_t>(a), d)) break;
-    const std::uint8_t opcode = image.bytes[a];
+    const std::uint8_t opcode = image.Bytes[a];
     if (opcode == kMovxFromDptr || opcode == kMovxToDptr) return PointerUse::kExternal;
     if (opcode == kMovcDptr) return PointerUse::kCodeMemory;
     if (opcode == kJmpAtDptr) return PointerUse::kJump;
@@ -133,12 +133,12 @@ struct DptrLoad {
   PointerUse use;
 };
 
-std::vector<DptrLoad> DptrLoads(const Image& image, const Findings& f) {
+std::vector<DptrLoad> DptrLoads(const common::MemoryImage& image, const Findings& f) {
   std::vector<DptrLoad> loads;
   f.Code.ForEach([&](std::size_t a) {
-    if (image.bytes[a] != kMovDptr || f.Uses.count(static_cast<std::uint16_t>(a)) != 0) return;
+    if (image.Bytes[a] != kMovDptr || f.Uses.count(static_cast<std::uint16_t>(a)) != 0) return;
     const auto at = static_cast<std::uint16_t>(a);
-    loads.push_back({at, static_cast<std::uint16_t>(image.bytes[a + 1] << 8 | image.bytes[a + 2]),
+    loads.push_back({at, static_cast<std::uint16_t>(image.Bytes[a + 1] << 8 | image.Bytes[a + 2]),
                      UseOfDptr(image, f, at)});
   });
   return loads;
@@ -146,9 +146,10 @@ std::vector<DptrLoad> DptrLoads(const Image& image, const Findings& f) {
 
 // MOV DPTR,#addr whose use tells that addr is in the code memory names data
 // there (a table of pointers, say): for the vectors and the pointer tables.
-void MarkCodeMemory(const Image& image, const std::vector<DptrLoad>& loads, Findings& f) {
+void MarkCodeMemory(const common::MemoryImage& image, const std::vector<DptrLoad>& loads,
+                    Findings& f) {
   for (const DptrLoad& load : loads) {
-    if (load.use == PointerUse::kCodeMemory && image.present[load.target] &&
+    if (load.use == PointerUse::kCodeMemory && image.Present[load.target] &&
         !f.Covered[load.target]) {
       f.DataRefs.set(load.target);
     }
@@ -160,10 +161,11 @@ void MarkCodeMemory(const Image& image, const std::vector<DptrLoad>& loads, Find
 // pointer to it; where nothing tells, addr may be a number or an address of
 // the external data memory, and is taken for an address only where it
 // names the start of a routine, of text or of a table.
-void LabelDptrLoads(const Image& image, const std::vector<DptrLoad>& loads, Findings& f) {
+void LabelDptrLoads(const common::MemoryImage& image, const std::vector<DptrLoad>& loads,
+                    Findings& f) {
   for (const DptrLoad& load : loads) {
     const std::uint16_t target = load.target;
-    if (!image.present[target] || (f.Covered[target] && !f.Code[target])) continue;
+    if (!image.Present[target] || (f.Covered[target] && !f.Code[target])) continue;
     if (load.use == PointerUse::kExternal) continue;
     const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target] ||
                          load.use == PointerUse::kJump ||
@@ -191,21 +193,22 @@ void FollowAll(CodeFinder& finder, TableSearch& tables) {
 
 }  // namespace
 
-std::uint16_t VectorTable(const Image& image, const AnalysisRules& rules) {
+std::uint16_t VectorTable(const common::MemoryImage& image, const AnalysisRules& rules) {
   if (rules.origin) return *rules.origin;
-  if (image.present[0] && !(rules.binary_image && image.bytes[0] == 0xFF)) return 0;
+  if (image.Present[0] && !(rules.binary_image && image.Bytes[0] == 0xFF)) return 0;
   // A hex file that starts above 0000, or a binary image read from a chip
   // that holds code only above its unprogrammed start.
-  std::size_t first = image.present.NextSet(0);
+  std::size_t first = image.Present.NextSet(0);
   if (rules.binary_image) {
-    while (first < kAddressSpace && image.present[first] && image.bytes[first] == 0xFF) ++first;
+    while (first < common::kAddressSpace && image.Present[first] && image.Bytes[first] == 0xFF)
+      ++first;
     if (first < kMinimumGap) first = 0;
   }
-  return first < kAddressSpace ? static_cast<std::uint16_t>(first) : 0;
+  return first < common::kAddressSpace ? static_cast<std::uint16_t>(first) : 0;
 }
 
-void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
-  f.Usable = image.present;
+void Analyze(const common::MemoryImage& image, const AnalysisRules& rules, Findings& f) {
+  f.Usable = image.Present;
   if (rules.binary_image) {
     ForEachBlankRun(image, [&](std::size_t from, std::size_t to) {
       for (std::size_t a = from; a < to; ++a) f.Usable.reset(a);
@@ -220,7 +223,7 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
   CodeFinder finder(image, f.Usable, f.Code, f.Covered, f.Routines);
   TableSearch tables(image, f, finder);
   auto enter = [&](std::uint16_t address) {
-    if (!image.present[address] ||
+    if (!image.Present[address] ||
         std::find(f.Entries.begin(), f.Entries.end(), address) != f.Entries.end()) {
       return;
     }
@@ -247,7 +250,7 @@ void Analyze(const Image& image, const AnalysisRules& rules, Findings& f) {
   if (EnablesInterrupts(image, f.Code)) {
     for (std::uint16_t offset : vectors) {
       const auto v = static_cast<std::uint16_t>(table + offset);
-      if (table + offset >= kAddressSpace || !HoldsVector(image, f, v)) continue;
+      if (table + offset >= common::kAddressSpace || !HoldsVector(image, f, v)) continue;
       enter(v);
       FollowAll(finder, tables);
     }

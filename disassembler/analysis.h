@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/memory_image.h"
 #include "disassembler/control_file.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 
 namespace disassembler {
 
@@ -27,8 +27,8 @@ struct AnalysisRules {
 };
 
 // Where the vector table of the image starts.
-std::uint16_t VectorTable(const Image& image, const AnalysisRules& rules);
+std::uint16_t VectorTable(const common::MemoryImage& image, const AnalysisRules& rules);
 
-void Analyze(const Image& image, const AnalysisRules& rules, Findings& findings);
+void Analyze(const common::MemoryImage& image, const AnalysisRules& rules, Findings& findings);
 
 }  // namespace disassembler

@@ -28,19 +28,15 @@ B       EQU 0F0H
 EA      EQU 0AFH
 )";
 
-std::unique_ptr<Image> ImageOf(std::string_view source) {
+std::unique_ptr<common::MemoryImage> ImageOf(std::string_view source) {
   auto assembled = std::make_unique<testing_support::AssembledImage>(
       testing_support::AssembleSource(std::string(kNames) + std::string(source)));
   EXPECT_EQ(assembled->error_count, 0u) << assembled->console;
-  auto image = std::make_unique<Image>();
-  for (std::size_t a = 0; a < kAddressSpace; ++a) {
-    if (assembled->present[a]) image->Store(static_cast<std::uint16_t>(a), assembled->bytes[a]);
-  }
-  return image;
+  return std::make_unique<common::MemoryImage>(assembled->image);
 }
 
 struct Result {
-  std::unique_ptr<Image> image;
+  std::unique_ptr<common::MemoryImage> image;
   std::unique_ptr<Findings> found;
 };
 

@@ -68,12 +68,13 @@ constexpr std::array<std::int8_t, 256> kTargetOperand = BuildTargetOperands();
 
 // The map entry of the instruction at `address`, or nullptr where the bytes
 // of `usable` hold no whole instruction.
-const common::isa::OpcodeEntry* WholeInstruction(const Image& image, const AddressSet& usable,
+const common::isa::OpcodeEntry* WholeInstruction(const common::MemoryImage& image,
+                                                 const common::AddressSet& usable,
                                                  std::size_t address) {
   if (!usable[address]) return nullptr;
-  const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[image.bytes[address]];
+  const common::isa::OpcodeEntry& entry = common::isa::kOpcodeMap[image.Bytes[address]];
   if (!entry.Defined()) return nullptr;
-  if (address + entry.length > kAddressSpace) return nullptr;
+  if (address + entry.length > common::kAddressSpace) return nullptr;
   for (int i = 1; i < entry.length; ++i) {
     if (!usable[address + i]) return nullptr;
   }
@@ -105,13 +106,13 @@ std::uint16_t ValueOf(const OperandPlan& p, const std::uint8_t* bytes, std::uint
 
 }  // namespace
 
-bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
-  const common::isa::OpcodeEntry* entry = WholeInstruction(image, image.present, address);
+bool Decode(const common::MemoryImage& image, std::uint16_t address, Decoded& d) {
+  const common::isa::OpcodeEntry* entry = WholeInstruction(image, image.Present, address);
   if (entry == nullptr) return false;
   d.instruction = &entry->Of();
   d.length = entry->length;
   d.target.reset();
-  const std::uint8_t* bytes = image.bytes.data() + address;
+  const std::uint8_t* bytes = image.Bytes.data() + address;
   const OpcodePlan& plan = kPlans[bytes[0]];
   d.operand_count = plan.count;
   for (std::uint8_t i = 0; i < plan.count; ++i) {
@@ -123,16 +124,17 @@ bool Decode(const Image& image, std::uint16_t address, Decoded& d) {
   return true;
 }
 
-bool DecodeStep(const Image& image, std::uint16_t address, Step& step) {
-  return DecodeStep(image, image.present, address, step);
+bool DecodeStep(const common::MemoryImage& image, std::uint16_t address, Step& step) {
+  return DecodeStep(image, image.Present, address, step);
 }
 
-bool DecodeStep(const Image& image, const AddressSet& usable, std::uint16_t address, Step& step) {
+bool DecodeStep(const common::MemoryImage& image, const common::AddressSet& usable,
+                std::uint16_t address, Step& step) {
   const common::isa::OpcodeEntry* entry = WholeInstruction(image, usable, address);
   if (entry == nullptr) return false;
   step.length = entry->length;
   step.flow = entry->Of().flow;
-  const std::uint8_t* bytes = image.bytes.data() + address;
+  const std::uint8_t* bytes = image.Bytes.data() + address;
   const int target = kTargetOperand[bytes[0]];
   step.target.reset();
   if (target >= 0) step.target = ValueOf(kPlans[bytes[0]].operands[target], bytes, address, *entry);

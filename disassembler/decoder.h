@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/address_set.h"
 #include "common/instruction_set.h"
-#include "disassembler/image.h"
+#include "common/memory_image.h"
 
 namespace disassembler {
 
@@ -33,7 +34,7 @@ struct Decoded {
 // Decodes the instruction at `address` into `d`. False where there is none:
 // the undefined opcode A5, or an instruction whose bytes the image does not
 // all hold (cut off by a gap or by the end of the address space at FFFF).
-bool Decode(const Image& image, std::uint16_t address, Decoded& d);
+bool Decode(const common::MemoryImage& image, std::uint16_t address, Decoded& d);
 
 // Where an instruction leads, as Decode would find it but without its other
 // operands: what following the code needs.
@@ -42,9 +43,10 @@ struct Step {
   common::isa::Flow flow = common::isa::Flow::Next;
   std::optional<std::uint16_t> target;
 };
-bool DecodeStep(const Image& image, std::uint16_t address, Step& step);
+bool DecodeStep(const common::MemoryImage& image, std::uint16_t address, Step& step);
 // The same where only the bytes of `usable` may be code: the image's bytes
 // without those known to be data.
-bool DecodeStep(const Image& image, const AddressSet& usable, std::uint16_t address, Step& step);
+bool DecodeStep(const common::MemoryImage& image, const common::AddressSet& usable,
+                std::uint16_t address, Step& step);
 
 }  // namespace disassembler

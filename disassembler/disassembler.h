@@ -13,7 +13,6 @@
 #include "common/file_system.h"
 #include "disassembler/control_file.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 #include "disassembler/image_reader.h"
 #include "disassembler/layout.h"
 

@@ -69,7 +69,7 @@ int RunQdis(Disassembler& ds, const std::vector<std::string>& words) {
     return Fail(ds, error);
   }
   for (std::uint16_t entry : ds.options.EntryPoints) {
-    if (!ds.input.Bytes.present[entry]) {
+    if (!ds.input.Bytes.Present[entry]) {
       return Fail(ds,
                   "entry point " + common::HexWord(entry) + " lies outside " + ds.input.FileName);
     }

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "disassembler/image.h"
+#include "common/address_set.h"
 #include "disassembler/value_trace.h"
 
 namespace disassembler {
@@ -43,13 +43,13 @@ class DataForms {
   void Set(std::size_t address, DataForm form) {
     if (!forms_) {
       if (form == DataForm::kBytes) return;
-      forms_ = std::make_unique<std::array<DataForm, kAddressSpace>>();
+      forms_ = std::make_unique<std::array<DataForm, common::kAddressSpace>>();
     }
     (*forms_)[address] = form;
   }
 
  private:
-  std::unique_ptr<std::array<DataForm, kAddressSpace>> forms_;
+  std::unique_ptr<std::array<DataForm, common::kAddressSpace>> forms_;
 };
 
 // A table whose entries are addresses: a jump table, a table of code
@@ -70,18 +70,18 @@ struct Table {
 
 struct Findings {
   std::vector<std::uint16_t> Entries;     // where code was followed from: the title's list
-  AddressSet Code;                        // the first byte of each instruction reached
-  AddressSet Covered;                     // every byte of those instructions
-  AddressSet Routines;                    // the targets of their calls and long jumps
-  AddressSet Unreached;                   // the first byte of each instruction that nothing reaches
-  AddressSet RunStarts;                   // the first instruction of each run of those
-  AddressSet Data;                        // bytes that are data, never code: tables, text, ranges
-  AddressSet Usable;                      // the bytes the flow may take as code
+  common::AddressSet Code;                // the first byte of each instruction reached
+  common::AddressSet Covered;             // every byte of those instructions
+  common::AddressSet Routines;            // the targets of their calls and long jumps
+  common::AddressSet Unreached;           // the first byte of each instruction that nothing reaches
+  common::AddressSet RunStarts;           // the first instruction of each run of those
+  common::AddressSet Data;                // bytes that are data, never code: tables, text, ranges
+  common::AddressSet Usable;              // the bytes the flow may take as code
   DataForms Form;                         // how each data byte is written
   std::map<std::uint16_t, Table> Tables;  // by their start
-  AddressSet JumpTables;                  // the first entry of each table of jump instructions
-  AddressSet CodeRefs;                    // where tables and code pointers lead: code
-  AddressSet DataRefs;                    // where the code reads the code memory, or points to data
+  common::AddressSet JumpTables;          // the first entry of each table of jump instructions
+  common::AddressSet CodeRefs;            // where tables and code pointers lead: code
+  common::AddressSet DataRefs;            // where the code reads the code memory, or points to data
   // The instructions whose immediate operand is (a part of) an address.
   std::unordered_map<std::uint16_t, AddressUse> Uses;
   // From the control file: the names of lines and the comments before them.

@@ -34,12 +34,12 @@ bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || fl
       code_.set(address);
       covered_.SetFew(address, step.length);
       any = true;
-      if (wanted[image_.bytes[address]]) listed.push_back(static_cast<std::uint16_t>(address));
+      if (wanted[image_.Bytes[address]]) listed.push_back(static_cast<std::uint16_t>(address));
       if (step.target) {
         if (step.flow == Flow::Call) {
           routines_.set(*step.target);
         } else {
-          if (image_.bytes[address] == kLjmp) routines_.set(*step.target);
+          if (image_.Bytes[address] == kLjmp) routines_.set(*step.target);
           // A branch to the next instruction is the same way into it as
           // going on.
           if (step.flow != Flow::Branch || *step.target != address + step.length) {
@@ -50,7 +50,7 @@ bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || fl
         Add(*step.target);
       }
       const std::uint32_t next = address + step.length;
-      if (!GoesOn(step.flow) || next >= kAddressSpace || seen_[next]) break;
+      if (!GoesOn(step.flow) || next >= common::kAddressSpace || seen_[next]) break;
       seen_.set(next);
       address = next;
     }
@@ -58,10 +58,11 @@ bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || fl
   return any;
 }
 
-void FollowCode(const Image& image, std::span<const std::uint16_t> entries, AddressSet& code) {
-  auto covered = std::make_unique<AddressSet>();
-  auto routines = std::make_unique<AddressSet>();
-  CodeFinder finder(image, image.present, code, *covered, *routines);
+void FollowCode(const common::MemoryImage& image, std::span<const std::uint16_t> entries,
+                common::AddressSet& code) {
+  auto covered = std::make_unique<common::AddressSet>();
+  auto routines = std::make_unique<common::AddressSet>();
+  CodeFinder finder(image, image.Present, code, *covered, *routines);
   for (std::uint16_t entry : entries) finder.Add(entry);
   std::vector<std::uint16_t> listed;
   finder.Run(CodeFinder::Opcodes{}, listed);

@@ -7,7 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "disassembler/image.h"
+#include "common/address_set.h"
+#include "common/memory_image.h"
 
 namespace disassembler {
 
@@ -22,8 +23,8 @@ namespace disassembler {
 // the image lacks, or one of `usable`'s gaps: bytes known to be data).
 class CodeFinder {
  public:
-  CodeFinder(const Image& image, const AddressSet& usable, AddressSet& code, AddressSet& covered,
-             AddressSet& routines)
+  CodeFinder(const common::MemoryImage& image, const common::AddressSet& usable,
+             common::AddressSet& code, common::AddressSet& covered, common::AddressSet& routines)
       : image_(image), usable_(usable), code_(code), covered_(covered), routines_(routines) {}
 
   void Add(std::uint16_t address) {
@@ -48,22 +49,23 @@ class CodeFinder {
   // source, in the order they were found; the finder keeps no copy.
   std::vector<std::uint32_t> TakeJumps() { return std::move(jumps_); }
   // The targets of those jumps and branches.
-  const AddressSet& JumpedTo() const { return jumped_to_; }
+  const common::AddressSet& JumpedTo() const { return jumped_to_; }
 
  private:
-  const Image& image_;
-  const AddressSet& usable_;
-  AddressSet& code_;
-  AddressSet& covered_;
-  AddressSet& routines_;
-  AddressSet seen_;  // every address taken, code or not
+  const common::MemoryImage& image_;
+  const common::AddressSet& usable_;
+  common::AddressSet& code_;
+  common::AddressSet& covered_;
+  common::AddressSet& routines_;
+  common::AddressSet seen_;  // every address taken, code or not
   std::vector<std::uint16_t> pending_;
   std::vector<std::uint32_t> jumps_;
-  AddressSet jumped_to_;
+  common::AddressSet jumped_to_;
 };
 
 // Marks in `code` the first byte of every instruction reached from the
 // entry points, with nothing known to be data: one run of a CodeFinder.
-void FollowCode(const Image& image, std::span<const std::uint16_t> entries, AddressSet& code);
+void FollowCode(const common::MemoryImage& image, std::span<const std::uint16_t> entries,
+                common::AddressSet& code);
 
 }  // namespace disassembler

@@ -8,19 +8,21 @@
 namespace disassembler {
 namespace {
 
-std::unique_ptr<Image> ImageOf(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
-  auto image = std::make_unique<Image>();
+std::unique_ptr<common::MemoryImage> ImageOf(std::uint16_t address,
+                                             const std::vector<std::uint8_t>& bytes) {
+  auto image = std::make_unique<common::MemoryImage>();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     image->Store(static_cast<std::uint16_t>(address + i), bytes[i]);
   }
   return image;
 }
 
-std::vector<std::uint16_t> CodeOf(const Image& image, const std::vector<std::uint16_t>& entries) {
-  auto code = std::make_unique<AddressSet>();
+std::vector<std::uint16_t> CodeOf(const common::MemoryImage& image,
+                                  const std::vector<std::uint16_t>& entries) {
+  auto code = std::make_unique<common::AddressSet>();
   FollowCode(image, entries, *code);
   std::vector<std::uint16_t> addresses;
-  for (std::size_t a = 0; a < kAddressSpace; ++a) {
+  for (std::size_t a = 0; a < common::kAddressSpace; ++a) {
     if ((*code)[a]) addresses.push_back(static_cast<std::uint16_t>(a));
   }
   return addresses;

@@ -10,7 +10,7 @@
 #include "common/hex_text.h"
 #include "common/intel_record.h"
 #include "common/io_error.h"
-#include "common/plain_record.h"
+#include "common/record_format.h"
 #include "common/text_line.h"
 
 namespace disassembler {
@@ -23,22 +23,6 @@ std::string_view TrimEnd(std::string_view line) {
   return line;
 }
 
-// Stores a record's data bytes from `base` + its address on; the address
-// wraps from FFFF to 0000 within the record, as quarbo writes such records.
-// The bytes are stored in runs: the whole record, or its part up to FFFF
-// and the part from 0000 on.
-bool StoreData(const common::ParsedRecord& r, std::uint32_t base, Image& image) {
-  std::size_t done = 0;
-  while (done < r.count) {
-    const std::size_t from = static_cast<std::uint16_t>(r.address + done);
-    const std::size_t run = std::min<std::size_t>(r.count - done, kAddressSpace - from);
-    if (base + from + run > kAddressSpace) return false;
-    image.Store(base + from, std::span(r.data).subspan(done, run));
-    done += run;
-  }
-  return true;
-}
-
 bool Fail(std::string& error, std::string message) {
   error = std::move(message);
   return false;
@@ -46,14 +30,14 @@ bool Fail(std::string& error, std::string message) {
 
 // A binary image: every byte of the file, from address `origin` on.
 bool ReadBinary(common::ByteSource& file, const std::string& name, std::uint16_t origin,
-                Image& image, std::string& error) {
-  const std::size_t room = kAddressSpace - origin;
+                common::MemoryImage& image, std::string& error) {
+  const std::size_t room = common::kAddressSpace - origin;
   std::size_t size = 0;
   for (;;) {
     char extra;
     int failure = 0;
     std::ptrdiff_t n = size < room
-                           ? file.Read(reinterpret_cast<char*>(image.bytes.data()) + origin + size,
+                           ? file.Read(reinterpret_cast<char*>(image.Bytes.data()) + origin + size,
                                        room - size, failure)
                            : file.Read(&extra, 1, failure);
     if (n < 0) common::IoErrorStop(name, failure);
@@ -65,7 +49,7 @@ bool ReadBinary(common::ByteSource& file, const std::string& name, std::uint16_t
     }
     size += static_cast<std::size_t>(n);
   }
-  image.present.SetRange(origin, origin + size);
+  image.MarkPresent(origin, size);
   return true;
 }
 
@@ -74,7 +58,7 @@ bool ReadHex(common::TextReader& reader, const std::string& name, Input& input,
   HexLoader loader;
   // Lines as long as an Intel record of 255 bytes; the plain format keeps
   // the line limit of text files.
-  char line[kLongestIntelLine];
+  char line[common::kLongestIntelLine];
   std::size_t length = 0;
   std::size_t number = 0;
   while (!loader.Ended() && reader.ReadLine(line, sizeof line, length)) {
@@ -122,72 +106,69 @@ bool OpenHex(common::FileSystem& files, const std::string& name, Input& input, s
 
 }  // namespace
 
-const char* FormatName(InputFormat format) {
+std::string_view FormatName(InputFormat format) {
   switch (format) {
     case InputFormat::kBinary:
       return "binary image";
     case InputFormat::kPlainHex:
-      return "plain hex";
+      return common::kPlainFormat.name;
     case InputFormat::kIntelHex:
-      return "Intel HEX";
+      return common::kIntelFormat.name;
   }
   return "";
 }
 
-bool HexLoader::Line(std::string_view line, Image& image, std::string& error, bool cut) {
+InputFormat HexLoader::Format() const {
+  return format_ == &common::kIntelFormat ? InputFormat::kIntelHex : InputFormat::kPlainHex;
+}
+
+bool HexLoader::Line(std::string_view line, common::MemoryImage& image, std::string& error,
+                     bool cut) {
   const std::size_t length = line.size();
   line = TrimEnd(line);
   if (line.empty()) return true;  // a blank line holds no record
-  if (!format_known_) {
-    format_known_ = true;
-    format_ = line[0] == ':' ? InputFormat::kIntelHex : InputFormat::kPlainHex;
-  }
-  const std::size_t longest =
-      format_ == InputFormat::kIntelHex ? kLongestIntelLine : common::kMaxLineLength;
+  if (format_ == nullptr) format_ = &common::RecordFormatOf(line);
+  const bool intel = format_ == &common::kIntelFormat;
+  const std::size_t longest = intel ? common::kLongestIntelLine : common::kMaxLineLength;
   if (cut || length > longest) {
     return Fail(error, "line longer than " + std::to_string(longest) + " characters");
   }
-  return format_ == InputFormat::kIntelHex ? IntelLine(line, image, error)
-                                           : PlainLine(line, image, error);
-}
-
-bool HexLoader::PlainLine(std::string_view line, Image& image, std::string& error) {
-  record_.assign(line);
-  common::AppendBlankTo(record_);
-  const common::ParsedRecord r = common::ReadPlainRecord(record_);
-  if (r.status == common::RecordStatus::kFormatError) return Fail(error, "bad record");
-  if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
-  StoreData(r, 0, image);  // 16-bit addresses: always within the image
-  return true;
-}
-
-bool HexLoader::IntelLine(std::string_view line, Image& image, std::string& error) {
-  // The shared parser takes digits of either case and refuses any other
-  // character in a field; text after the checksum is refused here.
-  const common::ParsedRecord r = common::ReadIntelRecord(line);
+  // The last field of a plain line ends at the blank that the loaders
+  // append; Intel HEX's fields end where its line does, and its line is
+  // taken as it is.
+  std::string_view record = line;
+  if (!intel) {
+    record_.assign(line);
+    common::AppendBlankTo(record_);
+    record = record_;
+  }
+  const common::ParsedRecord r = format_->parse(record);
+  // Text after an Intel record's checksum is refused here; the plain format
+  // ignores what follows its checksum, as the loader does.
   if (r.status == common::RecordStatus::kFormatError ||
-      line.size() != 11 + 2 * std::size_t{r.count}) {
+      (intel && line.size() != common::IntelLineLength(r.count))) {
     return Fail(error, "bad record");
   }
   if (r.status == common::RecordStatus::kChecksumError) return Fail(error, "checksum error");
-  switch (r.type) {
-    case common::kDataRecord:
-      if (!StoreData(r, base_, image)) return Fail(error, "address beyond 64 KiB");
-      return true;
-    case common::kEndRecord:
-      ended_ = true;
-      return true;
-    case common::kSegmentAddressRecord:
-    case common::kLinearAddressRecord: {
-      if (r.count != 2) return Fail(error, "bad record");
-      const std::uint32_t value = std::uint32_t{r.data[0]} << 8 | r.data[1];
-      base_ = r.type == common::kSegmentAddressRecord ? value << 4 : value << 16;
-      return true;
-    }
-    default:
-      return Fail(error, "record type " + common::HexByte(static_cast<std::uint8_t>(r.type)) +
-                             " not taken (only 00, 01, 02 and 04)");
+  if (intel) return IntelRecord(r, image, error);
+  common::StoreRecord(r, 0, image);  // 16-bit addresses: always within the image
+  return true;
+}
+
+bool HexLoader::IntelRecord(const common::ParsedRecord& r, common::MemoryImage& image,
+                            std::string& error) {
+  if (r.type == common::kDataRecord) {
+    return common::StoreIntelRecord(r, base_, image) || Fail(error, "address beyond 64 KiB");
   }
+  if (r.type == common::kEndRecord) {
+    ended_ = true;
+    return true;
+  }
+  if (common::IsExtendedAddressRecord(r.type)) {
+    return common::ExtendedAddressBase(r, base_) || Fail(error, "bad record");
+  }
+  return Fail(error, "record type " + common::HexByte(static_cast<std::uint8_t>(r.type)) +
+                         " not taken (only 00, 01, 02 and 04)");
 }
 
 bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error,

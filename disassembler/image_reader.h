@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "common/file_system.h"
-#include "disassembler/image.h"
+#include "common/hex_record.h"
+#include "common/memory_image.h"
+#include "common/record_format.h"
 
 namespace disassembler {
 
@@ -18,11 +20,11 @@ enum class InputFormat { kBinary, kPlainHex, kIntelHex };
 struct Input {
   std::string FileName;  // the file read, as the messages name it
   InputFormat Format = InputFormat::kBinary;
-  Image Bytes;
+  common::MemoryImage Bytes;
 };
 
 // What the first comment line of the source calls the format.
-const char* FormatName(InputFormat format);
+std::string_view FormatName(InputFormat format);
 
 // Reads the file of `files` that the (upper-cased) command-line word names;
 // a binary image is loaded from `origin` on. On failure the result is false
@@ -32,32 +34,30 @@ const char* FormatName(InputFormat format);
 bool ReadInput(common::FileSystem& files, const std::string& name, Input& input, std::string& error,
                std::uint16_t origin = 0);
 
-// The longest line of an Intel HEX file: a record of 255 data bytes. A line
-// of the plain format holds at most common::kMaxLineLength characters, as
-// every text line that the suite reads.
-inline constexpr std::size_t kLongestIntelLine = 11 + 2 * 255;
-
-// The records of a hex file's lines: the reader keeps the address base of
-// Intel HEX's extended address records between lines.
+// The records of a hex file's lines, in the format of its first record.
+// Each line may be as long as its format's longest record: an Intel HEX
+// record of 255 data bytes (common::kLongestIntelLine), a plain line of
+// common::kMaxLineLength characters, as every text line that the suite
+// reads. The reader keeps the address base of Intel HEX's extended address
+// records between lines.
 class HexLoader {
  public:
   // Takes one line (without its line end; `cut` when the line went on past
   // what was read of it). False with `error` set for a line that holds no
   // usable record.
-  bool Line(std::string_view line, Image& image, std::string& error, bool cut = false);
+  bool Line(std::string_view line, common::MemoryImage& image, std::string& error,
+            bool cut = false);
   // True once an Intel HEX end record was read: the lines after it are not
   // looked at.
   bool Ended() const { return ended_; }
-  InputFormat Format() const { return format_; }
+  InputFormat Format() const;
 
  private:
-  bool PlainLine(std::string_view line, Image& image, std::string& error);
-  bool IntelLine(std::string_view line, Image& image, std::string& error);
+  bool IntelRecord(const common::ParsedRecord& r, common::MemoryImage& image, std::string& error);
 
-  std::string record_;  // the line as the record parsers take it (common::AppendBlank)
-  bool format_known_ = false;
-  InputFormat format_ = InputFormat::kPlainHex;
-  std::uint32_t base_ = 0;  // added to the addresses of Intel data records
+  std::string record_;  // a plain line as the parser takes it (common::AppendBlank)
+  const common::RecordFormat* format_ = nullptr;  // once the first record is read
+  std::uint32_t base_ = 0;                        // added to the addresses of Intel data records
   bool ended_ = false;
 };
 

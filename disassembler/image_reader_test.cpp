@@ -15,10 +15,10 @@
 namespace disassembler {
 namespace {
 
-std::map<std::uint32_t, std::uint8_t> BytesOf(const Image& image) {
+std::map<std::uint32_t, std::uint8_t> BytesOf(const common::MemoryImage& image) {
   std::map<std::uint32_t, std::uint8_t> bytes;
-  for (std::size_t a = 0; a < kAddressSpace; ++a) {
-    if (image.present[a]) bytes[static_cast<std::uint32_t>(a)] = image.bytes[a];
+  for (std::size_t a = 0; a < common::kAddressSpace; ++a) {
+    if (image.Present[a]) bytes[static_cast<std::uint32_t>(a)] = image.Bytes[a];
   }
   return bytes;
 }
@@ -73,7 +73,7 @@ TEST(HexLoader, RecordsOfBothFormats) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto image = std::make_unique<Image>();
+    auto image = std::make_unique<common::MemoryImage>();
     HexLoader loader;
     std::string error;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
@@ -191,10 +191,10 @@ TEST_F(ReadInputTest, ABinaryImageHoldsUpTo64KiB) {
   files_.WriteFile("FULL.BIN", std::string(0x10000, '\x5A'));
   files_.WriteFile("MORE.BIN", std::string(0x10001, '\x5A'));
   ASSERT_TRUE(Read("EMPTY.BIN"));
-  EXPECT_TRUE(input_->Bytes.present.none());
+  EXPECT_TRUE(input_->Bytes.Present.none());
   ASSERT_TRUE(Read("FULL.BIN"));
-  EXPECT_TRUE(input_->Bytes.present.all());
-  EXPECT_EQ(input_->Bytes.bytes[0xFFFF], 0x5A);
+  EXPECT_TRUE(input_->Bytes.Present.all());
+  EXPECT_EQ(input_->Bytes.Bytes[0xFFFF], 0x5A);
   EXPECT_FALSE(Read("MORE.BIN"));
   EXPECT_EQ(error_, "MORE.BIN: larger than 64 KiB");
 }

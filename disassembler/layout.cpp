@@ -9,8 +9,8 @@ namespace disassembler {
 namespace {
 
 // Data bytes: those the image holds that no instruction line takes.
-bool IsData(const Image& image, const Layout& layout, std::size_t address) {
-  return image.present[address] && !layout.in_code[address];
+bool IsData(const common::MemoryImage& image, const Layout& layout, std::size_t address) {
+  return image.Present[address] && !layout.in_code[address];
 }
 
 // Whether the plan needs an opcode's operands: for the target it names or
@@ -37,20 +37,21 @@ constexpr std::array<bool, 256> kNeedsOperands = BuildNeedsOperands();
 // Takes the instructions in address order and notes the targets they name.
 // The instructions are those of the code reached and of the code that
 // nothing reaches.
-void PlaceInstructions(const Image& image, const AddressSet& reached, const AddressSet& unreached,
-                       const LayoutRules& rules, Layout& layout, AddressSet& targets) {
+void PlaceInstructions(const common::MemoryImage& image, const common::AddressSet& reached,
+                       const common::AddressSet& unreached, const LayoutRules& rules,
+                       Layout& layout, common::AddressSet& targets) {
   std::size_t taken_up_to = 0;  // the end of the last instruction taken
   const bool any_unreached = !unreached.none();
   auto place = [&](std::size_t address) {
     if (address < taken_up_to) return;  // inside that instruction
     // The analysis marks only addresses that decode.
-    const std::uint8_t opcode = image.bytes[address];
+    const std::uint8_t opcode = image.Bytes[address];
     const std::size_t length = common::isa::kOpcodeMap[opcode].length;
     layout.code_line.set(address);
     layout.in_code.SetRange(address, address + length);
     Decoded d;
     if (kNeedsOperands[opcode] && Decode(image, static_cast<std::uint16_t>(address), d)) {
-      if (d.target && image.present[*d.target]) targets.set(*d.target);
+      if (d.target && image.Present[*d.target]) targets.set(*d.target);
       if (rules.sfr_names) CollectNames(d, layout.names);
     }
     taken_up_to = address + length;
@@ -59,23 +60,23 @@ void PlaceInstructions(const Image& image, const AddressSet& reached, const Addr
     reached.ForEach(place);
     return;
   }
-  for (std::size_t a = 0; a < kAddressSpace; ++a) {
+  for (std::size_t a = 0; a < common::kAddressSpace; ++a) {
     if (reached[a] || unreached[a]) place(a);
   }
 }
 
 // Runs of unreached FF bytes, at least kMinimumGap long. (Nothing jumps
 // into them: FF is an instruction, so a byte that is jumped to is code.)
-void FindGaps(const Image& image, Layout& layout) {
-  auto blank = [&](std::size_t a) { return IsData(image, layout, a) && image.bytes[a] == 0xFF; };
+void FindGaps(const common::MemoryImage& image, Layout& layout) {
+  auto blank = [&](std::size_t a) { return IsData(image, layout, a) && image.Bytes[a] == 0xFF; };
   std::size_t address = 0;
-  while (address < kAddressSpace) {
+  while (address < common::kAddressSpace) {
     if (!blank(address)) {
       ++address;
       continue;
     }
     std::size_t end = address;
-    while (end < kAddressSpace && blank(end)) ++end;
+    while (end < common::kAddressSpace && blank(end)) ++end;
     if (end - address >= kMinimumGap) layout.gap.SetRange(address, end);
     address = end;
   }
@@ -89,8 +90,9 @@ std::uint16_t LineOf(const Layout& layout, std::uint16_t address) {
 
 }  // namespace
 
-void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules, Layout& layout) {
-  AddressSet targets;
+void PlanLayout(const common::MemoryImage& image, const Findings& f, const LayoutRules& rules,
+                Layout& layout) {
+  common::AddressSet targets;
   PlaceInstructions(image, f.Code, f.Unreached, rules, layout, targets);
   if (rules.binary_image) FindGaps(image, layout);
   targets |= f.CodeRefs;
@@ -117,8 +119,8 @@ void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules,
     // The control file's words name what they point to.
     if (table.use != Table::Use::kWords) continue;
     for (std::size_t i = 0; i < table.count; ++i) {
-      const std::uint8_t first = image.bytes[start + 2 * i],
-                         second = image.bytes[start + 2 * i + 1];
+      const std::uint8_t first = image.Bytes[start + 2 * i],
+                         second = image.Bytes[start + 2 * i + 1];
       label(table.form == DataForm::kWordsHighFirst ? first << 8 | second : second << 8 | first,
             false);
     }
@@ -135,9 +137,9 @@ void PlanLayout(const Image& image, const Findings& f, const LayoutRules& rules,
   }
 }
 
-std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout,
+std::optional<Reference> ReferenceTo(const common::MemoryImage& image, const Layout& layout,
                                      std::uint16_t target) {
-  if (!image.present[target] || layout.gap[target]) return std::nullopt;
+  if (!image.Present[target] || layout.gap[target]) return std::nullopt;
   if (!layout.in_code[target] || layout.code_line[target]) return Reference{target, 0};
   // Inside an instruction of two or three bytes that starts just before.
   const std::uint16_t line = layout.code_line[target - 1u] ? static_cast<std::uint16_t>(target - 1)

@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "common/address_set.h"
+#include "common/memory_image.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 #include "disassembler/names.h"
 
 namespace disassembler {
@@ -49,7 +50,7 @@ struct Layout {
   Layout(const Layout&) = delete;
   Layout& operator=(const Layout&) = delete;
 
-  std::array<std::uint8_t, kAddressSpace> flags{};
+  std::array<std::uint8_t, common::kAddressSpace> flags{};
   LineFlags code_line{flags.data(), kCodeLine};
   LineFlags in_code{flags.data(), kInCode};
   LineFlags gap{flags.data(), kGap};
@@ -72,8 +73,8 @@ struct LayoutRules {
 // are taken in address order; one that starts inside an instruction already
 // taken is not written as such, and a jump to it names the address inside
 // that instruction.
-void PlanLayout(const Image& image, const Findings& findings, const LayoutRules& rules,
-                Layout& layout);
+void PlanLayout(const common::MemoryImage& image, const Findings& findings,
+                const LayoutRules& rules, Layout& layout);
 
 // How the source names an address that an instruction jumps to: a label on
 // the line that holds it, and its distance from the line's first byte
@@ -84,7 +85,7 @@ struct Reference {
   std::uint16_t line;
   std::uint8_t offset;
 };
-std::optional<Reference> ReferenceTo(const Image& image, const Layout& layout,
+std::optional<Reference> ReferenceTo(const common::MemoryImage& image, const Layout& layout,
                                      std::uint16_t target);
 
 }  // namespace disassembler

@@ -26,7 +26,7 @@ struct Disassembly {
   std::unique_ptr<Disassembler> ds;
 };
 
-Disassembly Disassemble(const Image& image, InputFormat format, bool sfr_names,
+Disassembly Disassemble(const common::MemoryImage& image, InputFormat format, bool sfr_names,
                         const std::vector<std::uint16_t>& entries = {}) {
   Disassembly run{.source = {}, .ds = std::make_unique<Disassembler>()};
   common::StringConsole out, errors;
@@ -45,7 +45,7 @@ Disassembly Disassemble(const Image& image, InputFormat format, bool sfr_names,
 
 // Disassembles the image in the given format, with and without names, and
 // checks that quarbo gives its bytes back.
-void ExpectRoundTrip(const Image& image, InputFormat format,
+void ExpectRoundTrip(const common::MemoryImage& image, InputFormat format,
                      const std::vector<std::uint16_t>& entries = {}) {
   for (bool names : {true, false}) {
     testing_support::RoundTrip r =
@@ -55,8 +55,8 @@ void ExpectRoundTrip(const Image& image, InputFormat format,
   }
 }
 
-Image FromBytes(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
-  Image image;
+common::MemoryImage FromBytes(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
+  common::MemoryImage image;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     image.Store(static_cast<std::uint16_t>(address + i), bytes[i]);
   }
@@ -73,7 +73,7 @@ constexpr std::uint8_t kOperandPatterns[][2] = {
 
 TEST(RoundTrip, EveryOpcodeWithVariedOperands) {
   for (InputFormat format : {InputFormat::kBinary, InputFormat::kIntelHex}) {
-    Image image;
+    common::MemoryImage image;
     std::vector<std::uint16_t> starts;
     std::uint16_t address = 0x0100;
     for (const auto& pattern : kOperandPatterns) {
@@ -92,7 +92,7 @@ TEST(RoundTrip, EveryOpcodeWithVariedOperands) {
     Disassembly run = Disassemble(image, format, true, starts);
     std::set<std::uint8_t> written;
     for (std::uint16_t start : starts) {
-      const std::uint8_t opcode = image.bytes[start];
+      const std::uint8_t opcode = image.Bytes[start];
       EXPECT_EQ(run.ds->analysis.Code[start], opcode != 0xA5) << std::hex << start;
       if (run.ds->layout.code_line[start]) written.insert(opcode);
     }
@@ -105,7 +105,7 @@ TEST(RoundTrip, EveryOpcodeWithVariedOperands) {
 // takes one, so that every SFR and bit name, every base.bit spelling and
 // every number is read back by quarbo as the same address.
 TEST(RoundTrip, EveryDirectAndBitAddress) {
-  Image image;
+  common::MemoryImage image;
   std::uint16_t address = 0;
   auto put = [&](std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) image.Store(address++, b);
@@ -167,13 +167,13 @@ TEST(RoundTrip, ShapesOfCodeAndData) {
 // wraps after FFFF, a relative target past FFFF lands in 0000 and up, and
 // an instruction cut off at FFFF is data.
 TEST(RoundTrip, WrapAtFFFF) {
-  Image image = FromBytes(0xFFF0, {0x60, 0x1E,        // FFF0: JZ 0010
-                                   0x70, 0x0C,        // FFF2: JNZ 0000
-                                   0x31, 0x00,        // FFF4: ACALL F900
-                                   0x12, 0x00, 0x10,  // FFF6: LCALL 0010
-                                   0xB4, 0x01, 0x06,  // FFF9: CJNE A,#1,0002
-                                   0x02, 0x00, 0x00,  // FFFC: LJMP 0000
-                                   0x75});            // FFFF: cut off
+  common::MemoryImage image = FromBytes(0xFFF0, {0x60, 0x1E,        // FFF0: JZ 0010
+                                                 0x70, 0x0C,        // FFF2: JNZ 0000
+                                                 0x31, 0x00,        // FFF4: ACALL F900
+                                                 0x12, 0x00, 0x10,  // FFF6: LCALL 0010
+                                                 0xB4, 0x01, 0x06,  // FFF9: CJNE A,#1,0002
+                                                 0x02, 0x00, 0x00,  // FFFC: LJMP 0000
+                                                 0x75});            // FFFF: cut off
   for (std::uint16_t a = 2; a < 0x20; ++a) image.Store(a, 0x00);
   image.Store(0x0000, 0x80);  // 0000: SJMP FFF0
   image.Store(0x0001, 0xEE);
@@ -197,14 +197,14 @@ TEST(RoundTrip, RandomImages) {
   auto byte = [&random] { return static_cast<std::uint8_t>(random() & 0xFF); };
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Image whole;
-    for (std::size_t a = 0; a < kAddressSpace; ++a)
+    common::MemoryImage whole;
+    for (std::size_t a = 0; a < common::kAddressSpace; ++a)
       whole.Store(static_cast<std::uint16_t>(a), byte());
     std::vector<std::uint16_t> entries;
     for (int i = 0; i < 64; ++i) entries.push_back(static_cast<std::uint16_t>(random()));
     ExpectRoundTrip(whole, InputFormat::kBinary, entries);
 
-    Image sparse;
+    common::MemoryImage sparse;
     for (int run = 0; run < 200; ++run) {
       auto start = static_cast<std::uint16_t>(random());
       const int length = 1 + static_cast<int>(random() % 64);
@@ -214,13 +214,13 @@ TEST(RoundTrip, RandomImages) {
       }
     }
     entries.clear();
-    for (std::size_t a = 0; a < kAddressSpace; ++a) {
-      if (sparse.present[a] && random() % 16 == 0) entries.push_back(static_cast<std::uint16_t>(a));
+    for (std::size_t a = 0; a < common::kAddressSpace; ++a) {
+      if (sparse.Present[a] && random() % 16 == 0) entries.push_back(static_cast<std::uint16_t>(a));
     }
     ExpectRoundTrip(sparse, InputFormat::kIntelHex, entries);
     ExpectRoundTrip(sparse, InputFormat::kBinary, entries);
   }
-  Image every_value;
+  common::MemoryImage every_value;
   for (std::size_t a = 0; a < 256 * 3; ++a) {
     every_value.Store(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a / 3 + a % 3));
   }

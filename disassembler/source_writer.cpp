@@ -122,7 +122,7 @@ constexpr auto kSpacedBytes = BuildSpacedBytes();
 
 class Writer {
  public:
-  Writer(const Image& image, const Findings& findings, const Layout& layout,
+  Writer(const common::MemoryImage& image, const Findings& findings, const Layout& layout,
          const LayoutRules& rules, TextOutput& out)
       : image_(image),
         findings_(findings),
@@ -190,18 +190,18 @@ class Writer {
     // ORG sets it before the first line and wherever the next line does not
     // follow on.
     std::optional<std::size_t> location;
-    std::size_t address = image_.present.NextSet(0);
-    while (address < kAddressSpace) {
+    std::size_t address = image_.Present.NextSet(0);
+    while (address < common::kAddressSpace) {
       const std::uint8_t flags = layout_.flags[address];
       if (flags & kGap) {
-        address = image_.present.NextSet(address + 1);
+        address = image_.Present.NextSet(address + 1);
         continue;
       }
       if (location != address) Origin(address);
       if ((flags & kLineStart) && !layout_.comments.empty()) Comments(address);
       address += (flags & kCodeLine) ? InstructionLine(address, flags) : DataLine(address);
       location = address;
-      address = image_.present.NextSet(address);
+      address = image_.Present.NextSet(address);
     }
   }
 
@@ -299,7 +299,7 @@ class Writer {
     line.Hex4(static_cast<std::uint16_t>(address));
     line.Put(':');
     for (std::size_t i = 0; i < d.length; ++i) {
-      std::memcpy(line.end, kSpacedBytes[image_.bytes[address + i]].data(), 4);
+      std::memcpy(line.end, kSpacedBytes[image_.Bytes[address + i]].data(), 4);
       line.end += 3;
     }
     if (flags & kRemarked) {
@@ -312,7 +312,7 @@ class Writer {
 
   // Whether a data line that began before `a` goes on there.
   bool GoesOn(std::size_t a, DataForm form) const {
-    return a < kAddressSpace && image_.present[a] &&
+    return a < common::kAddressSpace && image_.Present[a] &&
            (layout_.flags[a] & (kInCode | kGap | kLineStart | kLabelled)) == 0 &&
            findings_.Form[a] == form;
   }
@@ -350,7 +350,7 @@ class Writer {
     line.PadTo(kOperandColumn);
     for (std::size_t a = address; a < end; ++a) {
       if (a != address) line.Put(',');
-      PutHex8(line, image_.bytes[a]);
+      PutHex8(line, image_.Bytes[a]);
     }
     line.PadTo(kCommentColumn);
     line.Text("; ");
@@ -360,7 +360,7 @@ class Writer {
     // Ctrl-Z and the assembler's line end mark among them) and nothing
     // beyond ASCII.
     for (std::size_t a = address; a < end; ++a) {
-      const std::uint8_t b = image_.bytes[a];
+      const std::uint8_t b = image_.Bytes[a];
       line.Put(Printable(b) ? static_cast<char>(b) : '.');
     }
     out_.EndLine(line);
@@ -375,7 +375,7 @@ class Writer {
     std::size_t characters = 0;
     bool ended = false;  // past the printable part
     while (end == address || GoesOn(end, DataForm::kText)) {
-      const std::uint8_t b = image_.bytes[end];
+      const std::uint8_t b = image_.Bytes[end];
       if (Printable(b)) {
         if (ended || characters == kLongestString) break;
         ++characters;
@@ -390,7 +390,7 @@ class Writer {
     line.PadTo(kOperandColumn);
     bool in_string = false;
     for (std::size_t a = address; a < end; ++a) {
-      const std::uint8_t b = image_.bytes[a];
+      const std::uint8_t b = image_.Bytes[a];
       if (InString(b)) {
         if (!in_string) {
           if (a != address) line.Put(',');
@@ -420,7 +420,7 @@ class Writer {
     for (std::size_t a = address + 1; a < address + size; ++a) {
       if (!GoesOn(a, t.form)) return false;
     }
-    return address + size <= kAddressSpace;
+    return address + size <= common::kAddressSpace;
   }
 
   const Table* TableAt(std::size_t address) const {
@@ -451,9 +451,9 @@ class Writer {
       case DataForm::kHighBytes: {
         const std::size_t low = t.form == DataForm::kLowBytes ? at : t.partner + i;
         const std::size_t high = t.form == DataForm::kLowBytes ? t.partner + i : at;
-        const auto target = static_cast<std::uint16_t>(image_.bytes[high] << 8 | image_.bytes[low]);
+        const auto target = static_cast<std::uint16_t>(image_.Bytes[high] << 8 | image_.Bytes[low]);
         if (!Labelled(target)) {
-          PutHex8(line, image_.bytes[at]);
+          PutHex8(line, image_.Bytes[at]);
           return true;
         }
         if (t.form == DataForm::kLowBytes) {
@@ -471,13 +471,13 @@ class Writer {
           line.Text("/256");
           return true;
         }
-        PutHex8(line, image_.bytes[at]);
+        PutHex8(line, image_.Bytes[at]);
         return false;
       }
       case DataForm::kPointers: {
         // The low byte, the high byte and the tag, as a split table's are.
         const auto target =
-            static_cast<std::uint16_t>(image_.bytes[at + 1] << 8 | image_.bytes[at]);
+            static_cast<std::uint16_t>(image_.Bytes[at + 1] << 8 | image_.Bytes[at]);
         if (Labelled(target) && target < 0x8000) {
           LabelOf(line, target);
           line.Put('-');
@@ -486,16 +486,16 @@ class Writer {
           LabelOf(line, target);
           line.Text("/256,");
         } else {
-          PutHex8(line, image_.bytes[at]);
+          PutHex8(line, image_.Bytes[at]);
           line.Put(',');
-          PutHex8(line, image_.bytes[at + 1]);
+          PutHex8(line, image_.Bytes[at + 1]);
           line.Put(',');
         }
-        PutHex8(line, image_.bytes[at + 2]);
+        PutHex8(line, image_.Bytes[at + 2]);
         return true;
       }
       default: {
-        const std::uint8_t first = image_.bytes[at], second = image_.bytes[at + 1];
+        const std::uint8_t first = image_.Bytes[at], second = image_.Bytes[at + 1];
         const auto value = static_cast<std::uint16_t>(
             t.form == DataForm::kWordsHighFirst ? first << 8 | second : second << 8 | first);
         std::optional<Reference> r = ReferenceTo(image_, layout_, value);
@@ -543,7 +543,7 @@ class Writer {
     line.Put(':');
     for (std::size_t a = address; a < end; ++a) {
       line.Put(' ');
-      line.Hex2(image_.bytes[a]);
+      line.Hex2(image_.Bytes[a]);
     }
     if (address == t.start && t.use != Table::Use::kWords) {
       line.Text("  ");
@@ -561,7 +561,7 @@ class Writer {
     for (std::size_t k = 0; k < unnamed_count; ++k) {
       const std::size_t i = unnamed[k] - t.start;
       const auto target =
-          static_cast<std::uint16_t>(image_.bytes[unnamed[k]] << 8 | image_.bytes[t.partner + i]);
+          static_cast<std::uint16_t>(image_.Bytes[unnamed[k]] << 8 | image_.Bytes[t.partner + i]);
       line.Put(' ');
       LabelOf(line, target);
     }
@@ -696,7 +696,7 @@ class Writer {
     }
   }
 
-  const Image& image_;
+  const common::MemoryImage& image_;
   const Findings& findings_;
   const Layout& layout_;
   TextOutput& out_;
@@ -738,7 +738,7 @@ std::string TitleName(std::string_view file_name) {
   return shown;
 }
 
-void WriteSource(const Image& image, const Findings& findings, const Layout& layout,
+void WriteSource(const common::MemoryImage& image, const Findings& findings, const Layout& layout,
                  const LayoutRules& rules, const SourceTitle& title, TextOutput& out) {
   Writer w(image, findings, layout, rules, out);
   w.Title(title);

@@ -29,8 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/memory_image.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 #include "disassembler/layout.h"
 #include "disassembler/text_output.h"
 
@@ -51,7 +51,7 @@ inline constexpr std::size_t kCommentColumn = 40;
 // The longest string of a DB line: quarbo keeps 100 characters of a string.
 inline constexpr std::size_t kLongestString = 100;
 
-void WriteSource(const Image& image, const Findings& findings, const Layout& layout,
+void WriteSource(const common::MemoryImage& image, const Findings& findings, const Layout& layout,
                  const LayoutRules& rules, const SourceTitle& title, TextOutput& out);
 
 // Hexadecimal numbers as quarbo reads them: two or four digits, a leading 0

@@ -51,34 +51,36 @@ constexpr std::array<bool, 256> BuildSinks() {
 
 constexpr std::array<bool, 256> kSink = BuildSinks();
 
-const common::isa::OpcodeEntry& EntryOf(const Image& image, std::size_t address) {
-  return common::isa::kOpcodeMap[image.bytes[address]];
+const common::isa::OpcodeEntry& EntryOf(const common::MemoryImage& image, std::size_t address) {
+  return common::isa::kOpcodeMap[image.Bytes[address]];
 }
 
 }  // namespace
 
-bool JumpsThroughDptr(const Image& image, std::uint16_t address, std::vector<std::uint16_t>& body) {
+bool JumpsThroughDptr(const common::MemoryImage& image, std::uint16_t address,
+                      std::vector<std::uint16_t>& body) {
   // Most routines have no RET or JMP @A+DPTR among their first bytes.
   bool ends = false;
-  for (std::uint32_t a = address; a < address + 3u * kLongestHelper && a < kAddressSpace; ++a) {
-    ends = ends || image.bytes[a] == kRet || image.bytes[a] == kJmpAtDptr;
+  for (std::uint32_t a = address; a < address + 3u * kLongestHelper && a < common::kAddressSpace;
+       ++a) {
+    ends = ends || image.Bytes[a] == kRet || image.Bytes[a] == kJmpAtDptr;
   }
   if (!ends) return false;
   const std::size_t before = body.size();
   std::uint32_t a = address;
-  for (int n = 0; n < kLongestHelper && a < kAddressSpace; ++n) {
+  for (int n = 0; n < kLongestHelper && a < common::kAddressSpace; ++n) {
     Step step;
     if (!DecodeStep(image, static_cast<std::uint16_t>(a), step)) break;
     body.push_back(static_cast<std::uint16_t>(a));
-    const std::uint8_t opcode = image.bytes[a];
+    const std::uint8_t opcode = image.Bytes[a];
     if (opcode == kJmpAtDptr) return true;
     if (opcode == kRet) {
       // PUSH DPL, PUSH DPH, RET
       const std::size_t n_body = body.size() - before;
       if (n_body >= 3) {
         const std::uint16_t p1 = body[body.size() - 3], p2 = body[body.size() - 2];
-        if (image.bytes[p1] == kPush && image.bytes[p1 + 1] == 0x82 && image.bytes[p2] == kPush &&
-            image.bytes[p2 + 1] == 0x83) {
+        if (image.Bytes[p1] == kPush && image.Bytes[p1 + 1] == 0x82 && image.Bytes[p2] == kPush &&
+            image.Bytes[p2 + 1] == 0x83) {
           return true;
         }
       }
@@ -95,7 +97,7 @@ bool TableSearch::PlausibleCode(std::uint16_t address) const {
   const Findings& f = findings_;
   if (!f.Usable[address]) return false;
   std::uint32_t a = address;
-  for (int n = 0; n < kPlausibleRun && a < kAddressSpace; ++n) {
+  for (int n = 0; n < kPlausibleRun && a < common::kAddressSpace; ++n) {
     if (f.Covered[a]) return f.Code[a];  // on into code found: at one of its instructions
     Step step;
     if (!DecodeStep(image_, f.Usable, static_cast<std::uint16_t>(a), step)) return false;
@@ -140,7 +142,7 @@ void TableSearch::PathTo(std::uint16_t last, std::vector<std::uint16_t>& path,
   while (path.size() < kLongestPath) {
     // What MOVC A,@A+DPTR reads from does not depend on what came before
     // DPTR was loaded.
-    if (to_dptr_load && image_.bytes[at] == kMovDptr) break;
+    if (to_dptr_load && image_.Bytes[at] == kMovDptr) break;
     const std::int32_t way = OnlyWayInto(at);
     if (way < 0) break;
     // Back along a loop: the way in from further on may be one taken.
@@ -170,12 +172,12 @@ bool TableSearch::TakeJumps(const Outcome& o) {
   std::uint32_t n = 0;
   for (; n < most; ++n) {
     const std::uint32_t e = o.address + n * o.stride;
-    if (e + o.stride > kAddressSpace) break;
+    if (e + o.stride > common::kAddressSpace) break;
     const auto entry_at = static_cast<std::uint16_t>(e);
     if (findings_.Covered[e] && !findings_.Code[e]) break;
     Step step;
     if (!DecodeStep(image_, findings_.Usable, entry_at, step) || step.length != o.stride) break;
-    const std::uint8_t opcode = image_.bytes[e];
+    const std::uint8_t opcode = image_.Bytes[e];
     const bool jump = o.stride == 3 ? opcode == kLjmp : IsAjmp(opcode) || opcode == kSjmp;
     if (!jump) break;
   }
@@ -197,12 +199,12 @@ bool TableSearch::TakeSplitTable(const Outcome& o) {
   if (o.count) most = std::min<std::uint32_t>(most, *o.count);
   std::uint32_t n = 0;
   for (; n < most; ++n) {
-    if (low + n >= kAddressSpace || high + n >= kAddressSpace) break;
+    if (low + n >= common::kAddressSpace || high + n >= common::kAddressSpace) break;
     const auto l = static_cast<std::uint16_t>(low + n), h = static_cast<std::uint16_t>(high + n);
     if (!Free(l) || !Free(h)) break;
     // A later entry may start another table or text that the code reads.
     if (n > 0 && (findings_.DataRefs[l] || findings_.DataRefs[h])) break;
-    const auto target = static_cast<std::uint16_t>(image_.bytes[h] << 8 | image_.bytes[l]);
+    const auto target = static_cast<std::uint16_t>(image_.Bytes[h] << 8 | image_.Bytes[l]);
     if (!PlausibleCode(target)) break;
   }
   if (n == 0) return false;
@@ -225,7 +227,7 @@ bool TableSearch::TakeSplitTable(const Outcome& o) {
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto target =
-        static_cast<std::uint16_t>(image_.bytes[high + i] << 8 | image_.bytes[low + i]);
+        static_cast<std::uint16_t>(image_.Bytes[high + i] << 8 | image_.Bytes[low + i]);
     findings_.CodeRefs.set(target);
     finder_.Add(target);
   }
@@ -237,12 +239,12 @@ bool TableSearch::TakeWordTable(const Outcome& o, bool call) {
   const std::uint32_t most = o.count.value_or(128);
   std::uint32_t n = 0;
   auto target_of = [&](std::uint32_t at) {
-    const std::uint8_t first = image_.bytes[at], second = image_.bytes[at + 1];
+    const std::uint8_t first = image_.Bytes[at], second = image_.Bytes[at + 1];
     return static_cast<std::uint16_t>(o.high_first ? first << 8 | second : second << 8 | first);
   };
   for (; n < most; ++n) {
     const std::uint32_t at = o.address + 2 * n;
-    if (at + 2 > kAddressSpace) break;
+    if (at + 2 > common::kAddressSpace) break;
     if (!Free(static_cast<std::uint16_t>(at)) || !Free(static_cast<std::uint16_t>(at + 1))) break;
     if (n > 0 && (findings_.DataRefs[at] || findings_.DataRefs[at + 1])) break;
     if (!PlausibleCode(target_of(at))) break;
@@ -269,7 +271,7 @@ bool TableSearch::Apply(const Outcome& o, bool call) {
     case Outcome::Kind::kNone:
       return false;
     case Outcome::Kind::kEntry:
-      if (!image_.present[o.address] || !PlausibleCode(o.address)) return false;
+      if (!image_.Present[o.address] || !PlausibleCode(o.address)) return false;
       NoteUses(o);
       findings_.CodeRefs.set(o.address);
       finder_.Add(o.address);
@@ -281,7 +283,7 @@ bool TableSearch::Apply(const Outcome& o, bool call) {
     case Outcome::Kind::kWordTable:
       return TakeWordTable(o, call);
     case Outcome::Kind::kData:
-      if (!image_.present[o.address]) return false;
+      if (!image_.Present[o.address]) return false;
       NoteUses(o);
       findings_.DataRefs.set(o.address);
       return false;
@@ -301,7 +303,7 @@ bool TableSearch::Look(const std::vector<std::uint16_t>& found) {
   bool added = false;
   std::vector<std::uint16_t> helper;
   for (std::uint16_t a : found) {
-    const std::uint8_t opcode = image_.bytes[a];
+    const std::uint8_t opcode = image_.Bytes[a];
     switch (opcode) {
       case kJmpAtDptr:
       case kMovcDptr:
@@ -312,11 +314,11 @@ bool TableSearch::Look(const std::vector<std::uint16_t>& found) {
       case kRet: {
         // Only a return to what the code itself pushed: a PUSH right
         // before, and more pushes than pops on the way.
-        if (a < 2 || !findings_.Code[a - 2] || image_.bytes[a - 2] != kPush) break;
+        if (a < 2 || !findings_.Code[a - 2] || image_.Bytes[a - 2] != kPush) break;
         PathTo(a, path_, false);
         int pushed = 0;
         for (std::uint16_t p : path_) {
-          pushed += image_.bytes[p] == kPush ? 1 : image_.bytes[p] == kPop ? -1 : 0;
+          pushed += image_.Bytes[p] == kPush ? 1 : image_.Bytes[p] == kPop ? -1 : 0;
         }
         if (pushed >= 2) added |= Apply(tracer_.Trace(path_), false);
         break;

@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/memory_image.h"
 #include "disassembler/findings.h"
 #include "disassembler/flow.h"
-#include "disassembler/image.h"
 #include "disassembler/value_trace.h"
 
 namespace disassembler {
 
 class TableSearch {
  public:
-  TableSearch(const Image& image, Findings& findings, CodeFinder& finder)
+  TableSearch(const common::MemoryImage& image, Findings& findings, CodeFinder& finder)
       : image_(image), findings_(findings), finder_(finder), tracer_(image) {}
 
   // The opcodes of the instructions Look looks at.
@@ -52,7 +52,7 @@ class TableSearch {
   void Claim(std::uint16_t address, DataForm form);
   void NoteUses(const Outcome& outcome);
 
-  const Image& image_;
+  const common::MemoryImage& image_;
   Findings& findings_;
   CodeFinder& finder_;
   std::vector<std::uint32_t> jumps_;  // the finder's, sorted
@@ -63,6 +63,7 @@ class TableSearch {
 // Whether the routine at `address` is a helper that jumps through DPTR: a
 // few instructions without a jump or call, ending in JMP @A+DPTR, or in RET
 // after pushing DPL and DPH. Its instructions are appended to `body`.
-bool JumpsThroughDptr(const Image& image, std::uint16_t address, std::vector<std::uint16_t>& body);
+bool JumpsThroughDptr(const common::MemoryImage& image, std::uint16_t address,
+                      std::vector<std::uint16_t>& body);
 
 }  // namespace disassembler

@@ -10,23 +10,25 @@ bool LineEnd(std::uint8_t byte) { return byte == '\r' || byte == '\n' || byte ==
 
 }  // namespace
 
-void FindText(const Image& image, Findings& f) {
+void FindText(const common::MemoryImage& image, Findings& f) {
   // The bytes that are neither code nor data yet: usable and not covered.
-  auto free = [&](std::size_t a) { return a < kAddressSpace && f.Usable[a] && !f.Covered[a]; };
-  auto printable = [&](std::size_t a) { return free(a) && Printable(image.bytes[a]); };
+  auto free = [&](std::size_t a) {
+    return a < common::kAddressSpace && f.Usable[a] && !f.Covered[a];
+  };
+  auto printable = [&](std::size_t a) { return free(a) && Printable(image.Bytes[a]); };
   std::size_t a = f.Usable.NextSetWithout(f.Covered, 0);
-  while (a < kAddressSpace) {
-    if (!Printable(image.bytes[a])) {
+  while (a < common::kAddressSpace) {
+    if (!Printable(image.Bytes[a])) {
       a = f.Usable.NextSetWithout(f.Covered, a + 1);
       continue;
     }
     std::size_t end = a;
     while (printable(end)) ++end;
     // The run must end as text ends: with a line end or a 0.
-    const bool ended = free(end) && (LineEnd(image.bytes[end]) || image.bytes[end] == 0);
+    const bool ended = free(end) && (LineEnd(image.Bytes[end]) || image.Bytes[end] == 0);
     if (end - a >= kShortestText && ended) {
-      while (free(end) && LineEnd(image.bytes[end])) ++end;
-      if (free(end) && image.bytes[end] == 0) ++end;
+      while (free(end) && LineEnd(image.Bytes[end])) ++end;
+      if (free(end) && image.Bytes[end] == 0) ++end;
       for (std::size_t t = a; t < end; ++t) {
         f.Data.set(t);
         f.Usable.reset(t);
@@ -44,15 +46,16 @@ constexpr std::uint8_t kCodeTag = 0x80;
 
 // Whether a pointer's target is data that a table points to: text, or a
 // table that the code reads.
-bool PointedData(const Image& image, const Findings& f, std::uint16_t target, bool any_text) {
-  if (!image.present[target] || f.Covered[target]) return false;
+bool PointedData(const common::MemoryImage& image, const Findings& f, std::uint16_t target,
+                 bool any_text) {
+  if (!image.Present[target] || f.Covered[target]) return false;
   if (f.DataRefs[target]) return true;
   return any_text ? f.Form[target] == DataForm::kText : StartsText(image, f, target);
 }
 
 // Splits the text at `address`, which data points to: the characters
 // before it are text only if there are enough of them.
-void SplitText(const Image& image, Findings& f, std::size_t address) {
+void SplitText(const common::MemoryImage& image, Findings& f, std::size_t address) {
   if (f.Form[address] != DataForm::kText || StartsText(image, f, address)) return;
   std::size_t start = address;
   while (start > 0 && f.Form[start - 1] == DataForm::kText && !StartsText(image, f, start)) --start;
@@ -62,17 +65,17 @@ void SplitText(const Image& image, Findings& f, std::size_t address) {
 
 }  // namespace
 
-bool StartsText(const Image& image, const Findings& f, std::size_t address) {
+bool StartsText(const common::MemoryImage& image, const Findings& f, std::size_t address) {
   if (f.Form[address] != DataForm::kText) return false;
   if (address == 0 || f.Form[address - 1] != DataForm::kText) return true;
-  return !Printable(image.bytes[address - 1]);
+  return !Printable(image.Bytes[address - 1]);
 }
 
-void FindPointerTables(const Image& image, Findings& f) {
+void FindPointerTables(const common::MemoryImage& image, Findings& f) {
   std::vector<std::uint16_t> refs;
   f.DataRefs.ForEach([&](std::size_t a) { refs.push_back(static_cast<std::uint16_t>(a)); });
   auto free = [&](std::size_t a) {
-    return a < kAddressSpace && image.present[a] && !f.Covered[a] && f.Usable[a];
+    return a < common::kAddressSpace && image.Present[a] && !f.Covered[a] && f.Usable[a];
   };
   for (std::uint16_t start : refs) {
     if (f.Tables.count(start) != 0) continue;
@@ -80,8 +83,8 @@ void FindPointerTables(const Image& image, Findings& f) {
     std::size_t n = 0;
     for (std::size_t at = start; free(at) && free(at + 1) && free(at + 2); at += 3, ++n) {
       if (n > 0 && f.DataRefs[at]) break;
-      const auto target = static_cast<std::uint16_t>(image.bytes[at + 1] << 8 | image.bytes[at]);
-      if (image.bytes[at + 2] != kCodeTag || !PointedData(image, f, target, true)) break;
+      const auto target = static_cast<std::uint16_t>(image.Bytes[at + 1] << 8 | image.Bytes[at]);
+      if (image.Bytes[at + 2] != kCodeTag || !PointedData(image, f, target, true)) break;
     }
     DataForm form = DataForm::kPointers;
     std::size_t size = 3;
@@ -89,7 +92,7 @@ void FindPointerTables(const Image& image, Findings& f) {
       // Two or more addresses of text.
       for (std::size_t at = start; free(at) && free(at + 1); at += 2, ++n) {
         if (n > 0 && f.DataRefs[at]) break;
-        const auto target = static_cast<std::uint16_t>(image.bytes[at + 1] << 8 | image.bytes[at]);
+        const auto target = static_cast<std::uint16_t>(image.Bytes[at + 1] << 8 | image.Bytes[at]);
         if (!PointedData(image, f, target, false)) break;
       }
       if (n < 2) continue;
@@ -107,7 +110,7 @@ void FindPointerTables(const Image& image, Findings& f) {
     }
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t at = start + size * i;
-      const auto target = static_cast<std::uint16_t>(image.bytes[at + 1] << 8 | image.bytes[at]);
+      const auto target = static_cast<std::uint16_t>(image.Bytes[at + 1] << 8 | image.Bytes[at]);
       f.DataRefs.set(target);
     }
   }

@@ -3,8 +3,8 @@
 // TAB or 0 follows, as strings and messages end, is written as DB 'text';
 // and the tables of pointers to it.
 
+#include "common/memory_image.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 
 namespace disassembler {
 
@@ -13,7 +13,7 @@ inline constexpr std::size_t kShortestText = 4;
 
 // Marks the text among the bytes that are neither code found nor data
 // already: the characters and the line ends and 0 after them.
-void FindText(const Image& image, Findings& findings);
+void FindText(const common::MemoryImage& image, Findings& findings);
 
 // Tables of pointers to text and to tables that the code reads: from each
 // address the code reads, entries of a compiler's pointer to the code memory
@@ -21,11 +21,11 @@ void FindText(const Image& image, Findings& findings);
 // first) of text, for as long as they point so. Their targets are data the
 // code points to, where text is split (a run before one that is shorter
 // than text is bytes again).
-void FindPointerTables(const Image& image, Findings& findings);
+void FindPointerTables(const common::MemoryImage& image, Findings& findings);
 
 // Whether `address` starts a string of the text found: text, after a byte
 // that is no text or no printable character.
-bool StartsText(const Image& image, const Findings& findings, std::size_t address);
+bool StartsText(const common::MemoryImage& image, const Findings& findings, std::size_t address);
 
 // Whether the source writes the byte inside a string: printable ASCII but
 // the quote, which ends a string in quarbo's language.

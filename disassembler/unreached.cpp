@@ -21,12 +21,14 @@ constexpr std::size_t kFewestAfterData = 6;
 
 class GapSearch {
  public:
-  GapSearch(const Image& image, const std::vector<std::uint16_t>& pointed, Findings& f)
+  GapSearch(const common::MemoryImage& image, const std::vector<std::uint16_t>& pointed,
+            Findings& f)
       : image_(image), pointed_(pointed), f_(f) {}
 
   // Whether `a` is a byte a run may take.
   bool Free(std::size_t a) const {
-    return a < kAddressSpace && f_.Usable[a] && !f_.Covered[a] && !f_.Unreached[a] && !taken_[a];
+    return a < common::kAddressSpace && f_.Usable[a] && !f_.Covered[a] && !f_.Unreached[a] &&
+           !taken_[a];
   }
 
   // The end of a run of code from `start` within the gap that ends at
@@ -45,14 +47,14 @@ class GapSearch {
         if (!Free(a + i) || a + i >= end) return 0;
         if (i == 0 ? (f_.DataRefs[a] && a != start) : f_.DataRefs[a + i]) return 0;
       }
-      const std::uint8_t opcode = image_.bytes[a];
+      const std::uint8_t opcode = image_.Bytes[a];
       repeats = opcode == last_opcode ? repeats + 1 : 1;
       if (step.length == 1 && repeats > kMostRepeats) return 0;
       last_opcode = opcode;
       starts_.push_back(static_cast<std::uint16_t>(a));
       if (step.target) {
         const std::uint16_t t = *step.target;
-        if (!image_.present[t] || f_.Data[t]) return 0;
+        if (!image_.Present[t] || f_.Data[t]) return 0;
         if (t >= start && t < end) {
           targets_.push_back(t);
           if (t >= a && t + 1u > furthest) furthest = t + 1u;
@@ -70,7 +72,7 @@ class GapSearch {
     if (a > end || starts_.empty()) return 0;
     // Only NOPs and MOV R7,A (00 and FF) are the filling of unused bytes.
     if (std::all_of(starts_.begin(), starts_.end(), [&](std::uint16_t s) {
-          return image_.bytes[s] == 0x00 || image_.bytes[s] == 0xFF;
+          return image_.Bytes[s] == 0x00 || image_.Bytes[s] == 0xFF;
         })) {
       return 0;
     }
@@ -78,7 +80,7 @@ class GapSearch {
     // A run ends in RET, RETI or a jump, or runs on into the code found
     // (the entry of a routine that goes on into another one).
     const Step last = LastStep();
-    const bool into_code = a == end && a < kAddressSpace && f_.Code[a];
+    const bool into_code = a == end && a < common::kAddressSpace && f_.Code[a];
     if (last.flow != Flow::Stop && last.flow != Flow::Jump && !into_code) return 0;
     // Every branch within the run lands on one of its instructions.
     for (std::uint16_t t : targets_) {
@@ -128,7 +130,7 @@ class GapSearch {
   // Whether data stands right before `start`: a byte that is neither code
   // found nor a run taken.
   bool AfterData(std::size_t start) const {
-    if (start == 0 || !image_.present[start - 1]) return false;
+    if (start == 0 || !image_.Present[start - 1]) return false;
     return !f_.Covered[start - 1] && !taken_[start - 1];
   }
 
@@ -138,21 +140,22 @@ class GapSearch {
     return step;
   }
 
-  const Image& image_;
+  const common::MemoryImage& image_;
   const std::vector<std::uint16_t>& pointed_;  // sorted
   Findings& f_;
-  AddressSet taken_;
+  common::AddressSet taken_;
   std::vector<std::uint16_t> starts_;
   std::vector<std::uint16_t> targets_;
 };
 
 }  // namespace
 
-void FindUnreachedCode(const Image& image, const std::vector<std::uint16_t>& pointed, Findings& f) {
+void FindUnreachedCode(const common::MemoryImage& image, const std::vector<std::uint16_t>& pointed,
+                       Findings& f) {
   // The gaps: bytes that are neither code nor data (usable, not covered).
   std::unique_ptr<GapSearch> search;
   std::size_t a = f.Usable.NextSetWithout(f.Covered, 0);
-  while (a < kAddressSpace) {
+  while (a < common::kAddressSpace) {
     const std::size_t end = f.Usable.NextClearWithout(f.Covered, a);
     if (!search) search = std::make_unique<GapSearch>(image, pointed, f);
     search->Gap(a, end);

@@ -14,14 +14,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/memory_image.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 
 namespace disassembler {
 
 // `pointed`: addresses that the code loads into DPTR, where code may start
 // too, in increasing order.
-void FindUnreachedCode(const Image& image, const std::vector<std::uint16_t>& pointed,
+void FindUnreachedCode(const common::MemoryImage& image, const std::vector<std::uint16_t>& pointed,
                        Findings& findings);
 
 }  // namespace disassembler

@@ -180,7 +180,7 @@ Address AddressOf(const Value& low, const Value& high) {
 
 class PathTracer::Tracer {
  public:
-  explicit Tracer(const Image& image) : image_(image) {}
+  explicit Tracer(const common::MemoryImage& image) : image_(image) {}
 
   // Back to the start of a new path: nothing looked at yet.
   void Reset() {
@@ -287,7 +287,7 @@ class PathTracer::Tracer {
     return static_cast<std::uint16_t>(r.high - r.low);
   }
 
-  const Image& image_;
+  const common::MemoryImage& image_;
   // The internal RAM and the SFRs, each as the path found it (a symbol of
   // its own, its address) until written: set up when first looked at.
   std::array<Value, 256> ram_;
@@ -431,7 +431,7 @@ Value PathTracer::Tracer::ReadCode(const Address& at, std::int32_t plus) {
   if (at.indexed) {
     return {.kind = Kind::kTableByte, .symbol = at.symbol, .scale = at.scale, .number = address};
   }
-  if (image_.present[address]) return Const(image_.bytes[address]);
+  if (image_.Present[address]) return Const(image_.Bytes[address]);
   return Fresh();
 }
 
@@ -525,7 +525,7 @@ Outcome PathTracer::Tracer::JumpTo(const Value& low, const Value& high, const Va
 }
 
 void PathTracer::Tracer::Step(std::uint16_t address, const Decoded& d, std::int32_t next) {
-  const std::uint8_t opcode = image_.bytes[address];
+  const std::uint8_t opcode = image_.Bytes[address];
   const OperandValue& first = d.operands[0];
   const OperandValue& second = d.operands[1];
   const Operand to = d.operand_count > 0 ? first.kind : Operand::None;
@@ -789,7 +789,7 @@ void PathTracer::Tracer::Clobber(std::uint8_t opcode, const Decoded& d) {
 }
 
 Outcome PathTracer::Tracer::Finish(std::uint16_t address) {
-  const std::uint8_t opcode = image_.bytes[address];
+  const std::uint8_t opcode = image_.Bytes[address];
   Outcome out;
   switch (opcode) {
     case kJmpAtDptr:
@@ -844,7 +844,7 @@ Outcome PathTracer::Tracer::Finish(std::uint16_t address) {
   }
 }
 
-PathTracer::PathTracer(const Image& image)
+PathTracer::PathTracer(const common::MemoryImage& image)
     : image_(image), tracer_(std::make_unique<Tracer>(image)) {}
 
 PathTracer::~PathTracer() = default;
@@ -860,7 +860,7 @@ Outcome PathTracer::Trace(std::span<const std::uint16_t> path) {
   return tracer_->Finish(path.back());
 }
 
-Outcome TracePath(const Image& image, std::span<const std::uint16_t> path) {
+Outcome TracePath(const common::MemoryImage& image, std::span<const std::uint16_t> path) {
   PathTracer tracer(image);
   return tracer.Trace(path);
 }

@@ -21,7 +21,7 @@
 #include <span>
 #include <vector>
 
-#include "disassembler/image.h"
+#include "common/memory_image.h"
 
 namespace disassembler {
 
@@ -68,12 +68,12 @@ struct Outcome {
 // goes, and where MOVC reads. A call on the path whose target is the next
 // address on it is followed into (a helper that jumps through DPTR); any
 // other call leaves every register unknown.
-Outcome TracePath(const Image& image, std::span<const std::uint16_t> path);
+Outcome TracePath(const common::MemoryImage& image, std::span<const std::uint16_t> path);
 
 // The same for many paths of one image, with the trace's tables made once.
 class PathTracer {
  public:
-  explicit PathTracer(const Image& image);
+  explicit PathTracer(const common::MemoryImage& image);
   ~PathTracer();
   PathTracer(const PathTracer&) = delete;
   PathTracer& operator=(const PathTracer&) = delete;
@@ -82,7 +82,7 @@ class PathTracer {
 
  private:
   class Tracer;
-  const Image& image_;
+  const common::MemoryImage& image_;
   std::unique_ptr<Tracer> tracer_;
 };
 

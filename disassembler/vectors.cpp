@@ -46,16 +46,16 @@ constexpr std::array<bool, 256> kDirectFirst = BuildDirectFirst();
 // MOV bit,C of EA, or any instruction whose first operand (its first
 // operand byte, the second one of MOV direct,direct) is IE, PUSH IE aside,
 // and XCH A,IE.
-bool WritesIe(const Image& image, std::size_t address) {
-  const std::uint8_t opcode = image.bytes[address];
-  const std::uint8_t operand = image.bytes[(address + 1) & 0xFFFF];
+bool WritesIe(const common::MemoryImage& image, std::size_t address) {
+  const std::uint8_t opcode = image.Bytes[address];
+  const std::uint8_t operand = image.Bytes[(address + 1) & 0xFFFF];
   switch (opcode) {
     case kSetbBit:
     case kCplBit:
     case kMovBitC:
       return operand == kEa;
     case kMovDirectDirect:
-      return image.bytes[(address + 2) & 0xFFFF] == kIe;
+      return image.Bytes[(address + 2) & 0xFFFF] == kIe;
     case kPush:
       return false;
     case kXch:
@@ -78,22 +78,22 @@ bool InReadData(const Findings& f, std::uint16_t vector) {
 
 }  // namespace
 
-bool EnablesInterrupts(const Image& image, const AddressSet& code) {
+bool EnablesInterrupts(const common::MemoryImage& image, const common::AddressSet& code) {
   bool enables = false;
   code.ForEach([&](std::size_t a) { enables = enables || WritesIe(image, a); });
   return enables;
 }
 
-bool HoldsVector(const Image& image, const Findings& f, std::uint16_t vector) {
+bool HoldsVector(const common::MemoryImage& image, const Findings& f, std::uint16_t vector) {
   if (!f.Usable[vector] || f.Covered[vector] || f.Data[vector] || InReadData(f, vector)) {
     return false;
   }
   std::uint32_t a = vector;
-  for (int n = 0; n < kLongestHandler && a < kAddressSpace; ++n) {
+  for (int n = 0; n < kLongestHandler && a < common::kAddressSpace; ++n) {
     if (f.Covered[a] || f.Data[a]) return false;
     Step step;
     if (!DecodeStep(image, f.Usable, static_cast<std::uint16_t>(a), step)) return false;
-    const std::uint8_t opcode = image.bytes[a];
+    const std::uint8_t opcode = image.Bytes[a];
     if (opcode == kReti) return true;
     if (step.flow == Flow::Jump) {
       // A jump at the vector, or a few instructions and a jump within its room.

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/address_set.h"
+#include "common/memory_image.h"
 #include "disassembler/findings.h"
-#include "disassembler/image.h"
 
 namespace disassembler {
 
@@ -18,10 +19,10 @@ inline constexpr std::uint16_t kInterruptVectors[] = {0x0003, 0x000B, 0x0013, 0x
 
 // Whether the code (the first bytes of its instructions) enables
 // interrupts: SETB EA, or any write to IE.
-bool EnablesInterrupts(const Image& image, const AddressSet& code);
+bool EnablesInterrupts(const common::MemoryImage& image, const common::AddressSet& code);
 
 // Whether the bytes at `vector` are what a vector holds (above), and none
 // of them code or data found before.
-bool HoldsVector(const Image& image, const Findings& findings, std::uint16_t vector);
+bool HoldsVector(const common::MemoryImage& image, const Findings& findings, std::uint16_t vector);
 
 }  // namespace disassembler

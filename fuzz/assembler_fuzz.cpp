@@ -16,10 +16,10 @@
 
 #include "assembler/driver.h"
 #include "common/console.h"
+#include "common/hex_record.h"
 #include "common/hex_text.h"
-#include "common/intel_record.h"
 #include "common/memory_image.h"
-#include "common/plain_record.h"
+#include "common/record_format.h"
 #include "testing/memory_file_system.h"
 
 namespace {
@@ -105,14 +105,15 @@ std::vector<Record> ReadRecords(std::string_view file, bool intel) {
   }
   std::vector<Record> records;
   auto image = std::make_unique<common::MemoryImage>();
+  image->Top = common::kTopImageAddress;
   image->Clear();
   for (std::string_view line : lines) {
     Record r = intel ? ParseIntelLine(line) : ParsePlainLine(line);
     std::string record = common::AppendBlank(line);
-    common::RecordResult result = intel ? common::ParseIntelRecord(record, 0, *image)
-                                        : common::ParsePlainRecord(record, 0, *image);
+    const common::RecordFormat& format = common::RecordFormatFor(intel);
+    common::RecordResult result = common::StoreRecord(format.parse(record), 0, *image);
     Check(result.address_read && result.address == r.address);
-    if (r.address + r.bytes.size() <= common::kImageSize) {
+    if (r.address + r.bytes.size() <= std::size_t{common::kTopImageAddress} + 1) {
       Check(result.status == common::RecordStatus::kOk);
       for (std::size_t i = 0; i < r.bytes.size(); ++i) {
         Check(image->Bytes[r.address + i] == r.bytes[i]);

@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if ((flags & 32) != 0) hints.vectors = {0x002B, 0x0043};
 
-  auto image = std::make_unique<disassembler::Image>();
-  for (const std::size_t first = i; i < size && i - first < disassembler::kAddressSpace; ++i) {
+  auto image = std::make_unique<common::MemoryImage>();
+  for (const std::size_t first = i; i < size && i - first < common::kAddressSpace; ++i) {
     if (sparse) {
       address = static_cast<std::uint16_t>(address + (data[i] & 3));
       if (++i == size) break;

@@ -1,9 +1,9 @@
 // The reader of the plain hex format that the converter and the loader
 // share, over each input as a hex file.
 
-#include "common/plain_record.h"
+#include "common/record_format.h"
 #include "fuzz/record_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::RunRecordFile(data, size, common::ParsePlainRecord);
+  return fuzz::RunRecordFile(data, size, common::kPlainFormat);
 }

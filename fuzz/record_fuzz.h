@@ -1,8 +1,9 @@
 #pragma once
 // What the two hex record targets share: each input is a whole hex file,
 // read line by line with the programs' own line reader, and every line is
-// handed (blank appended) to a record parser, once for each of a few load
-// offsets, with a fresh image for each offset. What must hold for any file
+// handed (blank appended) to a record parser and stored into the loader's
+// image, once for each of a few load offsets, with a fresh image for each
+// offset. What must hold for any file
 // is checked after every line; a violation aborts, which the fuzzer reports.
 
 #include <cstdint>
@@ -10,16 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "common/hex_record.h"
 #include "common/memory_image.h"
-#include "common/plain_record.h"
+#include "common/record_format.h"
 #include "common/text_line.h"
 #include "testing/console_doubles.h"
 #include "testing/memory_file_system.h"
 
 namespace fuzz {
-
-using RecordParser = common::RecordResult (*)(std::string_view, std::uint16_t,
-                                              common::MemoryImage&);
 
 inline void Check(bool condition) {
   if (!condition) std::abort();
@@ -41,14 +40,16 @@ inline void CheckRecord(std::string_view record, const common::RecordResult& r,
   Check(text.size() == 4 + record.size() + (r.address_read ? 12 : 0));
 }
 
-// Runs `parse` over every line of the file `data`.
-inline int RunRecordFile(const std::uint8_t* data, std::size_t size, RecordParser parse) {
+// Runs the parser of `format` over every line of the file `data`.
+inline int RunRecordFile(const std::uint8_t* data, std::size_t size,
+                         const common::RecordFormat& format) {
   // A file in memory, which the line reader takes in blocks exactly as it
   // takes a file on disk, buffer refills included.
   testing_support::MemoryFileSystem files;
   files.WriteFile("HEXFILE", std::string(reinterpret_cast<const char*>(data), size));
   auto reader = std::make_unique<common::TextReader>();
   auto image = std::make_unique<common::MemoryImage>();
+  image->Top = common::kTopImageAddress;
   std::string line;
   for (std::uint16_t offset : {0x0000, 0x8000, 0x7FF0}) {
     if (!reader->Open(files, "HEXFILE")) break;
@@ -58,7 +59,7 @@ inline int RunRecordFile(const std::uint8_t* data, std::size_t size, RecordParse
       std::string record = common::AppendBlank(line);
       Check(record.size() <= common::kMaxLineLength);
       std::uint16_t highest_before = image->HighestAddress;
-      common::RecordResult r = parse(record, offset, *image);
+      common::RecordResult r = common::StoreRecord(format.parse(record), offset, *image);
       CheckRecord(record, r, *image, highest_before);
     }
     reader->Close();

@@ -1,9 +1,8 @@
 #pragma once
 // The EPROMs that an EPROM emulator stands in for: the type that -ROM= names,
 // the emulator's command that sets its bus up for it, and the highest image
-// address it holds. The image itself stays 32 KiB (0000 to 7FFF) for every
-// chip; a smaller chip lowers that bound to its own top, and a 27512 keeps
-// it at 7FFF.
+// address it holds. The image takes 32 KiB (0000 to 7FFF) for every chip: a
+// smaller chip lowers that top to its own, and a 27512 keeps it at 7FFF.
 
 #include <cstddef>
 #include <cstdint>

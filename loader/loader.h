@@ -86,9 +86,9 @@ struct Options {
 };
 
 // The hex file being read and the image it fills, which every transfer
-// sends.
+// sends: 32 KiB, as on DOS, or up to the top of the chip of -ROM=.
 struct Data {
-  common::MemoryImage Image;
+  common::MemoryImage Image = {.Top = common::kTopImageAddress};
   common::TextReader HexFile;
 };
 

@@ -47,7 +47,7 @@ TEST(SendImage, AnEmptyImageStillSendsAddressZero) {
 
 TEST(SendImage, AFullImageSends32768Bytes) {
   TransferFixture f;
-  for (unsigned a = 0; a < common::kImageSize; ++a) {
+  for (unsigned a = 0; a <= common::kTopImageAddress; ++a) {
     f.image.Store(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(a * 7));
   }
   f.Send();

@@ -2,6 +2,7 @@
 
 #include "common/file_names.h"
 #include "common/io_error.h"
+#include "common/record_format.h"
 #include "common/text_line.h"
 #include "platform/serial_port.h"
 #include "terminal/reception.h"
@@ -51,8 +52,29 @@ bool PauseAfterLine(Peltix& p) {
   return ShowReceivedFor(p, p.options.LineDelay);
 }
 
+// How the board took a line.
+enum class LineResult { kTaken, kRefused, kStopped };
+
+// One line of the file.
+LineResult SendLine(Peltix& p, const common::RecordFormat& format, const std::string& line) {
+  SerialLine& serial = *p.devices.line;
+  ShowReceived(p);
+  if (!format.acknowledged) {
+    serial.SendBytes(line);
+    return LineResult::kTaken;
+  }
+  serial.SerialSend(kCommand);
+  int reply = AwaitReply(p);
+  if (reply == kStopped) return LineResult::kStopped;
+  if (reply != kAck) return LineResult::kRefused;
+  serial.SendBytes(line + static_cast<char>(kLineEnd));
+  reply = AwaitReply(p);
+  if (reply == kStopped) return LineResult::kStopped;
+  return reply == kAck ? LineResult::kTaken : LineResult::kRefused;
+}
+
 // Sends the file's lines until one is not taken or ESC stops the download.
-LineResult SendLines(Peltix& p, common::TextReader& file) {
+LineResult SendLines(Peltix& p, const common::RecordFormat& format, common::TextReader& file) {
   Screen& screen = *p.devices.screen;
   std::string line;
   while (file.ReadLine(line)) {
@@ -62,7 +84,7 @@ LineResult SendLines(Peltix& p, common::TextReader& file) {
     screen.Write("<<");
     for (char c : line) screen.ShowByte(static_cast<std::uint8_t>(c));
     screen.Line(">>");
-    LineResult result = SendLine(p, line);
+    LineResult result = SendLine(p, format, line);
     if (result != LineResult::kTaken) return result;
     if (p.devices.keys->EscTyped() || !PauseAfterLine(p)) return LineResult::kStopped;
   }
@@ -82,23 +104,6 @@ void DownloadStopped(Peltix& p) {
 }
 
 }  // namespace
-
-LineResult SendLine(Peltix& p, const std::string& line) {
-  SerialLine& serial = *p.devices.line;
-  ShowReceived(p);
-  if (p.options.IntelFormat) {
-    serial.SendBytes(line);
-    return LineResult::kTaken;
-  }
-  serial.SerialSend(kCommand);
-  int reply = AwaitReply(p);
-  if (reply == kStopped) return LineResult::kStopped;
-  if (reply != kAck) return LineResult::kRefused;
-  serial.SendBytes(line + static_cast<char>(kLineEnd));
-  reply = AwaitReply(p);
-  if (reply == kStopped) return LineResult::kStopped;
-  return reply == kAck ? LineResult::kTaken : LineResult::kRefused;
-}
 
 void DownloadFile(Peltix& p) {
   Screen& screen = *p.devices.screen;
@@ -124,7 +129,9 @@ void DownloadFile(Peltix& p) {
     if (!name.empty()) options.DownloadName = name;
     p.run.AskDownloadName = false;
   }
-  if (options.IntelFormat) screen.Line("INTEL-");
+  // The one place that chooses how the lines go.
+  const common::RecordFormat& format = common::RecordFormatFor(options.IntelFormat);
+  if (!format.word.empty()) screen.Line(format.word);
   screen.Line("DOWNLOAD OF :" + options.DownloadName);
   ShowReceived(p);
   common::TextReader file;
@@ -135,7 +142,7 @@ void DownloadFile(Peltix& p) {
   }
   LineResult result = LineResult::kRefused;
   try {
-    result = SendLines(p, file);
+    result = SendLines(p, format, file);
   } catch (const platform::PortVanished&) {
     // In the dialog the session outlives the port, which may come back; this
     // download has failed.

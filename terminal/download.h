@@ -16,11 +16,6 @@ namespace terminal {
 // cancelled Ctrl-F asks again); a failure sets the run's exit code.
 void DownloadFile(Peltix& p);
 
-// How the board took a line.
-enum class LineResult { kTaken, kRefused, kStopped };
-// One line of the file.
-LineResult SendLine(Peltix& p, const std::string& line);
-
 // Sends the file SendName as it is, every byte unchanged, with the delay
 // after each LF; false (the exit code set) when it cannot be read or ESC
 // stopped it.

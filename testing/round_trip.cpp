@@ -10,7 +10,7 @@
 namespace testing_support {
 namespace {
 
-using disassembler::kAddressSpace;
+using common::kAddressSpace;
 
 std::string CleanTextProblem(const std::string& source) {
   for (std::size_t i = 0; i < source.size(); ++i) {
@@ -28,7 +28,7 @@ std::string CleanTextProblem(const std::string& source) {
 
 }  // namespace
 
-RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler::InputFormat format,
+RoundTrip DisassembleAndAssemble(const common::MemoryImage& image, disassembler::InputFormat format,
                                  bool sfr_names, const std::vector<std::uint16_t>& entries,
                                  const RoundTripHints& hints) {
   RoundTrip result;
@@ -73,18 +73,18 @@ RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler:
     result.problem = "quarbo wrote " + std::to_string(back->overwritten) + " bytes twice";
     return result;
   }
-  for (std::size_t a = 0; a < kAddressSpace; ++a) {
-    const bool in = image.present[a], came_back = back->present[a];
-    bool same = in == came_back && (!in || image.bytes[a] == back->bytes[a]);
+  for (std::size_t a = 0; a < common::kAddressSpace; ++a) {
+    const bool in = image.Present[a], came_back = back->image.Present[a];
+    bool same = in == came_back && (!in || image.Bytes[a] == back->image.Bytes[a]);
     if (format == disassembler::InputFormat::kBinary && in && !came_back)
-      same = image.bytes[a] == 0xFF;
+      same = image.Bytes[a] == 0xFF;
     if (!same) {
       auto describe = [](bool present, std::uint8_t byte) {
         return present ? common::HexByte(byte) : std::string("none");
       };
       result.problem = "at " + common::HexWord(static_cast<std::uint16_t>(a)) +
-                       " the image holds " + describe(in, image.bytes[a]) + ", quarbo gave " +
-                       describe(came_back, back->bytes[a]);
+                       " the image holds " + describe(in, image.Bytes[a]) + ", quarbo gave " +
+                       describe(came_back, back->image.Bytes[a]);
       return result;
     }
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "disassembler/image.h"
+#include "common/memory_image.h"
 #include "disassembler/image_reader.h"
 
 namespace testing_support {
@@ -28,7 +28,7 @@ struct RoundTripHints {
   std::string control = "";
 };
 
-RoundTrip DisassembleAndAssemble(const disassembler::Image& image, disassembler::InputFormat format,
+RoundTrip DisassembleAndAssemble(const common::MemoryImage& image, disassembler::InputFormat format,
                                  bool sfr_names, const std::vector<std::uint16_t>& entries,
                                  const RoundTripHints& hints = {});
 

@@ -53,9 +53,8 @@ AssembledImage AssembleSource(std::string_view source) {
   assembler::RunPasses(*as, lines, sink);
   as->source.SourceFile.Close();
   for (const MemorySink::Byte& byte : sink.bytes) {
-    if (result.present[byte.address]) ++result.overwritten;
-    result.present.set(byte.address);
-    result.bytes[byte.address] = byte.value;
+    if (result.image.Present[byte.address]) ++result.overwritten;
+    result.image.Store(byte.address, byte.value);
   }
   result.error_count = as->diagnostics.ErrorCount;
   result.console = console.Text();

@@ -4,18 +4,18 @@
 // oracle of the disassembler's round trips (bytes in, source out, the same
 // bytes back).
 
-#include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/memory_image.h"
+
 namespace testing_support {
 
 struct AssembledImage {
-  std::array<std::uint8_t, 0x10000> bytes{};
-  std::bitset<0x10000> present;
+  // The bytes of pass 2 at their addresses; 0 where none was put.
+  common::MemoryImage image;
   // Addresses that received a byte twice, and lines with errors.
   std::size_t overwritten = 0;
   std::uint32_t error_count = 0;

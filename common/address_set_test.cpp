@@ -1,11 +1,11 @@
-#include "disassembler/image.h"
+#include "common/address_set.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-namespace disassembler {
+namespace common {
 namespace {
 
 TEST(AddressSet, SetRangeSetsTheSameFlagsAsEachAddressSetAlone) {
@@ -43,15 +43,5 @@ TEST(AddressSet, ForEachVisitsTheSetAddressesInOrder) {
   EXPECT_EQ(visited, addresses);
 }
 
-TEST(Image, StoresARunOfBytes) {
-  auto image = std::make_unique<Image>();
-  const std::uint8_t run[] = {1, 2, 3};
-  image->Store(0xFFFD, run);
-  EXPECT_EQ(image->bytes[0xFFFD], 1);
-  EXPECT_EQ(image->bytes[0xFFFF], 3);
-  EXPECT_EQ(image->present.NextSet(0), 0xFFFDu);
-  EXPECT_TRUE(image->present[0xFFFF]);
-}
-
 }  // namespace
-}  // namespace disassembler
+}  // namespace common

@@ -1,16 +1,16 @@
 #pragma once
-// The memory image that the disassembler works on: the whole 64 KiB address
-// space of the 8051's code memory, with the byte at each address and which
-// addresses the input gave a byte.
+// A set of addresses of the 8051's 64 KiB code memory, one flag for each,
+// with searches for the next address whose flag is set or clear: which
+// addresses an image was given a byte, and the disassembler's sets of what
+// it found where.
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
-namespace disassembler {
+namespace common {
 
 inline constexpr std::size_t kAddressSpace = 0x10000;
 
@@ -23,6 +23,8 @@ class AddressSet {
   }
   void set(std::size_t address) { words_[address / 64] |= std::uint64_t{1} << (address % 64); }
   void reset(std::size_t address) { words_[address / 64] &= ~(std::uint64_t{1} << (address % 64)); }
+  // Clears every flag.
+  void reset() { words_.fill(0); }
   // Sets the flags of `n` addresses (1 to 3, an instruction's bytes) from
   // `from` on, in at most two words.
   void SetFew(std::size_t from, std::size_t n) {
@@ -138,20 +140,4 @@ class AddressSet {
   [[maybe_unused]] std::array<std::uint64_t, 8> spacing_{};
 };
 
-struct Image {
-  std::array<std::uint8_t, kAddressSpace> bytes{};
-  AddressSet present;
-
-  void Store(std::uint16_t address, std::uint8_t value) {
-    bytes[address] = value;
-    present.set(address);
-  }
-  // Stores a run of bytes from `address` on; the run must end at FFFF or
-  // before.
-  void Store(std::size_t address, std::span<const std::uint8_t> run) {
-    std::copy(run.begin(), run.end(), bytes.begin() + static_cast<std::ptrdiff_t>(address));
-    present.SetRange(address, address + run.size());
-  }
-};
-
-}  // namespace disassembler
+}  // namespace common
