@@ -32,12 +32,20 @@ void ApplySizeLimit(Loader& ld) {
   const std::uint16_t limit = ld.options.SizeLimit;
   common::MemoryImage& image = ld.data.Image;
   if (limit != 0 && image.HighestAddress > limit) {
+    // "DATA FITS NOT INTO SIZE": kept as the original writes it.
     common::FatalError(*ld.devices.console, *ld.devices.input, "DATA FITS NOT INTO SIZE");
   }
   if (limit > image.HighestAddress) image.HighestAddress = limit;
 }
 
 namespace {
+
+// The command loop's prompt. "R= Reset" and "COMANND": kept as the original
+// writes it.
+void ShowPrompt(const Devices& d) {
+  d.console->Line("L=load ; R= Reset ; ESC=exit");
+  d.console->Write("ENTER COMANND>>");
+}
 
 // While the hex file is watched: each new build goes out, each on a line of
 // its own after the prompt, which then comes again, until a key is there.
@@ -54,8 +62,7 @@ void ServeWatchUntilAKey(Loader& ld) {
                       " went away; -WATCH ends");
       d.watch = nullptr;
     }
-    d.console->Line("L=load ; R= Reset ; ESC=exit");
-    d.console->Write("ENTER COMANND>>");
+    ShowPrompt(d);
   }
 }
 
@@ -64,8 +71,7 @@ void ServeWatchUntilAKey(Loader& ld) {
 void CommandLoop(Loader& ld) {
   const Devices& d = ld.devices;
   for (;;) {
-    d.console->Line("L=load ; R= Reset ; ESC=exit");
-    d.console->Write("ENTER COMANND>>");
+    ShowPrompt(d);
     ServeWatchUntilAKey(ld);
     // An extended key gives 0 and its scan code, each read as a key of its
     // own: Ins is 0 and 82, "R".
@@ -96,6 +102,7 @@ int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& e
   ld.data.Image.Clear();
   ld.data.Image.Top = ChipOfType(ld.options.Rom)->top;
   LoadHexFile(ld);
+  // "is :" and the blank after "H": kept as the original writes it.
   d.console->Line("max address used is :" + common::HexWord(ld.data.Image.HighestAddress) + "H ");
   ApplySizeLimit(ld);
   if (ld.options.MemoryMap) {

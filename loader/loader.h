@@ -21,6 +21,8 @@ namespace loader {
 
 inline constexpr std::uint16_t kLpt1Base = 0x378;
 inline constexpr std::uint16_t kLpt2Base = 0x278;
+// Decimal 20, which is 14H: the status line shows WAIT=20, and -W, which
+// takes hex digits, gives it as -W14 (the --help text says "default 14").
 inline constexpr std::uint16_t kDefaultWaitCount = 20;
 
 // What wakes the command loop up while it watches the hex file (-WATCH).

@@ -219,6 +219,7 @@ std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, st
   std::size_t cursor = first - 1;
   std::uint16_t value = common::ScanHex(option, cursor);
   if (cursor != option.size()) {
+    // "hex_number": kept as the original writes it.
     common::FatalError(*devices.console, *devices.input,
                        "illegal hex_number " + std::string(option));
   }

@@ -11,6 +11,7 @@ namespace loader {
 void SendImage(const Devices& devices, const Options& options, const common::MemoryImage& image,
                bool announce) {
   if (announce) {
+    // "..(" and "BYTES" also for one byte: kept as the original writes it.
     devices.console->Write("putting RAM data to EPROM-SIMULATOR ..(" +
                            std::to_string(image.UsedSize()) + " BYTES)");
   }

@@ -28,7 +28,7 @@ void SendNewBuild(Loader& ld) {
   image->Top = ld.data.Image.Top;
   std::string error = ReadHexFileQuietly(d, o, *image);
   if (error.empty() && o.SizeLimit != 0 && image->HighestAddress > o.SizeLimit) {
-    error = "DATA FITS NOT INTO SIZE";
+    error = "DATA FITS NOT INTO SIZE";  // kept as the original writes it
   }
   const std::string time = WatchTime(d);
   if (!error.empty()) {

@@ -92,6 +92,7 @@ LineResult SendLines(Peltix& p, const common::RecordFormat& format, common::Text
 }
 
 void DownloadFailed(Peltix& p) {
+  // The blank before "!": kept as the original writes it.
   p.devices.screen->Line("ERROR IN FILE DOWNLOAD !");
   p.run.ExitCode = 1;
 }
@@ -110,6 +111,8 @@ void DownloadFile(Peltix& p) {
   Options& options = p.options;
   while (options.DownloadName.empty() || p.run.AskDownloadName) {
     std::string name;
+    // "FILENAME :" with a blank, unlike the dialog's prompt: kept as the
+    // original writes it.
     platform::Answer answer = p.devices.keys->ReadLine("ENTER FILENAME :", name);
     if (answer == platform::Answer::kEnded) {
       // The input has ended: nobody to name a file. No file was sent, so the
@@ -132,7 +135,7 @@ void DownloadFile(Peltix& p) {
   // The one place that chooses how the lines go.
   const common::RecordFormat& format = common::RecordFormatFor(options.IntelFormat);
   if (!format.word.empty()) screen.Line(format.word);
-  screen.Line("DOWNLOAD OF :" + options.DownloadName);
+  screen.Line("DOWNLOAD OF :" + options.DownloadName);  // "OF :": kept as the original writes it
   ShowReceived(p);
   common::TextReader file;
   if (!OpenDownload(*p.devices.files, file, options.DownloadName)) {

@@ -45,6 +45,8 @@ std::chrono::milliseconds WaitLimit(Peltix& p) {
 void AskForTheName(Peltix& p) {
   Screen& screen = *p.devices.screen;
   std::string name;
+  // "FILENAME:" without a blank, unlike the download's prompt: kept as the
+  // original writes it.
   platform::Answer answer = p.devices.keys->ReadLine("ENTER FILENAME:", name);
   if (answer == platform::Answer::kEnded) {
     screen.Line();  // the input has ended; ESC comes next
@@ -58,7 +60,7 @@ void AskForTheName(Peltix& p) {
   }
   p.options.DownloadName = name;
   p.run.AskDownloadName = false;
-  screen.Line("start DOWNLOAD with CTRL D...");
+  screen.Line("start DOWNLOAD with CTRL D...");  // the cases: kept as the original writes it
 }
 
 // Acts on one key of the dialog.
@@ -229,6 +231,8 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   Screen& screen = *devices.screen;
   screen.HighIntensity();
   screen.Line();
+  // The blanks, the trailing ones too, and the " ;": kept as the original
+  // writes it.
   screen.Line("PELTIX                     ESC    : exit program   ");
   screen.Line("CTRL F: enter filename ;   CTRL D : start download ");
   // Every run starts from the defaults; only the devices are kept.
@@ -239,6 +243,7 @@ int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   // An option that cannot be used ends the program before the port is
   // touched, as a port that cannot be used does.
   if (!options.OptionError.empty()) SerialLineStop(options.OptionError);
+  // "HEXFILE": kept as the original writes it.
   if (options.IntelFormat) screen.Line("INTEL HEXFILE operation");
   SessionLog log;
   if (!options.LogName.empty()) {
