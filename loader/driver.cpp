@@ -9,7 +9,10 @@
 #include "loader/watch.h"
 
 namespace loader {
+namespace {
 
+// The options as the two lines after the first: offset and file, wait
+// count, port and format.
 void WriteStatusLines(const Devices& devices, const Options& options) {
   devices.console->Line("OFFSET=" + common::HexWord(options.LoadOffset) +
                         "H FILE=" + options.HexFileName);
@@ -28,6 +31,8 @@ void WriteStatusLines(const Devices& devices, const Options& options) {
   devices.console->Line(line);
 }
 
+// After loading: checks the data against SizeLimit and widens the transfer
+// to it.
 void ApplySizeLimit(Loader& ld) {
   const std::uint16_t limit = ld.options.SizeLimit;
   common::MemoryImage& image = ld.data.Image;
@@ -37,8 +42,6 @@ void ApplySizeLimit(Loader& ld) {
   }
   if (limit > image.HighestAddress) image.HighestAddress = limit;
 }
-
-namespace {
 
 // The command loop's prompt. "R= Reset" and "COMANND": kept as the original
 // writes it.
@@ -66,8 +69,9 @@ void ServeWatchUntilAKey(Loader& ld) {
   }
 }
 
-}  // namespace
-
+// "L" sends the image again, "R" resets the simulator, ESC (which the
+// keyboard also gives once nobody is left to type) ends the loop. While the
+// hex file is watched, each new build is sent as it comes.
 void CommandLoop(Loader& ld) {
   const Devices& d = ld.devices;
   for (;;) {
@@ -87,6 +91,8 @@ void CommandLoop(Loader& ld) {
     }
   }
 }
+
+}  // namespace
 
 int RunSimload(Loader& ld, const std::vector<std::string>& words, Environment& env) {
   Devices& d = ld.devices;

@@ -150,41 +150,20 @@ void CheckCombination(const Options& options, const Devices& devices) {
   }
 }
 
-}  // namespace
-
-std::string UsageText() {
-  std::vector<common::OptionHelp> lines;
-  for (const WordOption& o : kWordOptions) lines.push_back(o.help);
-  for (const ValueOption& o : kValueOptions) lines.push_back(o.help);
-  for (const NumberOption& o : kNumberOptions) lines.push_back(o.help);
-  return common::UsageText(kHelp, lines);
-}
-
-bool AsksForPortList(const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    if (common::UpperCaseWord(word) == "-LIST") return true;
+// The hex digits of `option` from the 1-based position `first` to its end,
+// of which the last four count; any other character is a fatal error.
+std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, std::size_t first) {
+  std::size_t cursor = first - 1;
+  std::uint16_t value = common::ScanHex(option, cursor);
+  if (cursor != option.size()) {
+    // "hex_number": kept as the original writes it.
+    common::FatalError(*devices.console, *devices.input,
+                       "illegal hex_number " + std::string(option));
   }
-  return false;
+  return value;
 }
 
-void ParseCommandLine(Options& options, const Devices& devices,
-                      const std::vector<std::string>& words) {
-  std::vector<std::string> joined = words;
-  for (const ValueOption& o : kValueOptions) joined = common::JoinOptionValues(joined, o.word);
-  for (const std::string& word : joined) ParseArgument(options, devices, word);
-  CheckCombination(options, devices);
-}
-
-void ParseArgument(Options& options, const Devices& devices, std::string_view word) {
-  if (word.empty()) return;
-  std::string upper = common::UpperCaseWord(word);
-  if (upper[0] == '-') {
-    ParseOption(options, devices, upper, word);
-  } else {
-    options.HexFileName = upper;
-  }
-}
-
+// `option` is the upper-cased word, `typed` the word as it was given.
 void ParseOption(Options& options, const Devices& devices, std::string_view option,
                  std::string_view typed) {
   if (option == "-") return;
@@ -215,15 +194,40 @@ void ParseOption(Options& options, const Devices& devices, std::string_view opti
   WrongOption(devices, option);
 }
 
-std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, std::size_t first) {
-  std::size_t cursor = first - 1;
-  std::uint16_t value = common::ScanHex(option, cursor);
-  if (cursor != option.size()) {
-    // "hex_number": kept as the original writes it.
-    common::FatalError(*devices.console, *devices.input,
-                       "illegal hex_number " + std::string(option));
+// A word: an option when it begins with "-", else the hex file's name.
+void ParseArgument(Options& options, const Devices& devices, std::string_view word) {
+  if (word.empty()) return;
+  std::string upper = common::UpperCaseWord(word);
+  if (upper[0] == '-') {
+    ParseOption(options, devices, upper, word);
+  } else {
+    options.HexFileName = upper;
   }
-  return value;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::vector<common::OptionHelp> lines;
+  for (const WordOption& o : kWordOptions) lines.push_back(o.help);
+  for (const ValueOption& o : kValueOptions) lines.push_back(o.help);
+  for (const NumberOption& o : kNumberOptions) lines.push_back(o.help);
+  return common::UsageText(kHelp, lines);
+}
+
+bool AsksForPortList(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (common::UpperCaseWord(word) == "-LIST") return true;
+  }
+  return false;
+}
+
+void ParseCommandLine(Options& options, const Devices& devices,
+                      const std::vector<std::string>& words) {
+  std::vector<std::string> joined = words;
+  for (const ValueOption& o : kValueOptions) joined = common::JoinOptionValues(joined, o.word);
+  for (const std::string& word : joined) ParseArgument(options, devices, word);
+  CheckCombination(options, devices);
 }
 
 }  // namespace loader

@@ -2,10 +2,7 @@
 // The loader's command line: every word is upper-cased; a word that begins
 // with "-" is an option, any other names the hex file (the last one wins).
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "loader/loader.h"
@@ -25,12 +22,5 @@ bool AsksForPortList(const std::vector<std::string>& words);
 // console of `devices`.
 void ParseCommandLine(Options& options, const Devices& devices,
                       const std::vector<std::string>& words);
-void ParseArgument(Options& options, const Devices& devices, std::string_view word);
-// `option` is the upper-cased word, `typed` the word as it was given.
-void ParseOption(Options& options, const Devices& devices, std::string_view option,
-                 std::string_view typed);
-// The hex digits of `option` from the 1-based position `first` to its end,
-// of which the last four count; any other character is a fatal error.
-std::uint16_t ParseHexNumber(const Devices& devices, std::string_view option, std::size_t first);
 
 }  // namespace loader

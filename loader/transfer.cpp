@@ -7,7 +7,33 @@
 #include "common/error_stop.h"
 
 namespace loader {
+namespace {
 
+// Control register values: bit 0 drives STROBE (active when set), bit 2 INIT
+// (active when clear); every other bit stays 0.
+constexpr std::uint8_t kStrobeActive = 0x05;
+constexpr std::uint8_t kIdle = 0x04;
+constexpr std::uint8_t kInitActive = 0x00;
+constexpr unsigned kResetMilliseconds = 100;
+
+// STROBE active, the wait loop over WaitCount (taken as signed), STROBE
+// inactive, the wait loop again.
+void StrobePulse(const Devices& devices, const Options& options) {
+  const auto wait = static_cast<std::int16_t>(options.WaitCount);
+  devices.port->WriteControl(kStrobeActive);
+  devices.clock->WaitLoop(wait);
+  devices.port->WriteControl(kIdle);
+  devices.clock->WaitLoop(wait);
+}
+
+void SendByte(const Devices& devices, const Options& options, std::uint8_t value) {
+  devices.port->WriteData(value);
+  StrobePulse(devices, options);
+}
+
+// Sends the image from address 0 to its highest used address, each byte
+// with the strobe pulse of the options' WaitCount. The console line goes
+// only with `announce`.
 void SendImage(const Devices& devices, const Options& options, const common::MemoryImage& image,
                bool announce) {
   if (announce) {
@@ -20,19 +46,6 @@ void SendImage(const Devices& devices, const Options& options, const common::Mem
   if (announce) devices.console->Line(" written");
 }
 
-void SendByte(const Devices& devices, const Options& options, std::uint8_t value) {
-  devices.port->WriteData(value);
-  StrobePulse(devices, options);
-}
-
-void StrobePulse(const Devices& devices, const Options& options) {
-  const auto wait = static_cast<std::int16_t>(options.WaitCount);
-  devices.port->WriteControl(kStrobeActive);
-  devices.clock->WaitLoop(wait);
-  devices.port->WriteControl(kIdle);
-  devices.clock->WaitLoop(wait);
-}
-
 void ResetSimulator(const Devices& devices, bool announce) {
   devices.port->WriteControl(kInitActive);
   if (announce) devices.console->Line("RESET");
@@ -40,8 +53,6 @@ void ResetSimulator(const Devices& devices, bool announce) {
   devices.port->WriteControl(kIdle);
   devices.port->Flush();
 }
-
-namespace {
 
 // Runs a step with the emulator; its failure is a fatal error.
 template <typename Step>
@@ -64,15 +75,10 @@ std::string Progress(std::size_t done, std::size_t all) {
   return std::string(5 - figure.size(), ' ') + figure;
 }
 
-}  // namespace
-
-void ConnectEmulator(const Devices& devices) {
-  devices.console->Write("opening EPROM emulator on " + devices.emulator->Path() + " ..");
-  bool banner = false;
-  WithEmulator(devices, [&](EpromEmulator& emulator) { banner = emulator.AwaitBanner(); });
-  devices.console->Line(banner ? " ready" : " ready (no banner came)");
-}
-
+// The image from address 0 to its highest used address, in whole blocks
+// (FF where nothing was loaded): :EMUOFF, the saving switched off (on with
+// -SAVE), the frames, the chip and :EMUON. On a terminal the console line
+// shows how far it has got.
 void SendImageToEmulator(const Devices& devices, const Options& options,
                          const common::MemoryImage& image, bool announce) {
   const std::size_t bytes = EmulatorBytes(image);
@@ -107,12 +113,22 @@ void SendImageToEmulator(const Devices& devices, const Options& options,
   console.Line(std::to_string(chip.type) + " EMULATED, TARGET RUNNING");
 }
 
+// :EMUOFF, 100 ms, the chip and :EMUON.
 void ResetEmulatedTarget(const Devices& devices, const Options& options, bool announce) {
   const Chip& chip = *ChipOfType(options.Rom);
   WithEmulator(devices, [&](EpromEmulator& emulator) {
     emulator.ResetTarget(chip, std::chrono::milliseconds(kResetMilliseconds));
   });
   if (announce) devices.console->Line("RESET");
+}
+
+}  // namespace
+
+void ConnectEmulator(const Devices& devices) {
+  devices.console->Write("opening EPROM emulator on " + devices.emulator->Path() + " ..");
+  bool banner = false;
+  WithEmulator(devices, [&](EpromEmulator& emulator) { banner = emulator.AwaitBanner(); });
+  devices.console->Line(banner ? " ready" : " ready (no banner came)");
 }
 
 std::size_t SendToTarget(const Devices& devices, const Options& options,

@@ -17,7 +17,9 @@ struct TransferFixture {
     devices.port = &port;
     image.Clear();
   }
-  void Send() { SendImage(devices, options, image); }
+  // The parallel port's transfer and reset: the devices hold no emulator.
+  void Send() { SendToTarget(devices, options, image); }
+  void Reset() { ResetTarget(devices, options); }
   common::StringConsole console;
   platform::RecordingPort port;
   Devices devices;
@@ -60,7 +62,7 @@ TEST(SendImage, AFullImageSends32768Bytes) {
 
 TEST(ResetSimulator, InitLowForAHundredMillisecondsAndNoData) {
   TransferFixture f;
-  ResetSimulator(f.devices);
+  f.Reset();
   EXPECT_EQ(f.port.Log(), "CONTROL 00\nDELAY 100\nCONTROL 04\n");
   EXPECT_EQ(f.console.Text(), "RESET\n");
 }
@@ -75,8 +77,7 @@ TEST(TraceOfATarget, EachTransferAndResetIsInTheFileWhenItIsDone) {
     std::string traced;
   } cases[] = {
       {"transfer", [](TransferFixture& f) { f.Send(); }, "DATA FF\nCONTROL 05\nCONTROL 04\n"},
-      {"reset", [](TransferFixture& f) { ResetSimulator(f.devices); },
-       "CONTROL 00\nDELAY 100\nCONTROL 04\n"},
+      {"reset", [](TransferFixture& f) { f.Reset(); }, "CONTROL 00\nDELAY 100\nCONTROL 04\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,8 +94,9 @@ TEST(TraceOfATarget, EachTransferAndResetIsInTheFileWhenItIsDone) {
   }
 }
 
-// The pulse's shape: STROBE active, a wait, STROBE inactive, a wait, each wait
-// the count taken as signed (so 8000 and above wait not at all).
+// The pulse's shape, after the byte of an empty image: STROBE active, a
+// wait, STROBE inactive, a wait, each wait the count taken as signed (so
+// 8000 and above wait not at all).
 TEST(StrobePulse, ActiveWaitIdleWait) {
   struct Case {
     std::uint16_t wait;
@@ -104,9 +106,9 @@ TEST(StrobePulse, ActiveWaitIdleWait) {
     TransferFixture f;
     f.devices.clock = &f.port.LogClock();
     f.options.WaitCount = c.wait;
-    StrobePulse(f.devices, f.options);
-    EXPECT_EQ(f.port.Log(),
-              std::string("CONTROL 05\nWAIT ") + c.count + "\nCONTROL 04\nWAIT " + c.count + "\n")
+    f.Send();
+    EXPECT_EQ(f.port.Log(), "DATA FF\n" + std::string("CONTROL 05\nWAIT ") + c.count +
+                                "\nCONTROL 04\nWAIT " + c.count + "\n")
         << c.wait;
   }
 }
@@ -115,8 +117,8 @@ TEST(StrobePulse, AnyWaitCountKeepsTheSequence) {
   for (std::uint16_t wait : {0, 1, 20, 0x7FFF, 0x8000, 0xFFFF}) {
     TransferFixture f;
     f.options.WaitCount = wait;
-    StrobePulse(f.devices, f.options);
-    EXPECT_EQ(f.port.Log(), "CONTROL 05\nCONTROL 04\n") << wait;
+    f.Send();
+    EXPECT_EQ(f.port.Log(), "DATA FF\n" + std::string("CONTROL 05\nCONTROL 04\n")) << wait;
   }
 }
 
