@@ -70,6 +70,9 @@ void ToggleModemLine(Peltix& p, ModemLine which) {
   });
 }
 
+// The key map: the keys of the dialog and the commands.
+std::vector<std::string> KeyMap(const Options& options);
+
 struct Command {
   char key;
   std::string_view what;
@@ -149,6 +152,18 @@ const Command kCommands[] = {
     {.key = 'q', .what = "leave, as ESC does", .run = [](Peltix& p) { p.run.Leaving = true; }},
 };
 
+std::vector<std::string> KeyMap(const Options& options) {
+  std::string command_key = CommandKeyName(options.CommandKey);
+  std::vector<std::string> lines = {
+      "ESC: exit program   Ctrl-F: enter filename   Ctrl-D: start download",
+      command_key + " and a key:"};
+  for (const Command& c : kCommands) {
+    lines.push_back("  " + std::string(1, c.key) + "  " + std::string(c.what));
+  }
+  lines.push_back("  " + command_key + "  send " + command_key + " to the board");
+  return lines;
+}
+
 }  // namespace
 
 std::string StatusLine(const Options& options) {
@@ -176,18 +191,6 @@ std::string StatusLine(const Options& options) {
   if (options.CommandKey != kCtrlT)
     text += ", commands after " + CommandKeyName(options.CommandKey);
   return text;
-}
-
-std::vector<std::string> KeyMap(const Options& options) {
-  std::string command_key = CommandKeyName(options.CommandKey);
-  std::vector<std::string> lines = {
-      "ESC: exit program   Ctrl-F: enter filename   Ctrl-D: start download",
-      command_key + " and a key:"};
-  for (const Command& c : kCommands) {
-    lines.push_back("  " + std::string(1, c.key) + "  " + std::string(c.what));
-  }
-  lines.push_back("  " + command_key + "  send " + command_key + " to the board");
-  return lines;
 }
 
 void RunCommand(Peltix& p, const Key& key) {

@@ -16,8 +16,6 @@ namespace terminal {
 // status command: the port and the line, the mode, and the settings that
 // are not the defaults.
 std::string StatusLine(const Options& options);
-// The key map: the keys of the dialog and the commands.
-std::vector<std::string> KeyMap(const Options& options);
 // Acts on the key that followed the command key.
 void RunCommand(Peltix& p, const Key& key);
 

@@ -17,6 +17,22 @@ const std::string kCtrlTKey = "\x14";
 
 Key PlainKey(char c) { return {.code = static_cast<std::uint8_t>(c)}; }
 
+// The key map as "?" shows it, line by line, on a session whose board has
+// sent nothing.
+std::vector<std::string> ShownKeyMap(const Options& options) {
+  FakeDevices d;
+  Peltix p;
+  p.devices = d.All();
+  p.options = options;
+  RunCommand(p, PlainKey('?'));
+  std::vector<std::string> lines;
+  std::string_view text = d.screen.Text();
+  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;
+       text.remove_prefix(end + 1))
+    lines.emplace_back(text.substr(0, end));
+  return lines;
+}
+
 // The commands on a session whose board has left a partial line ("> ").
 class CommandTest : public ::testing::Test {
  protected:
@@ -37,10 +53,10 @@ class CommandTest : public ::testing::Test {
 
 TEST_F(CommandTest, KeyMapOverNothingTheBoardSent) {
   std::string map;
-  for (const std::string& line : KeyMap(p_.options)) map += line + "\n";
+  for (const std::string& line : ShownKeyMap(p_.options)) map += line + "\n";
   EXPECT_EQ(Run("?"), "> \n" + map + "> ");
-  EXPECT_EQ(KeyMap(p_.options)[1], "Ctrl-T and a key:");
-  EXPECT_EQ(KeyMap(p_.options).back(), "  Ctrl-T  send Ctrl-T to the board");
+  EXPECT_EQ(ShownKeyMap(p_.options)[1], "Ctrl-T and a key:");
+  EXPECT_EQ(ShownKeyMap(p_.options).back(), "  Ctrl-T  send Ctrl-T to the board");
   EXPECT_EQ(d_.line.sent, "");
 }
 
@@ -134,8 +150,8 @@ TEST_F(CommandTest, AnotherCommandKey) {
   EXPECT_EQ(d_.line.sent, "\x01");
   EXPECT_EQ(Run("s"),
             "> \nport /dev/ttyS0, 4800 baud, 8N1, plain mode, dialog, commands after Ctrl-A\n> ");
-  EXPECT_EQ(KeyMap(p_.options)[1], "Ctrl-A and a key:");
-  EXPECT_EQ(KeyMap(p_.options).back(), "  Ctrl-A  send Ctrl-A to the board");
+  EXPECT_EQ(ShownKeyMap(p_.options)[1], "Ctrl-A and a key:");
+  EXPECT_EQ(ShownKeyMap(p_.options).back(), "  Ctrl-A  send Ctrl-A to the board");
 }
 
 // The status line tells the settings that are not the defaults, as they

@@ -8,6 +8,19 @@
 namespace terminal {
 namespace {
 
+// "HH:MM:SS.mmm ", the local time of day at the start of a line.
+std::string TimeStamp(std::chrono::milliseconds time_of_day) {
+  auto ms = static_cast<unsigned long long>(time_of_day.count()) % (24ULL * 3600000);
+  auto digits = [](unsigned long long value, int count) {
+    std::string text(static_cast<std::size_t>(count), '0');
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      text[static_cast<std::size_t>(i)] += value % 10;
+    return text;
+  };
+  return digits(ms / 3600000, 2) + ":" + digits(ms / 60000 % 60, 2) + ":" +
+         digits(ms / 1000 % 60, 2) + "." + digits(ms % 1000, 3) + " ";
+}
+
 constexpr std::uint8_t kBs = 8;
 // The longest unended line that is drawn again after a message; a longer one
 // fills the screen with itself and is left as it stands.
@@ -208,18 +221,6 @@ void Present(Peltix& p, std::string_view bytes, bool from_board) {
 }
 
 }  // namespace
-
-std::string TimeStamp(std::chrono::milliseconds time_of_day) {
-  auto ms = static_cast<unsigned long long>(time_of_day.count()) % (24ULL * 3600000);
-  auto digits = [](unsigned long long value, int count) {
-    std::string text(static_cast<std::size_t>(count), '0');
-    for (int i = count - 1; i >= 0; --i, value /= 10)
-      text[static_cast<std::size_t>(i)] += value % 10;
-    return text;
-  };
-  return digits(ms / 3600000, 2) + ":" + digits(ms / 60000 % 60, 2) + ":" +
-         digits(ms / 1000 % 60, 2) + "." + digits(ms % 1000, 3) + " ";
-}
 
 void ShowReceived(Peltix& p) {
   std::string bytes;

@@ -18,9 +18,6 @@
 
 namespace terminal {
 
-// "HH:MM:SS.mmm ", the local time of day at the start of a line.
-std::string TimeStamp(std::chrono::milliseconds time_of_day);
-
 // Shows (and logs) what one read of the line gives, nothing when no byte is
 // waiting.
 void ShowReceived(Peltix& p);

@@ -42,6 +42,20 @@ class ReceptionTest : public ::testing::Test {
   SessionLog log_;
 };
 
+// The stamp before a line that the board sends at `time_of_day`.
+std::string TimeStamp(milliseconds time_of_day) {
+  FakeDevices d;
+  Peltix p;
+  p.devices = d.All();
+  p.options.Timestamps = true;
+  d.clock.time_of_day = time_of_day;
+  d.line.incoming = "x";
+  ShowReceived(p);
+  std::string shown = d.screen.Text();
+  if (shown.ends_with('x')) shown.pop_back();
+  return shown;
+}
+
 TEST(TimeStampTest, TheTimeOfDayToTheMillisecond) {
   EXPECT_EQ(TimeStamp(milliseconds(0)), "00:00:00.000 ");
   EXPECT_EQ(TimeStamp(hours(12) + minutes(34) + seconds(56) + milliseconds(789)), "12:34:56.789 ");

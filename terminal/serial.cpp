@@ -3,7 +3,9 @@
 #include "terminal/options.h"
 
 namespace terminal {
+namespace {
 
+// The speed, format and flow control that the options ask for.
 platform::LineFormat LineFormatOf(const Options& options) {
   return {.baud = options.BaudRate,
           .data_bits = options.DataBits,
@@ -11,6 +13,8 @@ platform::LineFormat LineFormatOf(const Options& options) {
           .stop_bits = options.StopBits,
           .flow = options.Flow};
 }
+
+}  // namespace
 
 void InitSerial(const Devices& devices, const Options& options) {
   SerialLine& line = *devices.line;

@@ -8,8 +8,6 @@
 
 namespace terminal {
 
-// The speed, format and flow control that the options ask for.
-platform::LineFormat LineFormatOf(const Options& options);
 // Opens and programs the selected port, and sets the modem lines that the
 // options name.
 void InitSerial(const Devices& devices, const Options& options);

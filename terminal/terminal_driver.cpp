@@ -191,6 +191,19 @@ bool OpenAtStart(Peltix& p) {
   return true;
 }
 
+// The dialog: every byte from the board shown, every key acted on, until
+// the session is left; a port that goes away is waited for.
+void TerminalLoop(Peltix& p) {
+  p.run.Leaving = false;
+  do {
+    try {
+      TerminalTurn(p);
+    } catch (const platform::PortVanished&) {
+      if (!AwaitPortReturn(p)) return;
+    }
+  } while (!p.run.Leaving);
+}
+
 // The run after the options: the port, the file to send, then the dialog
 // or the single download. A port that cannot be used, or that fails where
 // nobody waits for it to come back, ends the program.
@@ -214,17 +227,6 @@ void RunSession(Peltix& p) {
 }
 
 }  // namespace
-
-void TerminalLoop(Peltix& p) {
-  p.run.Leaving = false;
-  do {
-    try {
-      TerminalTurn(p);
-    } catch (const platform::PortVanished&) {
-      if (!AwaitPortReturn(p)) return;
-    }
-  } while (!p.run.Leaving);
-}
 
 int RunPeltix(Peltix& p, const std::vector<std::string>& words) {
   const Devices devices = p.devices;

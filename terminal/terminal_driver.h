@@ -17,7 +17,6 @@ inline constexpr int kSerialLineStopCode = 3;
 // The exit code of a run whose -EXPECT text did not come in time.
 inline constexpr int kNotExpectedCode = 4;
 
-void TerminalLoop(Peltix& p);
 // The whole run: banner, options, session log, port, terminal loop or
 // single download. Gives the exit code. A serial line that cannot be used
 // ends the run with a ProgramStop of exit code kSerialLineStopCode whose

@@ -141,7 +141,7 @@ TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
   Peltix p;
   p.devices = d.All();
   p.devices.line = &line;
-  TerminalLoop(p);
+  RunPeltix(p, {});
   EXPECT_EQ(line.sent, "a") << "the keys were read between the reads";
   EXPECT_EQ(line.shown, 2 * 4096) << "one read a turn";
 }
