@@ -191,8 +191,7 @@ void FollowAll(CodeFinder& finder, TableSearch& tables) {
   }
 }
 
-}  // namespace
-
+// Where the vector table of the image starts.
 std::uint16_t VectorTable(const common::MemoryImage& image, const AnalysisRules& rules) {
   if (rules.origin) return *rules.origin;
   if (image.Present[0] && !(rules.binary_image && image.Bytes[0] == 0xFF)) return 0;
@@ -206,6 +205,8 @@ std::uint16_t VectorTable(const common::MemoryImage& image, const AnalysisRules&
   }
   return first < common::kAddressSpace ? static_cast<std::uint16_t>(first) : 0;
 }
+
+}  // namespace
 
 void Analyze(const common::MemoryImage& image, const AnalysisRules& rules, Findings& f) {
   f.Usable = image.Present;

@@ -26,9 +26,6 @@ struct AnalysisRules {
   const Control* control = nullptr;
 };
 
-// Where the vector table of the image starts.
-std::uint16_t VectorTable(const common::MemoryImage& image, const AnalysisRules& rules);
-
 void Analyze(const common::MemoryImage& image, const AnalysisRules& rules, Findings& findings);
 
 }  // namespace disassembler

@@ -1,7 +1,5 @@
 #include "disassembler/flow.h"
 
-#include <memory>
-
 #include "common/instruction_set.h"
 #include "disassembler/decoder.h"
 
@@ -56,16 +54,6 @@ bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || fl
     }
   }
   return any;
-}
-
-void FollowCode(const common::MemoryImage& image, std::span<const std::uint16_t> entries,
-                common::AddressSet& code) {
-  auto covered = std::make_unique<common::AddressSet>();
-  auto routines = std::make_unique<common::AddressSet>();
-  CodeFinder finder(image, image.Present, code, *covered, *routines);
-  for (std::uint16_t entry : entries) finder.Add(entry);
-  std::vector<std::uint16_t> listed;
-  finder.Run(CodeFinder::Opcodes{}, listed);
 }
 
 }  // namespace disassembler

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "common/address_set.h"
@@ -62,10 +61,5 @@ class CodeFinder {
   std::vector<std::uint32_t> jumps_;
   common::AddressSet jumped_to_;
 };
-
-// Marks in `code` the first byte of every instruction reached from the
-// entry points, with nothing known to be data: one run of a CodeFinder.
-void FollowCode(const common::MemoryImage& image, std::span<const std::uint16_t> entries,
-                common::AddressSet& code);
 
 }  // namespace disassembler

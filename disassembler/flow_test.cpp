@@ -17,10 +17,17 @@ std::unique_ptr<common::MemoryImage> ImageOf(std::uint16_t address,
   return image;
 }
 
+// The first byte of every instruction reached from the entry points, with
+// nothing known to be data: one run of a CodeFinder.
 std::vector<std::uint16_t> CodeOf(const common::MemoryImage& image,
                                   const std::vector<std::uint16_t>& entries) {
   auto code = std::make_unique<common::AddressSet>();
-  FollowCode(image, entries, *code);
+  auto covered = std::make_unique<common::AddressSet>();
+  auto routines = std::make_unique<common::AddressSet>();
+  CodeFinder finder(image, image.Present, *code, *covered, *routines);
+  for (std::uint16_t entry : entries) finder.Add(entry);
+  std::vector<std::uint16_t> listed;
+  finder.Run(CodeFinder::Opcodes{}, listed);
   std::vector<std::uint16_t> addresses;
   for (std::size_t a = 0; a < common::kAddressSpace; ++a) {
     if ((*code)[a]) addresses.push_back(static_cast<std::uint16_t>(a));

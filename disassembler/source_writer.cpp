@@ -162,7 +162,7 @@ class Writer {
       line.PadTo(kMnemonicColumn);
       line.Text("EQU");
       line.PadTo(kOperandColumn);
-      PutHex8(line, common::sfr::NameAt(n).address);
+      line.PutHex8(common::sfr::NameAt(n).address);
       out_.EndLine(line);
     }
     for (const auto& [address, name] : findings_.Names) {
@@ -178,7 +178,7 @@ class Writer {
         line.Put('+');
         line.Put(static_cast<char>('0' + r->offset));
       } else {
-        PutHex16(line, address);
+        line.PutHex16(address);
       }
       out_.EndLine(line);
     }
@@ -218,7 +218,7 @@ class Writer {
     line.PadTo(kMnemonicColumn);
     line.Text("ORG");
     line.PadTo(kOperandColumn);
-    PutHex16(line, static_cast<std::uint16_t>(address));
+    line.PutHex16(static_cast<std::uint16_t>(address));
     out_.EndLine(line);
   }
 
@@ -350,7 +350,7 @@ class Writer {
     line.PadTo(kOperandColumn);
     for (std::size_t a = address; a < end; ++a) {
       if (a != address) line.Put(',');
-      PutHex8(line, image_.Bytes[a]);
+      line.PutHex8(image_.Bytes[a]);
     }
     line.PadTo(kCommentColumn);
     line.Text("; ");
@@ -403,7 +403,7 @@ class Writer {
       if (in_string) line.Put('\'');
       in_string = false;
       if (a != address) line.Put(',');
-      PutHex8(line, b);
+      line.PutHex8(b);
     }
     if (in_string) line.Put('\'');
     line.PadTo(kCommentColumn);
@@ -453,7 +453,7 @@ class Writer {
         const std::size_t high = t.form == DataForm::kLowBytes ? t.partner + i : at;
         const auto target = static_cast<std::uint16_t>(image_.Bytes[high] << 8 | image_.Bytes[low]);
         if (!Labelled(target)) {
-          PutHex8(line, image_.Bytes[at]);
+          line.PutHex8(image_.Bytes[at]);
           return true;
         }
         if (t.form == DataForm::kLowBytes) {
@@ -471,7 +471,7 @@ class Writer {
           line.Text("/256");
           return true;
         }
-        PutHex8(line, image_.Bytes[at]);
+        line.PutHex8(image_.Bytes[at]);
         return false;
       }
       case DataForm::kPointers: {
@@ -486,12 +486,12 @@ class Writer {
           LabelOf(line, target);
           line.Text("/256,");
         } else {
-          PutHex8(line, image_.Bytes[at]);
+          line.PutHex8(image_.Bytes[at]);
           line.Put(',');
-          PutHex8(line, image_.Bytes[at + 1]);
+          line.PutHex8(image_.Bytes[at + 1]);
           line.Put(',');
         }
-        PutHex8(line, image_.Bytes[at + 2]);
+        line.PutHex8(image_.Bytes[at + 2]);
         return true;
       }
       default: {
@@ -508,7 +508,7 @@ class Writer {
         } else if (!r && findings_.Names.count(value) != 0) {
           LabelOf(line, value);
         } else {
-          PutHex16(line, value);
+          line.PutHex16(value);
         }
         return true;
       }
@@ -587,7 +587,7 @@ class Writer {
       case Operand::Data16:
         if (!(flags & kAddress) || !AddressImmediate(line, v.value, address)) {
           line.Put('#');
-          PutHex16(line, v.value);
+          line.PutHex16(v.value);
         }
         break;
       case Operand::Direct:
@@ -685,7 +685,7 @@ class Writer {
       if (!findings_.Names.empty() && findings_.Names.count(target) != 0) {
         LabelOf(line, target);
       } else {
-        PutHex16(line, target);
+        line.PutHex16(target);
       }
       return;
     }
@@ -704,18 +704,6 @@ class Writer {
 };
 
 }  // namespace
-
-void PutHex8(Line& line, std::uint8_t value) {
-  if (value >= 0xA0) line.Put('0');
-  line.Hex2(value);
-  line.Put('H');
-}
-
-void PutHex16(Line& line, std::uint16_t value) {
-  if (value >= 0xA000) line.Put('0');
-  line.Hex4(value);
-  line.Put('H');
-}
 
 std::string TitleName(std::string_view file_name) {
   std::string shown;

@@ -54,11 +54,6 @@ inline constexpr std::size_t kLongestString = 100;
 void WriteSource(const common::MemoryImage& image, const Findings& findings, const Layout& layout,
                  const LayoutRules& rules, const SourceTitle& title, TextOutput& out);
 
-// Hexadecimal numbers as quarbo reads them: two or four digits, a leading 0
-// when the first is a letter, and the suffix H.
-void PutHex8(Line& line, std::uint8_t value);
-void PutHex16(Line& line, std::uint16_t value);
-
 // The file name as the title shows it: every control character, every byte
 // beyond ASCII and the backslash written as \xHH (\\ for the backslash), so
 // that the comment holds only printable ASCII; of a long name its last 100

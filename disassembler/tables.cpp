@@ -55,8 +55,9 @@ const common::isa::OpcodeEntry& EntryOf(const common::MemoryImage& image, std::s
   return common::isa::kOpcodeMap[image.Bytes[address]];
 }
 
-}  // namespace
-
+// Whether the routine at `address` is a helper that jumps through DPTR: a
+// few instructions without a jump or call, ending in JMP @A+DPTR, or in RET
+// after pushing DPL and DPH. Its instructions are appended to `body`.
 bool JumpsThroughDptr(const common::MemoryImage& image, std::uint16_t address,
                       std::vector<std::uint16_t>& body) {
   // Most routines have no RET or JMP @A+DPTR among their first bytes.
@@ -92,6 +93,8 @@ bool JumpsThroughDptr(const common::MemoryImage& image, std::uint16_t address,
   body.resize(before);
   return false;
 }
+
+}  // namespace
 
 bool TableSearch::PlausibleCode(std::uint16_t address) const {
   const Findings& f = findings_;

@@ -29,12 +29,11 @@ class TableSearch {
   // reveal. Returns whether it added one.
   bool Look(const std::vector<std::uint16_t>& found);
 
+ private:
   // Whether code may start at `address`: the image holds a run of whole
   // instructions there, outside the data, that does not run into the middle
   // of an instruction found before, nor into A5.
   bool PlausibleCode(std::uint16_t address) const;
-
- private:
   // The instructions that lead to `last`, in the order they run, `last`
   // included: back along the one way into each, as long as there is one
   // (and, `to_dptr_load`, up to a MOV DPTR,#data).
@@ -59,11 +58,5 @@ class TableSearch {
   std::vector<std::uint16_t> path_;
   PathTracer tracer_;
 };
-
-// Whether the routine at `address` is a helper that jumps through DPTR: a
-// few instructions without a jump or call, ending in JMP @A+DPTR, or in RET
-// after pushing DPL and DPH. Its instructions are appended to `body`.
-bool JumpsThroughDptr(const common::MemoryImage& image, std::uint16_t address,
-                      std::vector<std::uint16_t>& body);
 
 }  // namespace disassembler

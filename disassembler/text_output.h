@@ -38,6 +38,18 @@ struct Line {
   // Two or four hexadecimal digits, upper case, leading zeros written.
   void Hex2(std::uint8_t value) { end = common::WriteHexByte(end, value); }
   void Hex4(std::uint16_t value) { end = common::WriteHexWord(end, value); }
+  // Hexadecimal numbers as quarbo reads them: two or four digits, a leading
+  // 0 when the first is a letter, and the suffix H.
+  void PutHex8(std::uint8_t value) {
+    if (value >= 0xA0) Put('0');
+    Hex2(value);
+    Put('H');
+  }
+  void PutHex16(std::uint16_t value) {
+    if (value >= 0xA000) Put('0');
+    Hex4(value);
+    Put('H');
+  }
   // The first `length` characters of `text`, which holds at least 8: one
   // copy of a fixed size, which the compiler makes a single store.
   void Short(const char* text, std::size_t length) {

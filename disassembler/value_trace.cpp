@@ -860,9 +860,4 @@ Outcome PathTracer::Trace(std::span<const std::uint16_t> path) {
   return tracer_->Finish(path.back());
 }
 
-Outcome TracePath(const common::MemoryImage& image, std::span<const std::uint16_t> path) {
-  PathTracer tracer(image);
-  return tracer.Trace(path);
-}
-
 }  // namespace disassembler

@@ -62,15 +62,13 @@ struct Outcome {
   std::vector<AddressUse> uses;
 };
 
-// Traces the values along `path`, the addresses of instructions that follow
+// Traces the values along a path, the addresses of instructions that follow
 // one another in execution (each the one the previous leads to), and tells
 // what its last instruction does: where JMP @A+DPTR, or a RET after pushes,
 // goes, and where MOVC reads. A call on the path whose target is the next
 // address on it is followed into (a helper that jumps through DPTR); any
-// other call leaves every register unknown.
-Outcome TracePath(const common::MemoryImage& image, std::span<const std::uint16_t> path);
-
-// The same for many paths of one image, with the trace's tables made once.
+// other call leaves every register unknown. One tracer serves many paths of
+// one image, with the trace's tables made once.
 class PathTracer {
  public:
   explicit PathTracer(const common::MemoryImage& image);

@@ -1,4 +1,4 @@
-#include "disassembler/source_writer.h"
+#include "disassembler/text_output.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace disassembler {
 namespace {
 
-TEST(WriteSource, NumbersAsQuarboReadsThem) {
+TEST(TextOutput, NumbersAsQuarboReadsThem) {
   struct Case {
     std::uint16_t value;
     const char* hex8;
@@ -24,9 +24,9 @@ TEST(WriteSource, NumbersAsQuarboReadsThem) {
     common::StringConsole console;
     TextOutput out(console);
     Line line = out.BeginLine();
-    PutHex8(line, static_cast<std::uint8_t>(c.value));
+    line.PutHex8(static_cast<std::uint8_t>(c.value));
     line.Put(' ');
-    PutHex16(line, c.value);
+    line.PutHex16(c.value);
     out.EndLine(line);
     out.Flush();
     EXPECT_EQ(console.Text(), std::string(c.hex8) + " " + c.hex16 + "\r\n");
