@@ -5,6 +5,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 class GnuDiagnosticsTest : public AssemblerTest {
  protected:
   GnuDiagnosticsTest() {

@@ -5,6 +5,7 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
 using DirectivesTest = AssemblerTest;
 
 TEST_F(DirectivesTest, DataItems) {

@@ -27,8 +27,8 @@ class DriverTest : public testing::Test {
   bool Exists(const std::string& name) const { return dir.HasFile(name); }
 
   testing_support::MemoryFileSystem dir;
-  common::StringConsole console;
-  common::StringConsole errors;  // standard error
+  testing_support::StringConsole console;
+  testing_support::StringConsole errors;  // standard error
   std::unique_ptr<Assembler> as;
 };
 

@@ -5,6 +5,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 class ExpressionsTest : public AssemblerTest {
  protected:
   // Evaluates `text` in pass 2 at address 1234H.

@@ -10,6 +10,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 class HexWriterTest : public AssemblerTest {
  protected:
   // Writes the bytes through the hex writer and returns the file's text.

@@ -9,6 +9,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 struct Case {
   const char* source;  // a whole line
   const char* bytes;

@@ -8,6 +8,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 // Number of trie nodes reachable from a root, over both links.
 int CountKeywordNodes(const KeywordNode* root) {
   int count = 0;

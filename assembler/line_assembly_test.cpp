@@ -5,6 +5,7 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
 using LineAssemblyTest = AssemblerTest;
 
 TEST_F(LineAssemblyTest, LabelsTakeTheAddressOfTheLine) {

@@ -5,6 +5,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 class OperandsTest : public AssemblerTest {
  protected:
   // Loads a line for a recogniser, in the given pass, at the given address.

@@ -6,6 +6,8 @@
 namespace assembler {
 namespace {
 
+using testing_support::AssemblerTest;
+
 class SfrSymbolsTest : public AssemblerTest {
  protected:
   SfrSymbolsTest() { as.options.SfrNames = true; }

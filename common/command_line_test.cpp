@@ -7,6 +7,8 @@
 namespace common {
 namespace {
 
+using testing_support::StringConsole;
+
 TEST(CommandLine, UsageTextListsTheOptionsInAColumn) {
   constexpr OptionHelp options[] = {
       {.form = "-A", .text = "first"},

@@ -11,6 +11,9 @@
 namespace common {
 namespace {
 
+using testing_support::ScriptedLineSource;
+using testing_support::StringConsole;
+
 TEST(ErrorStop, ShowErrorWritesMessageAndWaitsForOneLine) {
   StringConsole console;
   ScriptedLineSource input("\nnext\n");

@@ -28,7 +28,7 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
       {{"a_hex_file_of_forty_characters_in_a_name"}, "A_HEX_FILE_OF_FORTY_CHARACTERS_IN_A_NAME"},
   };
   for (const Case& c : cases) {
-    common::StringConsole console;
+    testing_support::StringConsole console;
     Options options;
     ParseCommandLine(options, {.console = &console}, c.words);
     EXPECT_EQ(options.BaseName, c.base_name);
@@ -41,7 +41,7 @@ TEST(ParseCommandLine, TheLastWordUpperCasedIsTheBaseName) {
 TEST(ParseCommandLine, AWordThatBeginsWithADashIsAnUnknownOption) {
   for (std::vector<std::string> words :
        {std::vector<std::string>{"-intel", "prog"}, {"prog", "-h"}, {"prog", "-"}}) {
-    common::StringConsole console;
+    testing_support::StringConsole console;
     Options options;
     common::ProgramStop stop =
         testing_support::StopOf([&] { ParseCommandLine(options, {.console = &console}, words); });
@@ -59,7 +59,7 @@ class RunBinTest : public testing::Test {
   int Run(const std::string& hex, const std::string& typed = "") {
     files_.WriteFile("prog.hex", hex);
     console_.Clear();
-    input_ = std::make_unique<common::ScriptedLineSource>(typed);
+    input_ = std::make_unique<testing_support::ScriptedLineSource>(typed);
     cv_ = std::make_unique<Converter>();
     cv_->devices = {.console = &console_, .input = input_.get(), .files = &files_};
     return RunBin(*cv_, {"prog"});
@@ -69,8 +69,8 @@ class RunBinTest : public testing::Test {
   }
 
   testing_support::MemoryFileSystem files_;
-  common::StringConsole console_;
-  std::unique_ptr<common::ScriptedLineSource> input_;
+  testing_support::StringConsole console_;
+  std::unique_ptr<testing_support::ScriptedLineSource> input_;
   std::unique_ptr<Converter> cv_;
 };
 

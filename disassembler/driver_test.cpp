@@ -26,7 +26,7 @@ std::vector<std::string> SourceLines(const std::vector<std::uint8_t>& bytes, Inp
     std::string error;
     EXPECT_TRUE(ReadControlLine(line, ds->control, error)) << line << ": " << error;
   }
-  common::StringConsole out, errors;
+  testing_support::StringConsole out, errors;
   ds->output = &out;
   ds->errors = &errors;
   ds->options.SfrNames = sfr_names;
@@ -247,7 +247,7 @@ TEST(WriteSource, TheTitleShowsEveryControlCharacterEscaped) {
 
 TEST(WriteSource, TheTitleTellsTheInputAndTheEntryPointsSixteenALine) {
   auto ds = std::make_unique<Disassembler>();
-  common::StringConsole out, errors;
+  testing_support::StringConsole out, errors;
   ds->output = &out;
   ds->errors = &errors;
   ds->input.FileName = "PROG.HEX";

@@ -29,7 +29,7 @@ struct Disassembly {
 Disassembly Disassemble(const common::MemoryImage& image, InputFormat format, bool sfr_names,
                         const std::vector<std::uint16_t>& entries = {}) {
   Disassembly run{.source = {}, .ds = std::make_unique<Disassembler>()};
-  common::StringConsole out, errors;
+  testing_support::StringConsole out, errors;
   Disassembler& ds = *run.ds;
   ds.output = &out;
   ds.errors = &errors;

@@ -21,7 +21,7 @@ TEST(TextOutput, NumbersAsQuarboReadsThem) {
       {0xFFFF, "0FFH", "0FFFFH"}, {0x1234, "34H", "1234H"},
   };
   for (const Case& c : cases) {
-    common::StringConsole console;
+    testing_support::StringConsole console;
     TextOutput out(console);
     Line line = out.BeginLine();
     line.PutHex8(static_cast<std::uint8_t>(c.value));

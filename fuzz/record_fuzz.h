@@ -32,7 +32,7 @@ inline void CheckRecord(std::string_view record, const common::RecordResult& r,
   if (r.status == common::RecordStatus::kAddressOverflow) {
     Check(r.address_read && r.overflow_address > common::kTopImageAddress);
   }
-  common::StringConsole echo;
+  testing_support::StringConsole echo;
   common::WriteRecordEcho(echo, record, r);
   const std::string& text = echo.Text();
   Check(text.compare(0, 2, "<<") == 0 && text.compare(2, record.size(), record) == 0);

@@ -14,7 +14,8 @@
 namespace loader {
 namespace {
 
-using platform::ScriptedKeys;
+using testing_support::ScriptedKeys;
+using testing_support::ScriptedWatch;
 
 class TestEnvironment : public Environment {
  public:
@@ -42,14 +43,14 @@ class TestEnvironment : public Environment {
     return true;
   }
 
-  platform::RecordingPort port;
+  testing_support::RecordingPort port;
   ChangeWatch* watch = nullptr;  // given to -WATCH
   std::string refusal;
   std::string port_error;
   int port_openings = 0;
 
  private:
-  common::ScriptedLineSource lines_;
+  testing_support::ScriptedLineSource lines_;
   ScriptedKeys keys_;
 };
 
@@ -71,10 +72,10 @@ class RunSimloadTest : public testing::Test {
   }
 
   testing_support::MemoryFileSystem files_;
-  common::StringConsole console_;
+  testing_support::StringConsole console_;
   // It is noon for the watch's lines.
-  platform::VirtualClock clock_ = [] {
-    platform::VirtualClock noon;
+  testing_support::VirtualClock clock_ = [] {
+    testing_support::VirtualClock noon;
     noon.time_of_day = std::chrono::hours(12);
     return noon;
   }();

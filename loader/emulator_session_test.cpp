@@ -23,6 +23,7 @@ using std::chrono::milliseconds;
 using testing_support::EmulatorBehaviour;
 using testing_support::EmulatorFault;
 using testing_support::FakeEmulator;
+using testing_support::ScriptedWatch;
 
 // Quick to greet, so that the tests do not wait the device's 2 s.
 EmulatorBehaviour Quick(EmulatorBehaviour behaviour = {}) {
@@ -58,8 +59,8 @@ class EmulatorEnvironment : public Environment {
   }
 
  private:
-  common::ScriptedLineSource lines_{""};
-  platform::ScriptedKeys keys_;
+  testing_support::ScriptedLineSource lines_{""};
+  testing_support::ScriptedKeys keys_;
   EmulatorTimes times_;
   platform::SerialPort serial_;
   std::optional<EpromEmulator> emulator_;
@@ -113,12 +114,12 @@ class EmulatorRun : public testing::Test {
   }
 
   testing_support::MemoryFileSystem files_;
-  common::StringConsole console_;
+  testing_support::StringConsole console_;
   std::unique_ptr<Loader> ld_;
 };
 
 TEST_F(EmulatorRun, AnImageWithGapsLandsExactlyWhileTheTargetIsHeldInReset) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   // A name as udev gives one under /dev/serial/by-id.
   EmulatorBehaviour behaviour = Quick();
   behaviour.link = dir / "usb-1a86_USB_Serial-if00-port0";

@@ -26,8 +26,8 @@ struct Settings {
 };
 
 Settings Parse(const std::vector<std::string>& words) {
-  common::StringConsole console;
-  common::ScriptedLineSource input("");
+  testing_support::StringConsole console;
+  testing_support::ScriptedLineSource input("");
   Options o;
   ParseCommandLine(o, {.console = &console, .input = &input}, words);
   return {.port_base = o.PortBase,
@@ -157,8 +157,8 @@ TEST(ParseArgument, WrongOptionsAndNumbersEndTheRun) {
       {{"-ROM=2764", "-S2000"}, "-S2000 is beyond the top of the 2764 (1FFF)"},
   };
   for (const Case& c : cases) {
-    common::StringConsole console;
-    common::ScriptedLineSource input("");
+    testing_support::StringConsole console;
+    testing_support::ScriptedLineSource input("");
     Options options;
     const Devices devices = {.console = &console, .input = &input};
     common::ProgramStop stop =

@@ -27,9 +27,9 @@ namespace loader {
 namespace {
 
 using std::chrono::milliseconds;
-using terminal::BoardSession;
-using terminal::KeyboardKind;
-using terminal::SessionOptions;
+using testing_support::BoardSession;
+using testing_support::KeyboardKind;
+using testing_support::SessionOptions;
 
 const std::string kRecord = "03 0000:02 00 30 0032";
 const std::string kThreeBytes =
@@ -67,7 +67,7 @@ class SimloadAtATerminal : public ::testing::Test {
     return n;
   }
 
-  common::TestDir dir_;
+  testing_support::TestDir dir_;
 };
 
 TEST_F(SimloadAtATerminal, RecordsTypedEndWithCtrlZOrCtrlDAndNothingIsSuspended) {
@@ -82,8 +82,8 @@ TEST_F(SimloadAtATerminal, RecordsTypedEndWithCtrlZOrCtrlDAndNothingIsSuspended)
     s->Type("\x1b");
     EXPECT_EQ(s->Finish(), 0);
     EXPECT_EQ(dir_.ReadFile("port.trace"), kThreeBytes);
-    EXPECT_TRUE(
-        platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+    EXPECT_TRUE(testing_support::SameSettings(testing_support::SettingsOf(s->KeyboardTerminal()),
+                                              s->KeyboardBefore()));
   }
 }
 
@@ -112,8 +112,8 @@ TEST_F(SimloadAtATerminal, KeysComeFromTheTerminalWhileTheFileIsTheStandardInput
   EXPECT_EQ(s->Finish(), 0);
   EXPECT_EQ(dir_.ReadFile("port.trace"), kThreeBytes + kThreeBytes + kReset + kReset);
   EXPECT_EQ(Count(s->Output(), "ENTER COMANND>>"), 5u) << s->Output();
-  EXPECT_TRUE(
-      platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+  EXPECT_TRUE(testing_support::SameSettings(testing_support::SettingsOf(s->KeyboardTerminal()),
+                                            s->KeyboardBefore()));
 }
 
 // A signal that ends simload, in the command loop's raw mode or while
@@ -130,12 +130,12 @@ TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
       auto s = typing ? Start({}, {}, options) : Start({"prog.hex"}, {}, options);
       ASSERT_TRUE(s->WaitForOutput(typing ? "reading HEX data" : "ENTER COMANND>>"));
       s->Serve(milliseconds(100));
-      ASSERT_FALSE(
-          platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+      ASSERT_FALSE(testing_support::SameSettings(testing_support::SettingsOf(s->KeyboardTerminal()),
+                                                 s->KeyboardBefore()));
       s->Signal(sig);
       EXPECT_EQ(s->Finish(), 128 + sig) << strsignal(sig);
-      EXPECT_TRUE(
-          platform::SameSettings(platform::SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()))
+      EXPECT_TRUE(testing_support::SameSettings(testing_support::SettingsOf(s->KeyboardTerminal()),
+                                                s->KeyboardBefore()))
           << strsignal(sig) << (typing ? " while typing" : " in the command loop");
     }
   }
@@ -229,17 +229,18 @@ TEST_F(WatchedBuilds, LandInTheSimulator) {
 // terminal has the user's settings (stty -a as before); once it goes on,
 // the keys are raw again.
 TEST_F(SimloadAtATerminal, StopAndContinueUnderAShell) {
-  if (!terminal::ShellJob::ShellThere()) GTEST_SKIP() << "no " << terminal::ShellJob::kShell;
+  if (!testing_support::ShellJob::ShellThere())
+    GTEST_SKIP() << "no " << testing_support::ShellJob::kShell;
   dir_.WriteFile("prog.hex", kRecord + "\r\n");
-  terminal::ShellJob job({}, dir_.Path());
-  terminal::BoardSession& s = job.Session();
+  testing_support::ShellJob job({}, dir_.Path());
+  testing_support::BoardSession& s = job.Session();
   ASSERT_TRUE(job.Ready()) << s.Output();
   std::string user = job.SttyAll();
   ASSERT_TRUE(job.Run(std::string(SIMLOAD_PATH) + " -DEV=port.trace prog.hex", "ENTER COMANND>>"))
       << s.Output();
   s.Serve(milliseconds(200));
   termios raw = job.Settings();
-  ASSERT_FALSE(platform::SameSettings(raw, s.KeyboardBefore()));
+  ASSERT_FALSE(testing_support::SameSettings(raw, s.KeyboardBefore()));
   ASSERT_TRUE(job.Stop()) << s.Output();
   EXPECT_EQ(job.SttyAll(), user);
   ASSERT_TRUE(job.Continue(raw)) << s.Output();

@@ -20,8 +20,8 @@ struct TransferFixture {
   // The parallel port's transfer and reset: the devices hold no emulator.
   void Send() { SendToTarget(devices, options, image); }
   void Reset() { ResetTarget(devices, options); }
-  common::StringConsole console;
-  platform::RecordingPort port;
+  testing_support::StringConsole console;
+  testing_support::RecordingPort port;
   Devices devices;
   Options options;
   common::MemoryImage image;
@@ -84,7 +84,7 @@ TEST(TraceOfATarget, EachTransferAndResetIsInTheFileWhenItIsDone) {
     testing_support::MemoryFileSystem files;
     auto file = std::make_unique<common::OutputFile>();
     file->Create(files, "TRACE");
-    platform::VirtualClock clock;
+    testing_support::VirtualClock clock;
     platform::TracePort trace(std::move(file), clock);
     TransferFixture f;
     f.devices.port = &trace;

@@ -13,6 +13,8 @@
 namespace platform {
 namespace {
 
+using testing_support::TestPty;
+
 // What a screen writes, collected through a pipe.
 class ScreenOutput {
  public:

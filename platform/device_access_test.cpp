@@ -14,7 +14,7 @@ namespace {
 
 TEST(PermissionHint, NamesTheOwningGroupAndHowToJoinIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another group needs the superuser";
-  common::TestDir dir;
+  testing_support::TestDir dir;
   std::string device = dir / "ttyX";
   dir.WriteFile("ttyX", "");
   struct Case {

@@ -28,7 +28,7 @@ void ExpectSeen(const FileChanges& got, Seen want, const char* what) {
 // The file system queues an event as the call that causes it returns, so
 // the watch has it at once.
 TEST(FolderWatch, SeesTheFileWrittenOverRenamedOrCreatedAndNoOther) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("PROG.HEX", "old");
   FolderWatch watch;
   std::string error;

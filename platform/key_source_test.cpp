@@ -9,6 +9,9 @@
 namespace platform {
 namespace {
 
+using testing_support::FakeSerialDevice;
+using testing_support::VirtualClock;
+
 // Keys typed on a device whose time passes only while something waits on
 // it: the wait for a lone ESC is seen on that clock, not on the machine's.
 class KeySourceTest : public ::testing::Test {

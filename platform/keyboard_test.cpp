@@ -25,6 +25,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libtinfo.so\
 namespace platform {
 namespace {
 
+using testing_support::ReadUntilQuiet;
+using testing_support::SameSettings;
+using testing_support::SettingsOf;
+using testing_support::TestPty;
+
 void Type(int fd, const std::string& bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
@@ -42,7 +47,7 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pty.Ok()); }
   TestPty pty;
-  common::StringConsole echo;
+  testing_support::StringConsole echo;
 };
 
 TEST_F(KeyboardTest, TerminalKeysAreDecodedAndALoneEscArrivesAfterTheWait) {
@@ -222,7 +227,7 @@ TEST_F(KeyboardTest, UpAndDownRecallTheLinesTypedBefore) {
 }
 
 TEST_F(KeyboardTest, TabCompletesFileNames) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   for (const char* name : {"prog.hex", "plain1.hex", "plain2.hex", "my file.hex"}) {
     dir.WriteFile(name, "");
   }
@@ -410,7 +415,7 @@ TEST_F(KeyboardTest, AHangUpAtAnEmptyPromptEndsIt) {
 // Tab's list of the names that begin alike shows a directory by its name,
 // marked with "/".
 TEST_F(KeyboardTest, TabListsDirectoriesByName) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("same.hex", "");
   std::filesystem::create_directory(dir / "samples");
   Keyboard keyboard(pty.Slave(), echo);
@@ -437,7 +442,7 @@ class PipeKeyboardTest : public ::testing::Test {
     fds_[1] = -1;
   }
   int fds_[2] = {-1, -1};
-  common::StringConsole echo_;
+  testing_support::StringConsole echo_;
 };
 
 TEST_F(PipeKeyboardTest, BytesAreKeysAndLinesAreEchoed) {

@@ -11,6 +11,9 @@
 namespace platform {
 namespace {
 
+using testing_support::FakeDeviceCalls;
+using testing_support::RecordingClock;
+
 TEST(DevicePort, WritesRegistersThroughTheDriverAndReleasesOnce) {
   FakeDeviceCalls calls;
   {

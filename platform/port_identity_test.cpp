@@ -16,12 +16,14 @@
 namespace platform {
 namespace {
 
+using testing_support::TestPty;
+
 namespace fs = std::filesystem;
 
 TEST(PortIdentityTest, TheKindOfDevice) {
   TestPty pty;
   ASSERT_TRUE(pty.Ok());
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("plain", "");
   EXPECT_EQ(IdentifyPort(pty.SlaveName()).kind, PortKind::kPseudoTerminal);
   EXPECT_EQ(IdentifyPort("/dev/null").kind, PortKind::kOtherDevice);
@@ -32,7 +34,7 @@ TEST(PortIdentityTest, TheKindOfDevice) {
 // The name under /dev/serial/by-id, whether the port is named by its tty or
 // by that name itself.
 TEST(PortIdentityTest, TheNameByIdOfAUsbAdapter) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   fs::create_directories(fs::path(dir.Path()) / "dev" / "serial" / "by-id");
   dir.WriteFile("dev/ttyUSB0", "");
   dir.WriteFile("dev/ttyUSB1", "");

@@ -43,7 +43,7 @@ class FakeMachine {
   }
 
  private:
-  common::TestDir dir_;
+  testing_support::TestDir dir_;
   fs::path root_{dir_.Path()};
 };
 

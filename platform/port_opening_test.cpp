@@ -31,6 +31,12 @@
 namespace platform {
 namespace {
 
+using testing_support::FakeDeviceCalls;
+using testing_support::ReadUntilQuiet;
+using testing_support::RecordingClock;
+using testing_support::SettingsOf;
+using testing_support::TestPty;
+
 // The surroundings of a port opening with the fake driver calls, the
 // kernel's list of ports in `proc_dir` and the device files in `device_dir`;
 // trace files are on the disk.
@@ -46,13 +52,14 @@ PortSurroundings Around(FakeDeviceCalls& calls, const std::string& proc_dir = "/
 }
 
 // A folder laid out as the kernel lists its parallel ports.
-void AddPort(const common::TestDir& dir, const std::string& name, const std::string& base_addr) {
+void AddPort(const testing_support::TestDir& dir, const std::string& name,
+             const std::string& base_addr) {
   std::filesystem::create_directories(dir / ("proc/" + name));
   dir.WriteFile("proc/" + name + "/base-addr", base_addr);
 }
 
 TEST(FindPortDevice, ChoosesThePortByItsBaseAddress) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   AddPort(dir, "parport0", "888\t1912\n");
   AddPort(dir, "parport1", "632\t1656\n");
   AddPort(dir, "parport2", "");
@@ -64,7 +71,7 @@ TEST(FindPortDevice, ChoosesThePortByItsBaseAddress) {
 }
 
 TEST(OpenPortAt, OpensAndClaimsTheDevice) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   AddPort(dir, "parport0", "888\t1912\n");
   AddPort(dir, "parport1", "632\t1656\n");
   FakeDeviceCalls calls;
@@ -81,7 +88,7 @@ TEST(OpenPortAt, OpensAndClaimsTheDevice) {
 }
 
 TEST(OpenPortAt, FailuresNameTheDeviceAndTheReason) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   AddPort(dir, "parport0", "888\t1912\n");
   {
     FakeDeviceCalls calls;
@@ -112,7 +119,7 @@ TEST(OpenPortAt, FailuresNameTheDeviceAndTheReason) {
 TEST(OpenPortPath, ADeniedDeviceNamesItsGroup) {
   // A node with the driver's major number stands for the device; the calls
   // themselves go to the fake.
-  common::TestDir dir;
+  testing_support::TestDir dir;
   std::string node = dir / "parport9";
   if (::mknod(node.c_str(), S_IFCHR | 0660, makedev(PP_MAJOR, 9)) != 0 ||
       ::chown(node.c_str(), 0, 4242) != 0) {
@@ -143,7 +150,7 @@ void WriteSomeTrace(ParallelPort& port) {
 constexpr const char* kSomeTrace = "DATA 3C\nCONTROL 05\nDELAY 1\nCONTROL 04\n";
 
 TEST(OpenPortPath, TheTraceGoesWhereItDestroysNothing) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("empty", "");
   // Older traces, longer than the new one, so that what is left of them
   // would show; each begins with a line of another kind.
@@ -170,7 +177,7 @@ TEST(OpenPortPath, TheTraceGoesWhereItDestroysNothing) {
     WriteSomeTrace(*opening.port);
     opening.port.reset();
     if (c.file) {
-      EXPECT_EQ(common::TestDir::ReadPath(c.path), kSomeTrace) << c.path;
+      EXPECT_EQ(testing_support::TestDir::ReadPath(c.path), kSomeTrace) << c.path;
     }
     EXPECT_EQ(calls.log, "") << "the driver is not involved";
   }
@@ -202,7 +209,7 @@ class LoopDevice {
 // Each place a trace must not go: the message names the path and what it
 // is, and not a byte of it changes.
 TEST(OpenPortPath, EveryOtherTargetIsRefusedUntouched) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   const std::string hex = "03 0000:02 00 30 0032\r\n";
   dir.WriteFile("prog.hex", hex);
   dir.WriteFile("prog.a51", "\tMOV A,#1\r\n");
@@ -260,7 +267,7 @@ TEST(OpenPortPath, EveryOtherTargetIsRefusedUntouched) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
   EXPECT_EQ(ReadUntilQuiet(pty.Master(), 1, 100), "") << "nothing reached the terminal";
   if (!loop.Path().empty()) {
-    EXPECT_EQ(common::TestDir::ReadPath(loop.Path()).substr(0, disk.size()), disk);
+    EXPECT_EQ(testing_support::TestDir::ReadPath(loop.Path()).substr(0, disk.size()), disk);
   }
   ::close(socket_fd);
 }
@@ -268,7 +275,7 @@ TEST(OpenPortPath, EveryOtherTargetIsRefusedUntouched) {
 TEST(OpenPortPath, MissingPathsBelowTheDeviceFolderAreMissingDevices) {
   // The test's own folder stands for /dev/, so that faulty code creates
   // nothing outside it.
-  common::TestDir dir;
+  testing_support::TestDir dir;
   std::filesystem::create_directory(dir / "dev");
   FakeDeviceCalls calls;
   std::string missing = dir / "dev/parport-none";
@@ -281,7 +288,7 @@ TEST(OpenPortPath, MissingPathsBelowTheDeviceFolderAreMissingDevices) {
 
 // The console's file as the trace: one stream, in the order of the events.
 TEST(OpenPortPath, ATraceIntoTheConsolesFileKeepsTheOrderOfTheEvents) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("out", "");
   int fd = ::open((dir / "out").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);

@@ -15,7 +15,8 @@ namespace {
 // A clock that, when a sleep begins, notes what the trace file holds.
 class SnapshotClock : public Clock {
  public:
-  SnapshotClock(const common::TestDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {}
+  SnapshotClock(const testing_support::TestDir& dir, std::string name)
+      : dir_(dir), name_(std::move(name)) {}
   void WaitLoop(std::int16_t) override {}
   void Sleep(std::chrono::nanoseconds duration) override {
     sleeps.push_back(duration);
@@ -25,12 +26,12 @@ class SnapshotClock : public Clock {
   std::vector<std::string> seen;
 
  private:
-  const common::TestDir& dir_;
+  const testing_support::TestDir& dir_;
   std::string name_;
 };
 
 TEST(TracePort, APauseIsTracedHandedOnAndSleptOnTheClock) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   PosixFileSystem disk;
   auto file = std::make_unique<common::OutputFile>();
   file->Create(disk, dir / "trace");

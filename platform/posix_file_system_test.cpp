@@ -26,9 +26,9 @@ using common::NameForNewFile;
 using common::NameForNewFileFrom;
 using common::OutputFile;
 using common::ProgramStop;
-using common::TestDir;
 using common::TextReader;
 using testing_support::StopOf;
+using testing_support::TestDir;
 
 std::string ReadAll(ByteSource& source) {
   std::string text;

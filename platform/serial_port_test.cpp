@@ -24,6 +24,11 @@ namespace platform {
 namespace {
 
 using std::chrono::steady_clock;
+using testing_support::FakeSerialDevice;
+using testing_support::ReadUntilQuiet;
+using testing_support::SettingsOf;
+using testing_support::TestPty;
+using testing_support::VirtualClock;
 
 std::string AllBytes() {
   std::string all;
@@ -442,7 +447,7 @@ TEST(SerialPortTest, DevicesThatCannotBeUsed) {
 // join it. The superuser may open anything, so the test opens as nobody.
 TEST(SerialPortTest, ADeniedPortNamesItsGroupAndHowToJoinIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "changing to another user needs the superuser";
-  common::TestDir dir;
+  testing_support::TestDir dir;
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   std::string device = dir / "ttyX";
   dir.WriteFile("ttyX", "");

@@ -19,6 +19,13 @@
 namespace platform {
 namespace {
 
+using testing_support::FakeSerialDevice;
+using testing_support::ReadUntilQuiet;
+using testing_support::SameSettings;
+using testing_support::SettingsOf;
+using testing_support::TestPty;
+using testing_support::VirtualClock;
+
 TEST(TerminalModeTest, PipeIsNoTerminal) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);

@@ -13,6 +13,8 @@
 namespace terminal {
 namespace {
 
+using testing_support::FakeDevices;
+
 const std::string kCtrlTKey = "\x14";
 
 Key PlainKey(char c) { return {.code = static_cast<std::uint8_t>(c)}; }

@@ -14,6 +14,11 @@
 namespace terminal {
 namespace {
 
+using testing_support::BoardKind;
+using testing_support::BoardOf;
+using testing_support::FakeDevices;
+using testing_support::FakeLine;
+
 // Records as the assembler writes them.
 const std::string kPlainFile =
     "03 0000:02 00 30 0032\r\n"
@@ -36,7 +41,7 @@ class DownloadTest : public ::testing::Test {
   std::string Shown() const { return d_.screen.Text(); }
   std::string Header() const { return "DOWNLOAD OF :" + dir_ / "PROG.HEX" + "\n"; }
 
-  common::TestDir dir_;
+  testing_support::TestDir dir_;
   Peltix p_;
   FakeDevices d_;
 };

@@ -18,12 +18,15 @@
 namespace terminal {
 namespace {
 
+using testing_support::FakeDevices;
+using testing_support::FakeLine;
+
 // The system's waits, each recorded with the time it was given; a wait
 // longer than a second (or without an end) is cut to a second, so that a
 // wait too long shows here and does not hold the test up.
-class RecordedWaits : public platform::FakeSerialDevice {
+class RecordedWaits : public testing_support::FakeSerialDevice {
  public:
-  explicit RecordedWaits(platform::VirtualClock& clock) : FakeSerialDevice(clock) {}
+  explicit RecordedWaits(testing_support::VirtualClock& clock) : FakeSerialDevice(clock) {}
   int Poll(pollfd* fds, nfds_t count, int timeout_ms) override {
     timeouts.push_back(timeout_ms);
     constexpr int kLongest = 1000;
@@ -55,11 +58,11 @@ TEST(LinuxKeyInputTest, AnEscIsTakenWithinTheEscWaitWhateverIsAwaited) {
   ASSERT_GE(null, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::TestPty keyboard;
+    testing_support::TestPty keyboard;
     ASSERT_TRUE(keyboard.Ok());
     LinuxScreen screen(null);
     LinuxSerialLine no_line;  // the session's line is the double's
-    platform::VirtualClock clock;
+    testing_support::VirtualClock clock;
     RecordedWaits waits(clock);
     LinuxKeyInput keys(keyboard.Slave(), screen, no_line, waits);
     keys.KeyPressed();  // raw from here on, as at the first look for a key
@@ -88,8 +91,8 @@ TEST(LinuxKeyInputTest, AnEscIsTakenWithinTheEscWaitWhateverIsAwaited) {
 // line's speed, bytes take their time to leave the port, and the port is
 // closed only once they have, none thrown away.
 TEST(LinuxSerialLineTest, BytesQueuedAtTheEndLeaveWholeBeforeThePortCloses) {
-  platform::VirtualClock clock;
-  platform::FakeSerialDevice device(clock);
+  testing_support::VirtualClock clock;
+  testing_support::FakeSerialDevice device(clock);
   const std::string record = ":10010000214601360121470136007EFE09D2190140\r\n";
   std::string bytes;
   for (int i = 0; i < 4; ++i) bytes += record;  // 180 bytes: 1.5 s at 1200 baud
@@ -109,7 +112,7 @@ TEST(LinuxSerialLineTest, BytesQueuedAtTheEndLeaveWholeBeforeThePortCloses) {
 // until it reads them; a reader that has read nothing yet when the session
 // ends still gets every byte.
 TEST(LinuxSerialLineTest, BytesAFarSideHasNotReadYetAreNotThrownAway) {
-  platform::TestPty far;
+  testing_support::TestPty far;
   ASSERT_TRUE(far.Ok());
   // More than the far side's terminal holds at once (4 KiB), less than the
   // pseudo-terminal takes before a write waits.
@@ -120,7 +123,7 @@ TEST(LinuxSerialLineTest, BytesAFarSideHasNotReadYetAreNotThrownAway) {
     line.InitSerial(far.SlaveName(), {.baud = 115200});
     line.SendBytes(bytes);
   }
-  std::string got = platform::ReadUntilQuiet(far.Master(), bytes.size(), 2000);
+  std::string got = testing_support::ReadUntilQuiet(far.Master(), bytes.size(), 2000);
   EXPECT_EQ(got.size(), bytes.size());
   EXPECT_TRUE(got == bytes);
 }

@@ -26,6 +26,11 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using testing_support::BoardKind;
+using testing_support::BoardSession;
+using testing_support::KeyboardKind;
+using testing_support::SessionOptions;
+using testing_support::ShellJob;
 
 const std::string kPlainFile =
     "03 0000:02 00 30 0032\r\n"
@@ -52,11 +57,11 @@ class PeltixDeviceTest : public ::testing::Test {
     EXPECT_TRUE(session->Started());
     return session;
   }
-  common::TestDir dir_;
+  testing_support::TestDir dir_;
 };
 
-using platform::SameSettings;
-using platform::SettingsOf;
+using testing_support::SameSettings;
+using testing_support::SettingsOf;
 
 TEST_F(PeltixDeviceTest, PlainDownloadToAMonitor) {
   dir_.WriteFile("PROG.HEX", kPlainFile);

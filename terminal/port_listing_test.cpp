@@ -31,7 +31,7 @@ TEST(PortListingTest, AliasesThenDevicesWithTheirComOption) {
 // UART behind them, by number, a standard PC port with its -COM option.
 TEST(PortListingTest, AMachineWithOnBoardPortsOnly) {
   namespace fs = std::filesystem;
-  common::TestDir root;
+  testing_support::TestDir root;
   // A device node, and its entry in sysfs's tty class: with a driver and
   // the serial core's port type (0: no UART there), or none of them.
   auto tty = [&root](const std::string& name, bool driver, const char* type) {

@@ -17,6 +17,7 @@ using std::chrono::hours;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;
+using testing_support::FakeDevices;
 
 class ReceptionTest : public ::testing::Test {
  protected:

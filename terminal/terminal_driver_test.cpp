@@ -20,6 +20,11 @@
 namespace terminal {
 namespace {
 
+using testing_support::BoardKind;
+using testing_support::BoardOf;
+using testing_support::FakeDevices;
+using testing_support::FakeLine;
+
 const std::string kBanner =
     "<hi>\n"
     "PELTIX                     ESC    : exit program   \n"
@@ -68,7 +73,7 @@ TEST_F(TerminalDriverTest, WaitingBytesAreShownBeforeTheNextKey) {
 }
 
 TEST_F(TerminalDriverTest, CtrlFAsksForTheNameAndCtrlDSendsIt) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
   d_.line.board = BoardOf(BoardKind::kMonitor);
   d_.keys.typed = "\x06" + dir / "prog.hex" + "\n\x04\x04";
@@ -96,7 +101,7 @@ TEST_F(TerminalDriverTest, InputThatEndsAtAPromptEndsTheProgram) {
 }
 
 TEST_F(TerminalDriverTest, CancelledPromptsLeaveTheNameAndTheSessionGoesOn) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
   d_.line.board = BoardOf(BoardKind::kMonitor);
   // Cancelled Ctrl-F without a name: Ctrl-D asks; cancelled there: nothing
@@ -147,7 +152,7 @@ TEST(TerminalLoopTest, ALineThatNeverGoesQuietLetsEscThrough) {
 }
 
 TEST_F(TerminalDriverTest, ExitCodeIsThatOfTheLastFailure) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("good.hex", "01 0000:FF 00FF\r\n");
   d_.line.board = BoardOf(BoardKind::kMonitor);
   // A missing file (2), then a good download: the code stays 2.
@@ -214,7 +219,7 @@ TEST_F(TerminalDriverTest, EscWhileThePortIsAwayEndsTheProgram) {
 // A download that the port's going cuts short has failed; in the dialog the
 // session waits for the port, with -NODIALOG the program ends as before.
 TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n01 0001:FF 00FF\r\n");
   d_.line.board = MonitorPulledAtTheSecondLine();
   d_.keys.typed = "\x06" + dir / "PROG.HEX" + "\n\x04x";
@@ -244,7 +249,7 @@ TEST_F(TerminalDriverTest, PortThatGoesDuringADownload) {
 // At a terminal a line after the banner tells the port, the line and the
 // mode; a transcript has none (BannerInHighIntensityThenTheTerminal).
 TEST_F(TerminalDriverTest, StatusLineAtATerminal) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   d_.screen.terminal = true;
   EXPECT_EQ(Run({"-com2", "-115200", "-timeout=2500"}), 0);
   EXPECT_EQ(
@@ -352,7 +357,7 @@ TEST_F(TerminalDriverTest, OptionThatCannotBeUsedEndsBeforeThePort) {
 // -LOG: what the program took from the line, in the order it came: shown
 // bytes and the handshake's answers; a wait that gave nothing adds nothing.
 TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("prog.hex", "01 0000:FF 00FF\r\n");
   dir.WriteFile("s.log", "before\n");
   d_.line.incoming = std::string("hi\a\0\xff", 5);
@@ -378,7 +383,7 @@ TEST_F(TerminalDriverTest, SessionLogHoldsWhatWasReceived) {
 // goes into the log as it came, a 00 as much as any other: the log shows
 // why the line failed.
 TEST_F(TerminalDriverTest, TheAnswerInsteadOfAnAckIsLogged) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
   const std::string nul(1, '\0');
   struct Case {
@@ -445,7 +450,7 @@ TEST_F(TerminalDriverTest, SessionLogThatFailsIsTheInputOutputErrorStop) {
 }
 
 TEST_F(TerminalDriverTest, NoDialogSendsOnceAndEnds) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("PROG.HEX", "01 0000:FF 00FF\r\n");
   d_.line.board = BoardOf(BoardKind::kMonitor);
   d_.keys.typed = "x";
@@ -499,7 +504,7 @@ TEST_F(TerminalDriverTest, TheTimeToExitAfter) {
 // until the text comes (0) or the time is up (4); a failed download ends at
 // once with its own code.
 TEST_F(TerminalDriverTest, TheTextToExpectAfterASingleDownload) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("PROG.HEX", ":00000001FF\r\n");
   struct Case {
     std::string answer;  // to the CR at the end of the download
@@ -548,7 +553,7 @@ TEST_F(TerminalDriverTest, TheTextToExpectAfterASingleDownload) {
 // file named, nothing else is asked, and the run ends (or waits for the
 // text to expect).
 TEST_F(TerminalDriverTest, AFileSentOnceThePortIsOpen) {
-  common::TestDir dir;
+  testing_support::TestDir dir;
   dir.WriteFile("cmds.txt", "G 0000\r");
   d_.line.board = [](std::uint8_t b, FakeLine& line) {
     if (b == '\r') line.incoming += "\r\nHELLO\r\n";

@@ -19,22 +19,22 @@
 #include "testing/assembler_sink.h"
 #include "testing/console_doubles.h"
 
-namespace assembler {
+namespace testing_support {
 
 class AssemblerTest : public testing::Test {
  protected:
-  AssemblerTest() : as_ptr(std::make_unique<Assembler>()), as(*as_ptr) {
+  AssemblerTest() : as_ptr(std::make_unique<assembler::Assembler>()), as(*as_ptr) {
     as.outputs.console = &console;
     as.outputs.errors = &errors;
     as.diagnostics.console = &console;
     as.options.HexFileEnabled = false;
-    InitMnemonics(as.dictionary);
-    InitDirectives(as.dictionary);
+    assembler::InitMnemonics(as.dictionary);
+    assembler::InitDirectives(as.dictionary);
   }
 
   // Puts a line into the scanner, as the pass loop does for each line read.
   void Load(std::string_view text) {
-    LoadSourceLine(as.scanner, text);
+    assembler::LoadSourceLine(as.scanner, text);
     as.diagnostics.LineErrorCount = 0;
     ++as.run.LineNumber;
   }
@@ -42,14 +42,14 @@ class AssemblerTest : public testing::Test {
   // Assembles the line in the scanner.
   void Assemble() {
     testing_support::MemorySink sink;
-    AssembleLine(as, as.dictionary, sink);
+    assembler::AssembleLine(as, as.dictionary, sink);
   }
 
   // Assembles one line in the given pass at the given address and returns
   // its object bytes as hexadecimal text ("75 30 FF").
   std::string Line(std::string_view text, int pass = 2, std::uint16_t address = 0) {
     as.run.Pass = pass;
-    as.code.LocationCounter = ExprValue{address, true};
+    as.code.LocationCounter = assembler::ExprValue{address, true};
     Load(text);
     Assemble();
     return Bytes();
@@ -60,13 +60,13 @@ class AssemblerTest : public testing::Test {
   std::vector<std::string> Source(const std::vector<std::string>& lines) {
     LinesInMemory source(lines);
     testing_support::MemorySink sink;
-    RunPasses(as, source, sink);
+    assembler::RunPasses(as, source, sink);
     return sink.lines;
   }
 
   std::string Bytes() const {
     std::string s;
-    std::uint32_t n = StoredObjectCount(as.code);
+    std::uint32_t n = assembler::StoredObjectCount(as.code);
     for (std::uint32_t i = 0; i < n; ++i) {
       if (i) s.push_back(' ');
       common::AppendHexByte(s, as.code.ObjectBuffer[i]);
@@ -79,10 +79,10 @@ class AssemblerTest : public testing::Test {
     return as.diagnostics.LineErrorCount ? as.diagnostics.LineErrorMessage : "";
   }
 
-  common::StringConsole console;
-  common::StringConsole errors;  // standard error, written with -GNU
-  std::unique_ptr<Assembler> as_ptr;
-  Assembler& as;
+  testing_support::StringConsole console;
+  testing_support::StringConsole errors;  // standard error, written with -GNU
+  std::unique_ptr<assembler::Assembler> as_ptr;
+  assembler::Assembler& as;
 
  private:
   // The lines of a source in memory, the same in both passes.
@@ -93,9 +93,9 @@ class AssemblerTest : public testing::Test {
       next_ = 0;
       return true;
     }
-    bool ReadLine(Scanner& scanner) {
+    bool ReadLine(assembler::Scanner& scanner) {
       if (next_ == lines_.size()) return false;
-      LoadSourceLine(scanner, lines_[next_++]);
+      assembler::LoadSourceLine(scanner, lines_[next_++]);
       return true;
     }
 
@@ -105,4 +105,4 @@ class AssemblerTest : public testing::Test {
   };
 };
 
-}  // namespace assembler
+}  // namespace testing_support

@@ -5,7 +5,7 @@
 
 #include "common/hex_text.h"
 
-namespace terminal {
+namespace testing_support {
 namespace {
 
 constexpr char kAck = 6;
@@ -107,4 +107,4 @@ std::string BoardMonitor::ReceiveByte(char c) {
   return "";
 }
 
-}  // namespace terminal
+}  // namespace testing_support

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace terminal {
+namespace testing_support {
 
 enum class BoardKind {
   kMonitor,  // acknowledges "h" and each checked plain record, NAK for a bad one
@@ -38,4 +38,4 @@ class BoardMonitor {
   std::string record_;
 };
 
-}  // namespace terminal
+}  // namespace testing_support

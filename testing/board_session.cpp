@@ -14,7 +14,7 @@
 #include "platform/fd_io.h"
 #include "testing/test_pty.h"
 
-namespace terminal {
+namespace testing_support {
 namespace {
 
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -35,7 +35,7 @@ std::string Substituted(const std::string& word, const std::string& port) {
 }  // namespace
 
 bool BoardSession::OpenPort(const std::function<void(termios&)>& preset) {
-  if (!platform::OpenPtyPair(master_, port_slave_, &port_name_)) return false;
+  if (!testing_support::OpenPtyPair(master_, port_slave_, &port_name_)) return false;
   SetNonBlocking(master_);
   if (preset) {
     termios t{};
@@ -79,7 +79,7 @@ BoardSession::BoardSession(const SessionOptions& options, std::vector<std::strin
     out_read_ = out[0];
     out_write = out[1];
   } else if (options.keyboard == KeyboardKind::kTerminal) {
-    if (!platform::OpenPtyPair(key_master_, key_slave_)) return;
+    if (!testing_support::OpenPtyPair(key_master_, key_slave_)) return;
     ::tcgetattr(key_slave_, &key_before_);
     key_write_ = key_master_;
     out_read_ = key_master_;
@@ -309,7 +309,7 @@ pid_t BoardSession::NameTakenByAnotherSession() {
   PullPort();
   int slave = -1;
   std::string name;
-  if (!platform::OpenPtyPair(held_master_, slave, &name)) return -1;
+  if (!testing_support::OpenPtyPair(held_master_, slave, &name)) return -1;
   int ready[2];
   if (::pipe(ready) != 0) return -1;
   holder_ = ::fork();
@@ -369,4 +369,4 @@ std::chrono::microseconds BoardSession::CpuTime() const {
   return us(usage_.ru_utime) + us(usage_.ru_stime);
 }
 
-}  // namespace terminal
+}  // namespace testing_support

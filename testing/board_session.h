@@ -19,7 +19,7 @@
 
 #include "testing/board_monitor.h"
 
-namespace terminal {
+namespace testing_support {
 
 enum class KeyboardKind {
   kInherit,   // the program keeps this process's standard input and output
@@ -169,4 +169,4 @@ class BoardSession {
   int held_master_ = -1;
 };
 
-}  // namespace terminal
+}  // namespace testing_support

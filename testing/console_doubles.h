@@ -9,10 +9,10 @@
 #include "common/console.h"
 #include "common/error_stop.h"
 
-namespace common {
+namespace testing_support {
 
 // Collects everything written.
-class StringConsole : public Console {
+class StringConsole : public common::Console {
  public:
   void Write(std::string_view text) override { text_.append(text); }
   const std::string& Text() const { return text_; }
@@ -24,7 +24,7 @@ class StringConsole : public Console {
 
 // Typed lines given in advance, each ended by "\n" (the last one may lack
 // it); then the end of the input.
-class ScriptedLineSource : public LineSource {
+class ScriptedLineSource : public common::LineSource {
  public:
   explicit ScriptedLineSource(std::string input) : input_(std::move(input)) {}
   bool ReadLine(std::string& line) override {
@@ -41,4 +41,4 @@ class ScriptedLineSource : public LineSource {
   std::size_t pos_ = 0;
 };
 
-}  // namespace common
+}  // namespace testing_support

@@ -13,11 +13,11 @@
 #include "common/hex_text.h"
 #include "platform/parallel_port.h"
 
-namespace platform {
+namespace testing_support {
 
 // Stands in for the parallel-port driver: logs every call and fails the ones
 // it is told to.
-class FakeDeviceCalls : public DeviceCalls {
+class FakeDeviceCalls : public platform::DeviceCalls {
  public:
   int Open(const std::string& path, int flags) override {
     log += "open " + path + ((flags & O_ACCMODE) == O_RDWR ? " rw" : " ?") + "\n";
@@ -54,4 +54,4 @@ class FakeDeviceCalls : public DeviceCalls {
   int claim_error = 0;
 };
 
-}  // namespace platform
+}  // namespace testing_support

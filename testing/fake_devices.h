@@ -22,16 +22,16 @@
 #include "testing/board_monitor.h"
 #include "testing/port_double.h"
 
-namespace terminal {
+namespace testing_support {
 
 // A line that may also be pulled out: while `present` is false every use
 // reports the port as gone, and InitSerial finds it missing `failed_opens`
 // more times before the port is back.
-class FakeLine : public SerialLine {
+class FakeLine : public terminal::SerialLine {
  public:
-  using Time = platform::VirtualClock::Time;
+  using Time = testing_support::VirtualClock::Time;
 
-  explicit FakeLine(platform::VirtualClock* clock = nullptr) : clock_(clock) {}
+  explicit FakeLine(testing_support::VirtualClock* clock = nullptr) : clock_(clock) {}
 
   // Called with every byte sent; may push bytes onto `incoming`.
   std::function<void(std::uint8_t, FakeLine&)> board;
@@ -143,10 +143,10 @@ class FakeLine : public SerialLine {
     }
   }
 
-  platform::VirtualClock* clock_;
+  testing_support::VirtualClock* clock_;
 };
 
-class FakeScreen : public Screen {
+class FakeScreen : public terminal::Screen {
  public:
   void Write(std::string_view text) override {
     Count();
@@ -154,7 +154,7 @@ class FakeScreen : public Screen {
     if (!text.empty()) at_line_start_ = text.back() == '\n';
   }
   void ShowByte(std::uint8_t c) override {
-    if (c == kBel) {
+    if (c == terminal::kBel) {
       Count();
       text_.append("<BEL>");
     } else {
@@ -204,10 +204,10 @@ class FakeScreen : public Screen {
 // The keys of a person who types `typed` at once and each of the `later`
 // bursts when the program next waits (a wait that ends so takes no time).
 // Once all is typed, the person types ESC whenever a key is asked for.
-class FakeKeys : public KeyInput {
+class FakeKeys : public terminal::KeyInput {
  public:
   // Typed lines and the prompts are echoed on `screen`, as a terminal does.
-  explicit FakeKeys(FakeScreen& screen, platform::VirtualClock* clock = nullptr)
+  explicit FakeKeys(FakeScreen& screen, testing_support::VirtualClock* clock = nullptr)
       : screen_(screen), clock_(clock) {}
 
   std::string typed;  // keys typed and not yet read; lines end with '\n'
@@ -220,7 +220,7 @@ class FakeKeys : public KeyInput {
 
   bool KeyPressed() override { return !typed.empty() || (later.empty() && !stays); }
   unsigned char ReadKey() override {
-    if (typed.empty()) return kEsc;
+    if (typed.empty()) return terminal::kEsc;
     std::uint8_t c = static_cast<std::uint8_t>(typed.front());
     typed.erase(0, 1);
     return c;
@@ -244,7 +244,7 @@ class FakeKeys : public KeyInput {
     for (std::size_t i = 0; i < typed.size(); ++i) {
       if (typed[i] == '\0') {
         ++i;
-      } else if (static_cast<std::uint8_t>(typed[i]) == kEsc) {
+      } else if (static_cast<std::uint8_t>(typed[i]) == terminal::kEsc) {
         return true;
       }
     }
@@ -274,20 +274,20 @@ class FakeKeys : public KeyInput {
   }
 
   FakeScreen& screen_;
-  platform::VirtualClock* clock_;
+  testing_support::VirtualClock* clock_;
 };
 
 // The three doubles together, for a Peltix state, with the files on the
 // disk (or any others the test names) and a virtual clock.
 struct FakeDevices {
-  platform::VirtualClock clock;
+  testing_support::VirtualClock clock;
   FakeScreen screen;
   FakeLine line{&clock};
   FakeKeys keys{screen, &clock};
   platform::PosixFileSystem disk;
   common::FileSystem* files = &disk;
 
-  Devices All() {
+  terminal::Devices All() {
     return {.line = &line, .keys = &keys, .screen = &screen, .files = files, .clock = &clock};
   }
 };
@@ -300,4 +300,4 @@ inline std::function<void(std::uint8_t, FakeLine&)> BoardOf(BoardKind kind) {
   };
 }
 
-}  // namespace terminal
+}  // namespace testing_support

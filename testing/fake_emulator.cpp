@@ -51,7 +51,7 @@ bool ParseDecimal(const std::string& text, unsigned& value) {
 
 FakeEmulator::FakeEmulator(EmulatorBehaviour behaviour) : behaviour_(std::move(behaviour)) {
   sram_.fill(kEmulatorSramFill);
-  if (!platform::OpenPtyPair(master_, slave_, &slave_name_)) return;
+  if (!testing_support::OpenPtyPair(master_, slave_, &slave_name_)) return;
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   port_ = slave_name_;
   if (!behaviour_.link.empty()) {

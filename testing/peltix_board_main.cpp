@@ -19,15 +19,15 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  terminal::SessionOptions options;
-  options.keyboard = terminal::KeyboardKind::kInherit;
+  testing_support::SessionOptions options;
+  options.keyboard = testing_support::KeyboardKind::kInherit;
   std::size_t at = 0;
   if (words.size() > 1 && words[0] == "--link") {
     options.port_link = words[1];
     at = 2;
   }
-  std::optional<terminal::BoardKind> kind;
-  if (words.size() >= at + 3) kind = terminal::BoardKindNamed(words[at]);
+  std::optional<testing_support::BoardKind> kind;
+  if (words.size() >= at + 3) kind = testing_support::BoardKindNamed(words[at]);
   if (!kind) {
     std::fprintf(stderr,
                  "usage: peltix_board [--link NAME] monitor|silent|echo|intel|flood RECEIVED "
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   options.board = *kind;
   std::string received_file = words[at + 1];
   std::vector<std::string> command(words.begin() + static_cast<long>(at) + 2, words.end());
-  terminal::BoardSession session(options, command);
+  testing_support::BoardSession session(options, command);
   if (!session.Started()) {
     std::fprintf(stderr, "peltix_board: cannot start %s\n", command[0].c_str());
     return 125;

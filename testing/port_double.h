@@ -23,11 +23,11 @@
 #include "platform/port_trace.h"
 #include "platform/tty_calls.h"
 
-namespace platform {
+namespace testing_support {
 
 // Writes "WAIT n" into `log` for a counted wait of n, and keeps the length of
 // every sleep in `sleeps`.
-class RecordingClock : public Clock {
+class RecordingClock : public platform::Clock {
  public:
   explicit RecordingClock(std::string& log) : log_(log) {}
   void WaitLoop(std::int16_t n) override { log_ += "WAIT " + std::to_string(n) + "\n"; }
@@ -39,11 +39,11 @@ class RecordingClock : public Clock {
   std::string& log_;
 };
 
-class RecordingPort : public ParallelPort {
+class RecordingPort : public platform::ParallelPort {
  public:
-  void WriteData(std::uint8_t value) override { AppendDataLine(log_, value); }
-  void WriteControl(std::uint8_t value) override { AppendControlLine(log_, value); }
-  void Delay(unsigned milliseconds) override { AppendDelayLine(log_, milliseconds); }
+  void WriteData(std::uint8_t value) override { platform::AppendDataLine(log_, value); }
+  void WriteControl(std::uint8_t value) override { platform::AppendControlLine(log_, value); }
+  void Delay(unsigned milliseconds) override { platform::AppendDelayLine(log_, milliseconds); }
   void Flush() override { ++flushes_; }
 
   const std::string& Log() const { return log_; }
@@ -60,7 +60,7 @@ class RecordingPort : public ParallelPort {
 
 // Time that passes only when something sleeps or waits on it, from
 // `time_of_day` (the local time at its start).
-class VirtualClock : public Clock {
+class VirtualClock : public platform::Clock {
  public:
   using Time = std::chrono::steady_clock::time_point;
 
@@ -104,7 +104,7 @@ class VirtualClock : public Clock {
 // pass their time on the clock. The far side may read slowly (`hold_off`);
 // the settings set and the queues flushed are logged in `events`, with their
 // times.
-class FakeSerialDevice : public TtyCalls {
+class FakeSerialDevice : public platform::TtyCalls {
  public:
   explicit FakeSerialDevice(VirtualClock& clock) : clock_(clock) {
     settings.c_cflag = CS8 | CREAD | CLOCAL | B9600;
@@ -169,7 +169,7 @@ class FakeSerialDevice : public TtyCalls {
     if (!has_parity)
       settings.c_cflag = (settings.c_cflag & ~(CSIZE | PARENB | PARODD | CMSPAR)) | CS8;
     if (!has_two_stop_bits) settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
-    for (const LineSpeed& s : kLineSpeeds) {
+    for (const platform::LineSpeed& s : platform::kLineSpeeds) {
       if (s.code == cfgetospeed(&settings)) speed = s.baud;
     }
     return 0;
@@ -310,4 +310,4 @@ class FakeSerialDevice : public TtyCalls {
   std::deque<Arrival> arriving_;
 };
 
-}  // namespace platform
+}  // namespace testing_support

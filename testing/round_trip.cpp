@@ -33,7 +33,7 @@ RoundTrip DisassembleAndAssemble(const common::MemoryImage& image, disassembler:
                                  const RoundTripHints& hints) {
   RoundTrip result;
   auto ds = std::make_unique<disassembler::Disassembler>();
-  common::StringConsole out, errors;
+  testing_support::StringConsole out, errors;
   ds->output = &out;
   ds->errors = &errors;
   ds->options.SfrNames = sfr_names;

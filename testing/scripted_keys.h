@@ -9,14 +9,14 @@
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 
-namespace platform {
+namespace testing_support {
 
-class ScriptedKeys : public Keys {
+class ScriptedKeys : public platform::Keys {
  public:
   explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
   bool KeyPressed() override { return true; }
   unsigned char ReadKey() override {
-    if (pos_ >= keys_.size()) return kEsc;
+    if (pos_ >= keys_.size()) return platform::kEsc;
     return static_cast<unsigned char>(keys_[pos_++]);
   }
 
@@ -25,4 +25,4 @@ class ScriptedKeys : public Keys {
   std::size_t pos_ = 0;
 };
 
-}  // namespace platform
+}  // namespace testing_support

@@ -9,22 +9,22 @@
 #include "loader/loader.h"
 #include "testing/memory_file_system.h"
 
-namespace loader {
+namespace testing_support {
 
 struct WatchStep {
-  Wake wake = Wake::kKey;
+  loader::Wake wake = loader::Wake::kKey;
   std::string hex;  // for kNewBuild: what the file holds now
 };
 
-class ScriptedWatch : public ChangeWatch {
+class ScriptedWatch : public loader::ChangeWatch {
  public:
   ScriptedWatch(testing_support::MemoryFileSystem& files, std::string path,
                 std::vector<WatchStep> steps)
       : files_(files), path_(std::move(path)), steps_(std::move(steps)) {}
-  Wake Await() override {
-    if (next_ == steps_.size()) return Wake::kKey;
+  loader::Wake Await() override {
+    if (next_ == steps_.size()) return loader::Wake::kKey;
     const WatchStep& step = steps_[next_++];
-    if (step.wake == Wake::kNewBuild) files_.WriteFile(path_, step.hex);
+    if (step.wake == loader::Wake::kNewBuild) files_.WriteFile(path_, step.hex);
     return step.wake;
   }
 
@@ -35,4 +35,4 @@ class ScriptedWatch : public ChangeWatch {
   std::size_t next_ = 0;
 };
 
-}  // namespace loader
+}  // namespace testing_support

@@ -19,7 +19,7 @@
 #include "testing/board_session.h"
 #include "testing/test_pty.h"
 
-namespace terminal {
+namespace testing_support {
 
 class ShellJob {
  public:
@@ -72,12 +72,13 @@ class ShellJob {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
       session_->Serve(std::chrono::milliseconds(20));
-      if (platform::SameSettings(platform::SettingsOf(session_->KeyboardTerminal()), settings))
+      if (testing_support::SameSettings(testing_support::SettingsOf(session_->KeyboardTerminal()),
+                                        settings))
         return true;
     }
     return false;
   }
-  termios Settings() const { return platform::SettingsOf(session_->KeyboardTerminal()); }
+  termios Settings() const { return testing_support::SettingsOf(session_->KeyboardTerminal()); }
 
  private:
   bool WaitFor(std::string_view text, std::size_t from) {
@@ -94,4 +95,4 @@ class ShellJob {
   int stty_runs_ = 0;
 };
 
-}  // namespace terminal
+}  // namespace testing_support

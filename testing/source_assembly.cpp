@@ -43,7 +43,7 @@ AssembledImage AssembleSource(std::string_view source) {
   MemoryFileSystem files;
   files.WriteFile("SOURCE.A51", std::string(source));
 
-  common::StringConsole console;
+  testing_support::StringConsole console;
   auto as = std::make_unique<assembler::Assembler>();
   as->diagnostics.console = &console;
   assembler::InitMnemonics(as->dictionary);

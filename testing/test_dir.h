@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace common {
+namespace testing_support {
 
 class TestDir {
  public:
@@ -40,4 +40,4 @@ class TestDir {
   std::string path_;
 };
 
-}  // namespace common
+}  // namespace testing_support

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace testing_support {
 
 // Opens a pseudo-terminal pair, both sides close-on-exec; false when there
 // is none to be had. `slave_name`, when given, gets the slave side's path.
@@ -83,4 +83,4 @@ inline bool SameSettings(const termios& a, const termios& b) {
          cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-}  // namespace platform
+}  // namespace testing_support
