@@ -15,8 +15,12 @@
 #   absent   optional: names of files that must not exist afterwards
 #
 # With UPDATE_GOLDEN=1 the files of out/ are replaced by what the run gave.
-# A case whose out/ is missing or empty is blessed whole: out/ then gets the
-# three streams and every file that the run created or changed.
+# UPDATE_GOLDEN="NAME..." does the same and also adds each NAME to out/: a
+# new expected output of a case (one of the three streams, or a file that the
+# run leaves in its folder); a NAME the run did not leave is an error, and
+# then nothing of out/ changes. A case whose out/ is missing or empty is
+# blessed whole (whatever the value): out/ then gets the three streams and
+# every file that the run created or changed.
 set -u
 case_dir="$(cd "$1" && pwd)"
 SOURCE_DIR="$(cd "$(dirname "$0")/.." && pwd)"
@@ -53,6 +57,29 @@ if [[ -n "${UPDATE_GOLDEN:-}" ]] && [[ -z "$(ls -A "$case_dir/out" 2>/dev/null)"
   done
   exit 0
 fi
+
+# The names to add: the words of UPDATE_GOLDEN but "1". Each must be there
+# before out/ is touched.
+read -ra words <<<"${UPDATE_GOLDEN:-}"
+added=()
+for name in "${words[@]}"; do
+  [[ "$name" == 1 ]] && continue
+  if [[ "$name" == */* || "$name" == . || "$name" == .. ]]; then
+    echo "UPDATE_GOLDEN: $name is no name of out/ (a stream, or a file of the run's folder)"
+    exit 1
+  fi
+  if [[ ! -f "$(actual_of "$name")" ]]; then
+    echo "UPDATE_GOLDEN: the run left no $name"
+    exit 1
+  fi
+  added+=("$name")
+done
+for name in "${added[@]}"; do
+  if [[ ! -e "$case_dir/out/$name" ]]; then
+    cp "$(actual_of "$name")" "$case_dir/out/$name"
+    echo "created: $name"
+  fi
+done
 
 status=0
 for expected in "$case_dir"/out/*; do
