@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "assembler/object_code.h"
 #include "common/console.h"
@@ -14,6 +16,15 @@
 #include "common/record_format.h"
 
 namespace assembler {
+
+// What the hex writer takes of a row of the format table: its writing only,
+// taken when quarbo is built, so that quarbo links no record parser.
+struct RecordWriter {
+  void (*write)(std::string& out, std::uint16_t address,
+                std::span<const std::uint8_t> data) = nullptr;
+  std::string_view end_record;  // the line after the last record, if any
+  std::string_view word;        // said on the console before "HEXFILE"
+};
 
 class HexWriter final : public ObjectSink {
  public:
@@ -43,7 +54,7 @@ class HexWriter final : public ObjectSink {
   void FlushHexRecord();
 
   common::OutputFile file_;
-  const common::RecordFormat* format_ = &common::kPlainFormat;
+  RecordWriter format_;
   PendingRecord pending_;
   std::string line_;  // the record's line, kept to avoid allocating per record
 };

@@ -28,8 +28,14 @@ RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, Memor
   result.address_read = true;
   result.address = address;
   if (record.type != kDataRecord) return result;
-  // The bytes go in runs: the whole record, or its part up to the top and,
-  // where the top is FFFF, the part from 0000 on.
+  result.status = record.status;
+  const std::span<const std::uint8_t> data(record.data.data(), record.count);
+  if (address + data.size() <= std::size_t{image.Top} + 1) {
+    image.Store(address, data);  // the whole record below the top, as most are
+    return result;
+  }
+  // Else in runs: the part up to the top and, where the top is FFFF, the
+  // part from 0000 on.
   std::size_t stored = 0;
   while (stored < record.count) {
     if (address > image.Top) {
@@ -39,11 +45,10 @@ RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, Memor
     }
     const std::size_t run =
         std::min<std::size_t>(record.count - stored, std::size_t{image.Top} + 1 - address);
-    image.Store(address, std::span(record.data).subspan(stored, run));
+    image.Store(address, data.subspan(stored, run));
     stored += run;
     address = static_cast<std::uint16_t>(address + run);
   }
-  result.status = record.status;
   return result;
 }
 
