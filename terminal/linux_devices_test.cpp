@@ -1,9 +1,5 @@
 #include "terminal/linux_devices.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -36,12 +32,6 @@ class RecordedWaits : public testing_support::FakeSerialDevice {
   std::vector<int> timeouts;
 };
 
-// Waits (5 s at most) until `fd` has something to read.
-bool Readable(int fd) {
-  pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
-  return ::poll(&p, 1, 5000) == 1;
-}
-
 // An ESC typed alone is told from an escape sequence once the ESC wait has
 // passed; no wait for keys may last longer meanwhile, neither the dialog's
 // idle wait nor the look for a port that vanished (every 500 ms), or ESC
@@ -54,21 +44,20 @@ TEST(LinuxKeyInputTest, AnEscIsTakenWithinTheEscWaitWhateverIsAwaited) {
       {"the dialog's idle wait", "\x1b"},
       {"a port that vanished", "p\x1b"},  // the board's port goes with "p"
   };
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(null, 0);
+  testing_support::NullOutput null;
+  ASSERT_GE(null.Fd(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::TestPty keyboard;
     ASSERT_TRUE(keyboard.Ok());
-    LinuxScreen screen(null);
+    LinuxScreen screen(null.Fd());
     LinuxSerialLine no_line;  // the session's line is the double's
     testing_support::VirtualClock clock;
     RecordedWaits waits(clock);
     LinuxKeyInput keys(keyboard.Slave(), screen, no_line, waits);
     keys.KeyPressed();  // raw from here on, as at the first look for a key
-    ASSERT_EQ(::write(keyboard.Master(), c.typed.data(), c.typed.size()),
-              static_cast<ssize_t>(c.typed.size()));
-    ASSERT_TRUE(Readable(keyboard.Slave()));
+    ASSERT_TRUE(keyboard.Type(c.typed));
+    ASSERT_TRUE(keyboard.SlaveReadable(5000));
     FakeDevices d;
     d.line.board = [](std::uint8_t b, FakeLine& line) {
       if (b == 'p') line.Pull(1000);
@@ -84,7 +73,6 @@ TEST(LinuxKeyInputTest, AnEscIsTakenWithinTheEscWaitWhateverIsAwaited) {
       EXPECT_LE(timeout, platform::KeyDecoder::kEscapeWait.count());
     }
   }
-  ::close(null);
 }
 
 // What the session sent last is still on its way when it ends: at the

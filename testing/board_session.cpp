@@ -257,6 +257,26 @@ bool BoardSession::WaitForOutput(std::string_view text, std::chrono::millisecond
   return true;
 }
 
+bool BoardSession::WaitForReceived(std::size_t count, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (Received().size() < count) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (ended_ && out_read_ < 0) return false;
+    Step(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool BoardSession::WaitForKeysTaken(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (SameSettings(SettingsOf(key_slave_), key_before_)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (ended_ && out_read_ < 0) return false;
+    Step(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 void BoardSession::Serve(std::chrono::milliseconds how_long) {
   auto deadline = std::chrono::steady_clock::now() + how_long;
   while (std::chrono::steady_clock::now() < deadline) Step(std::chrono::milliseconds(10));

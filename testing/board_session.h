@@ -65,6 +65,15 @@ class BoardSession {
   // or the program has ended or the time is up (false).
   bool WaitForOutput(std::string_view text,
                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Serves the board until it has received `count` bytes in all (true) or
+  // the program has ended or the time is up (false).
+  bool WaitForReceived(std::size_t count,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Serves the board until the program has taken the keyboard terminal over
+  // (its settings are no longer the ones before the start: true), or the
+  // program has ended or the time is up (false). peltix takes the keys raw
+  // at its first look for a key, after its banner.
+  bool WaitForKeysTaken(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Serves the board for a while.
   void Serve(std::chrono::milliseconds how_long);
   void Type(std::string_view keys);

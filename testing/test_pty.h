@@ -46,11 +46,36 @@ class TestPty {
     if (slave_ >= 0) ::close(slave_);
     slave_ = -1;
   }
+  // Types `keys` at the terminal, all at once; false when they did not all go.
+  bool Type(const std::string& keys) const {
+    return ::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+  // Whether the program's side has something to read within `wait_ms`.
+  bool SlaveReadable(int wait_ms) const {
+    pollfd p{.fd = slave_, .events = POLLIN, .revents = 0};
+    return ::poll(&p, 1, wait_ms) == 1;
+  }
 
  private:
   int master_ = -1;
   int slave_ = -1;
   std::string name_;
+};
+
+// /dev/null opened for writing, closed with the object: a screen whose
+// output no test reads.
+class NullOutput {
+ public:
+  NullOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {}
+  ~NullOutput() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  NullOutput(const NullOutput&) = delete;
+  NullOutput& operator=(const NullOutput&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
 // What `fd` gives (the master side: what the terminal shows or the line

@@ -129,9 +129,7 @@ TEST_F(SimloadAtATerminal, ASignalGivesTheTerminalItsSettingsBack) {
     for (bool typing : {false, true}) {
       auto s = typing ? Start({}, {}, options) : Start({"prog.hex"}, {}, options);
       ASSERT_TRUE(s->WaitForOutput(typing ? "reading HEX data" : "ENTER COMANND>>"));
-      s->Serve(milliseconds(100));
-      ASSERT_FALSE(testing_support::SameSettings(testing_support::SettingsOf(s->KeyboardTerminal()),
-                                                 s->KeyboardBefore()));
+      ASSERT_TRUE(s->WaitForKeysTaken());
       s->Signal(sig);
       EXPECT_EQ(s->Finish(), 128 + sig) << strsignal(sig);
       EXPECT_TRUE(testing_support::SameSettings(testing_support::SettingsOf(s->KeyboardTerminal()),
@@ -238,7 +236,7 @@ TEST_F(SimloadAtATerminal, StopAndContinueUnderAShell) {
   std::string user = job.SttyAll();
   ASSERT_TRUE(job.Run(std::string(SIMLOAD_PATH) + " -DEV=port.trace prog.hex", "ENTER COMANND>>"))
       << s.Output();
-  s.Serve(milliseconds(200));
+  ASSERT_TRUE(s.WaitForKeysTaken());
   termios raw = job.Settings();
   ASSERT_FALSE(testing_support::SameSettings(raw, s.KeyboardBefore()));
   ASSERT_TRUE(job.Stop()) << s.Output();

@@ -303,8 +303,7 @@ TEST_F(PeltixDeviceTest, SignalRestoresTheTerminal) {
   auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {});
   termios before = s->KeyboardBefore();
   ASSERT_TRUE(s->WaitForOutput("start download"));
-  s->Serve(milliseconds(100));
-  ASSERT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
+  ASSERT_TRUE(s->WaitForKeysTaken());
   s->Signal(SIGTERM);
   EXPECT_EQ(s->Finish(seconds(5)), 128 + SIGTERM);
   EXPECT_TRUE(SameSettings(SettingsOf(s->KeyboardTerminal()), before));
@@ -327,8 +326,7 @@ TEST_P(PeltixSignalTest, TerminalAndPortComeBack) {
       "handle_sigill=0:handle_abort=0"};
   auto s = Start(BoardKind::kSilent, KeyboardKind::kTerminal, {}, options);
   ASSERT_TRUE(s->WaitForOutput("start download"));
-  s->Serve(milliseconds(100));
-  ASSERT_FALSE(SameSettings(SettingsOf(s->KeyboardTerminal()), s->KeyboardBefore()));
+  ASSERT_TRUE(s->WaitForKeysTaken());
   ASSERT_FALSE(SameSettings(s->PortSettings(), s->PortBefore()));
   s->Signal(sig);
   EXPECT_EQ(s->Finish(seconds(5)), 128 + sig);
@@ -395,11 +393,17 @@ TEST_F(PeltixDeviceTest, ModifiedKeysAndCharactersBeyondAsciiReachTheBoard) {
       {"\xc3\xa9", "\x82"},                              // é
       {"\xe2\x82\xac", ""},                              // €: not sent
   };
+  // Each key is typed once the board has what the one before sent, so that
+  // no two keys reach peltix in one read, however loaded the machine.
   std::string sent;
   for (const Key& k : keys) {
     s->Type(k.typed);
-    s->Serve(milliseconds(100));
     sent += k.sent;
+    if (k.sent.empty()) {
+      s->Serve(milliseconds(100));
+    } else {
+      EXPECT_TRUE(s->WaitForReceived(sent.size())) << "after " << ::testing::PrintToString(k.typed);
+    }
   }
   s->Type("\x1b");
   EXPECT_EQ(s->Finish(), 0);
