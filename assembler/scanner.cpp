@@ -27,7 +27,7 @@ std::size_t CollectName(Scanner& s) {
   std::size_t start = s.Cursor;
   while (IsNameChar(CurrentChar(s))) ++s.Cursor;
   std::size_t length = s.Cursor - start;
-  s.TokenText.assign(s.SourceLine.data() + start, std::min(length, kMaxTokenText));
+  s.TokenText.assign(s.SourceLine.data() + start, length);
   return length;
 }
 
@@ -95,11 +95,8 @@ bool ReadQuotedText(Scanner& s) {
   for (;;) {
     char c = CurrentChar(s);
     if (c == kLineSentinel || c == '\'') break;
-    if (s.TokenText.size() < kMaxTokenText) {
-      s.TokenText.push_back(c);
-    } else {
-      cut = true;
-    }
+    if (s.TokenText.full()) cut = true;
+    s.TokenText.push_back(c);
     ++s.Cursor;
   }
   bool closed = MatchChar(s, '\'');

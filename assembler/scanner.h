@@ -17,13 +17,43 @@ inline constexpr char kLineSentinel = 0x11;
 inline constexpr std::size_t kMaxSourceLine = 255;
 inline constexpr std::size_t kMaxTokenText = 100;
 
+// The text of the last token read: at most kMaxTokenText characters, in
+// place, so that reading a name copies a few bytes and calls nothing. A
+// character appended when it is full is dropped.
+class TokenString {
+ public:
+  void clear() { size_ = 0; }
+  void push_back(char c) {
+    if (size_ < kMaxTokenText) chars_[size_++] = c;
+  }
+  // The first kMaxTokenText characters of `text`.
+  void assign(const char* text, std::size_t length) {
+    size_ = length < kMaxTokenText ? length : kMaxTokenText;
+    for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+  }
+  bool full() const { return size_ == kMaxTokenText; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return chars_[i]; }
+  const char* begin() const { return chars_.data(); }
+  const char* end() const { return chars_.data() + size_; }
+  operator std::string_view() const { return {chars_.data(), size_}; }
+  friend bool operator==(const TokenString& a, std::string_view b) {
+    return std::string_view(a) == b;
+  }
+
+ private:
+  std::array<char, kMaxTokenText> chars_{};
+  std::size_t size_ = 0;
+};
+
 struct Scanner {
   // The line with its end mark, and the position of the next character to
   // examine (0-based).
   std::array<char, kMaxSourceLine + 1> SourceLine{};
   std::size_t LineLength = 0;  // characters in SourceLine, end mark included
   std::size_t Cursor = 0;
-  std::string TokenText;
+  TokenString TokenText;
   bool LineCut = false;  // the source line was longer than the line limit
 };
 

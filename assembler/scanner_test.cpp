@@ -42,6 +42,12 @@ TEST_F(ScannerTest, IdentifiersStartWithALetterAndNeedNoBlankSkipping) {
   EXPECT_EQ(s.TokenText, "a_1b9");
   Load("_x");
   EXPECT_FALSE(ReadIdentifier(s));
+  // A name longer than the token keeps its first 100 characters; the scan
+  // moves over all of it.
+  Load(std::string(99, 'A') + "BCD+");
+  EXPECT_TRUE(ReadIdentifier(s));
+  EXPECT_EQ(s.TokenText, std::string(99, 'A') + "B");
+  EXPECT_EQ(s.Cursor, 102u);
 }
 
 TEST_F(ScannerTest, NumbersInThreeBases) {
