@@ -6,6 +6,7 @@
 #include "common/instruction_set.h"
 #include "disassembler/decoder.h"
 #include "disassembler/flow.h"
+#include "disassembler/opcodes.h"
 #include "disassembler/tables.h"
 #include "disassembler/text_runs.h"
 #include "disassembler/unreached.h"
@@ -14,15 +15,6 @@
 namespace disassembler {
 namespace {
 
-constexpr std::uint8_t kMovDptr = 0x90;
-constexpr std::uint8_t kMovxFromDptr = 0xE0;
-constexpr std::uint8_t kMovxToDptr = 0xF0;
-constexpr std::uint8_t kMovcDptr = 0x93;
-constexpr std::uint8_t kJmpAtDptr = 0x73;
-constexpr std::uint8_t kMovDirectImmediate = 0x75;
-constexpr std::uint8_t kDpl = 0x82;
-constexpr std::uint8_t kDph = 0x83;
-constexpr std::uint8_t kB = 0xF0;
 // How far after MOV DPTR,#addr the use of DPTR is looked for.
 constexpr int kDptrUseReach = 8;
 

@@ -2,14 +2,13 @@
 
 #include "common/instruction_set.h"
 #include "disassembler/decoder.h"
+#include "disassembler/opcodes.h"
 
 namespace disassembler {
 
 using common::isa::Flow;
 
 namespace {
-
-constexpr std::uint8_t kLjmp = 0x02;
 
 // Whether the flow goes on to the instruction after this one.
 bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call; }

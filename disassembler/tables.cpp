@@ -6,6 +6,7 @@
 #include "common/instruction_set.h"
 #include "common/opcode_map.h"
 #include "disassembler/decoder.h"
+#include "disassembler/opcodes.h"
 #include "disassembler/value_trace.h"
 
 namespace disassembler {
@@ -20,17 +21,6 @@ constexpr std::size_t kLongestPath = 24;
 constexpr int kLongestHelper = 6;
 // How far a run of instructions is tried for a plausible start of code.
 constexpr int kPlausibleRun = 12;
-
-constexpr std::uint8_t kJmpAtDptr = 0x73;
-constexpr std::uint8_t kRet = 0x22;
-constexpr std::uint8_t kPush = 0xC0;
-constexpr std::uint8_t kPop = 0xD0;
-constexpr std::uint8_t kMovDptr = 0x90;
-constexpr std::uint8_t kMovcDptr = 0x93;
-constexpr std::uint8_t kMovcPc = 0x83;
-constexpr std::uint8_t kLjmp = 0x02;
-constexpr std::uint8_t kSjmp = 0x80;
-constexpr std::uint8_t kLcall = 0x12;
 
 bool GoesOn(Flow flow) { return flow == Flow::Next || flow == Flow::Branch || flow == Flow::Call; }
 
@@ -80,8 +70,8 @@ bool JumpsThroughDptr(const common::MemoryImage& image, std::uint16_t address,
       const std::size_t n_body = body.size() - before;
       if (n_body >= 3) {
         const std::uint16_t p1 = body[body.size() - 3], p2 = body[body.size() - 2];
-        if (image.Bytes[p1] == kPush && image.Bytes[p1 + 1] == 0x82 && image.Bytes[p2] == kPush &&
-            image.Bytes[p2 + 1] == 0x83) {
+        if (image.Bytes[p1] == kPush && image.Bytes[p1 + 1] == kDpl && image.Bytes[p2] == kPush &&
+            image.Bytes[p2 + 1] == kDph) {
           return true;
         }
       }

@@ -6,24 +6,13 @@
 
 #include "common/instruction_set.h"
 #include "disassembler/decoder.h"
+#include "disassembler/opcodes.h"
 
 namespace disassembler {
 namespace {
 
 using common::isa::Flow;
 using common::isa::Operand;
-
-// Direct addresses the trace gives a meaning of their own.
-constexpr std::uint8_t kDpl = 0x82;
-constexpr std::uint8_t kDph = 0x83;
-constexpr std::uint8_t kAcc = 0xE0;
-constexpr std::uint8_t kB = 0xF0;
-constexpr std::uint8_t kCyBit = 0xD7;
-constexpr std::uint8_t kJbc = 0x10;
-constexpr std::uint8_t kJmpAtDptr = 0x73;
-constexpr std::uint8_t kRet = 0x22;
-constexpr std::uint8_t kMovcDptr = 0x93;
-constexpr std::uint8_t kMovcPc = 0x83;
 
 // The instructions the trace follows, by mnemonic.
 enum class Mnemonic : std::uint8_t {

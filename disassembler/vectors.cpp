@@ -4,6 +4,7 @@
 
 #include "common/opcode_map.h"
 #include "disassembler/decoder.h"
+#include "disassembler/opcodes.h"
 
 namespace disassembler {
 namespace {
@@ -11,15 +12,6 @@ namespace {
 using common::isa::Flow;
 using common::isa::Operand;
 
-constexpr std::uint8_t kIe = 0xA8;
-constexpr std::uint8_t kEa = 0xAF;
-constexpr std::uint8_t kReti = 0x32;
-constexpr std::uint8_t kPush = 0xC0;
-constexpr std::uint8_t kXch = 0xC5;
-constexpr std::uint8_t kSetbBit = 0xD2;
-constexpr std::uint8_t kCplBit = 0xB2;
-constexpr std::uint8_t kMovBitC = 0x92;
-constexpr std::uint8_t kMovDirectDirect = 0x85;
 // A handler in place is at most this many instructions long, up to its RETI.
 constexpr int kLongestHandler = 48;
 // The room of one vector: the next one is 8 bytes on.
