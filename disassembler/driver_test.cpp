@@ -197,6 +197,12 @@ TEST(WriteSource, TextAndTables) {
        {},
        {"LABEL F000 MONITOR", "LABEL 4 INSIDE", "LABEL 6 LAST", "COMMENT 0 the start",
         "COMMENT 6 it ends; here"}},
+      {"a name inside an instruction that nothing else labels gives the instruction a label",
+       {0x74, 0x01, 0x22},
+       kHex,
+       {"INSIDE  EQU     L0000+1", "L0000:  MOV     A,#01H                  ; 0000: 74 01"},
+       {},
+       {"LABEL 1 INSIDE"}},
   };
   for (const Case& c : cases) Check(c);
 }

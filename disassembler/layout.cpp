@@ -125,10 +125,10 @@ void PlanLayout(const common::MemoryImage& image, const Findings& f, const Layou
             false);
     }
   }
-  for (const auto& [address, name] : f.Names) {
-    std::optional<Reference> r = ReferenceTo(image, layout, address);
-    if (r && r->offset == 0) label(address, false);
-  }
+  // A name of the control file labels its line; a name inside an
+  // instruction is an EQU from that instruction's label, so the
+  // instruction is labelled too.
+  for (const auto& [address, name] : f.Names) label(address, false);
   for (const auto& [start, table] : f.Tables) layout.line_start.set(start);
   for (const auto& [address, text] : f.Comments) {
     const std::uint16_t line = LineOf(layout, address);
