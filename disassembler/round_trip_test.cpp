@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/hex_text.h"
 #include "common/opcode_map.h"
 #include "disassembler/driver.h"
 #include "testing/console_doubles.h"
@@ -187,6 +188,39 @@ TEST(RoundTrip, WrapAtFFFF) {
   for (const char* line : {"SJMP    LFFF0", "JZ      L0010", "JNZ     L0000", "ACALL   LF900",
                            "CJNE    A,#01H,L0002", "DB      75H"}) {
     EXPECT_NE(run.source.find(line), std::string::npos) << line << " in\n" << run.source;
+  }
+}
+
+// Text whose line would outgrow the assembler's line: a string followed by
+// many bytes that end it, a run of quotes (each a number), and bytes alone.
+// Each comes back whole, on lines of at most 255 characters.
+TEST(RoundTrip, LongTextRuns) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"a string, then 120 TABs", {}},
+      {"150 quotes", std::vector<std::uint8_t>(150, '\'')},
+      {"200 bytes of zero", std::vector<std::uint8_t>(200, 0x00)},
+  };
+  cases[0].bytes.assign(10, '#');
+  cases[0].bytes.insert(cases[0].bytes.end(), 120, '\t');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = {0x22};  // RET, then the text
+    bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+    const common::MemoryImage image = FromBytes(0, bytes);
+    testing_support::RoundTripHints hints;
+    hints.control = "TEXT 0001-" + common::HexWord(static_cast<std::uint16_t>(bytes.size() - 1));
+    testing_support::RoundTrip r =
+        testing_support::DisassembleAndAssemble(image, InputFormat::kIntelHex, true, {0}, hints);
+    EXPECT_EQ(r.problem, "") << r.source;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.source.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+      EXPECT_LE(end - start, 255u) << r.source.substr(start, end - start);
+    }
   }
 }
 

@@ -21,6 +21,9 @@ using common::isa::Operand;
 // A DB line holds at most this many bytes, and starts a new line at every
 // address that is a multiple of it.
 constexpr std::size_t kDataLineBytes = 16;
+// The most characters of a text line's operands: with the label, DB and the
+// address comment the line stays within the 255 characters quarbo reads.
+constexpr std::size_t kTextOperands = 200;
 constexpr std::size_t kEntriesPerLine = 16;
 // A table line holds at most this many entries, and its operands this many
 // characters.
@@ -370,25 +373,38 @@ class Writer {
   // A DB line of text: the printable characters from `address` on (at most
   // a string's worth) as strings, the quote and the other bytes as numbers,
   // up to the first printable character after the bytes that end the text.
+  // Those bytes are at most a data line's worth, and the operands stay
+  // within kTextOperands characters (a run of quotes is a run of numbers),
+  // so that the line stays within the assembler's line length.
   std::size_t TextLine(std::size_t address) {
     std::size_t end = address;
     std::size_t characters = 0;
-    bool ended = false;  // past the printable part
+    std::size_t numbers = 0;  // bytes after the printable part
+    std::size_t width = 0;    // of the operands, commas and quotes counted
+    bool in_string = false;
     while (end == address || GoesOn(end, DataForm::kText)) {
       const std::uint8_t b = image_.Bytes[end];
       if (Printable(b)) {
-        if (ended || characters == kLongestString) break;
+        if (numbers > 0 || characters == kLongestString) break;
         ++characters;
       } else {
-        ended = true;
+        if (numbers == kDataLineBytes) break;
+        ++numbers;
       }
+      const std::size_t comma = end == address ? 0 : 1;
+      // A character that opens a string brings both quotes; a number is at
+      // most four characters (0FFH).
+      const std::size_t cost = InString(b) ? (in_string ? 1 : comma + 3) : comma + 4;
+      if (end != address && width + cost > kTextOperands) break;
+      width += cost;
+      in_string = InString(b);
       ++end;
     }
     Line line = out_.BeginLine();
     LabelField(line, address);
     line.Text("DB");
     line.PadTo(kOperandColumn);
-    bool in_string = false;
+    in_string = false;
     for (std::size_t a = address; a < end; ++a) {
       const std::uint8_t b = image_.Bytes[a];
       if (InString(b)) {

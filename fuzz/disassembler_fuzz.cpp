@@ -91,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       testing_support::DisassembleAndAssemble(*image, format, names, entries, hints);
   if (!r.problem.empty()) {
     std::fprintf(stderr, "%s\n%s\n", r.problem.c_str(), hints.control.c_str());
+    // The whole source, when asked for: a finding run alone shows it.
+    if (std::getenv("SHOW_SOURCE") != nullptr) std::fprintf(stderr, "%s", r.source.c_str());
     std::abort();
   }
   return 0;
