@@ -75,18 +75,18 @@ long Number(const std::string& option, const std::string& text) {
 
 // WORD:HOW[:AFTER], read from the right, since the word (":DIR") holds a
 // colon itself.
-void SetFault(EmulatorBehaviour& b, std::string spec) {
-  std::size_t colon = spec.rfind(':');
+void SetFault(EmulatorBehaviour& b, std::string word) {
+  std::size_t colon = word.rfind(':');
   if (colon == std::string::npos || colon == 0) Usage("--fault takes WORD:HOW");
-  std::string last = spec.substr(colon + 1);
+  std::string last = word.substr(colon + 1);
   if (!last.empty() && std::isdigit(static_cast<unsigned char>(last[0]))) {
     b.fault_after = static_cast<int>(Number("--fault", last));
-    spec.resize(colon);
-    colon = spec.rfind(':');
+    word.resize(colon);
+    colon = word.rfind(':');
     if (colon == std::string::npos || colon == 0) Usage("--fault takes WORD:HOW");
   }
-  std::string how = spec.substr(colon + 1);
-  b.faulty_command = spec.substr(0, colon);
+  std::string how = word.substr(colon + 1);
+  b.faulty_command = word.substr(0, colon);
   if (how == "wrong") {
     b.fault = EmulatorFault::kWrong;
   } else if (how == "silent") {
