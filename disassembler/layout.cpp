@@ -140,10 +140,9 @@ void PlanLayout(const common::MemoryImage& image, const Findings& f, const Layou
 std::optional<Reference> ReferenceTo(const common::MemoryImage& image, const Layout& layout,
                                      std::uint16_t target) {
   if (!image.Present[target] || layout.gap[target]) return std::nullopt;
-  if (!layout.in_code[target] || layout.code_line[target]) return Reference{target, 0};
-  // Inside an instruction of two or three bytes that starts just before.
-  const std::uint16_t line = layout.code_line[target - 1u] ? static_cast<std::uint16_t>(target - 1)
-                                                           : static_cast<std::uint16_t>(target - 2);
+  // The line itself, or inside an instruction of two or three bytes that
+  // starts just before.
+  const std::uint16_t line = LineOf(layout, target);
   return Reference{line, static_cast<std::uint8_t>(target - line)};
 }
 
