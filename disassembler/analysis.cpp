@@ -159,9 +159,7 @@ void LabelDptrLoads(const common::MemoryImage& image, const std::vector<DptrLoad
     const std::uint16_t target = load.target;
     if (!image.Present[target] || (f.Covered[target] && !f.Code[target])) continue;
     if (load.use == PointerUse::kExternal) continue;
-    const bool routine = f.Routines[target] || f.CodeRefs[target] || f.RunStarts[target] ||
-                         load.use == PointerUse::kJump ||
-                         std::find(f.Entries.begin(), f.Entries.end(), target) != f.Entries.end();
+    const bool routine = load.use == PointerUse::kJump || StartsRoutine(f, target);
     const bool object =
         StartsText(image, f, target) || f.DataRefs[target] || f.Tables.count(target) != 0;
     if (load.use != PointerUse::kCodeMemory && !routine && !object) continue;

@@ -4,6 +4,7 @@
 // that nothing reaches, the tables of code addresses, text, the immediates
 // that are addresses, and what the control file says.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -88,5 +89,13 @@ struct Findings {
   std::map<std::uint16_t, std::string> Names;
   std::multimap<std::uint16_t, std::string> Comments;
 };
+
+// Whether a routine starts at `address`: a call or a long jump leads there,
+// a table or a code pointer does, code was followed from there, or a run of
+// the code that nothing reaches begins there.
+inline bool StartsRoutine(const Findings& f, std::uint16_t address) {
+  return f.Routines[address] || f.CodeRefs[address] || f.RunStarts[address] ||
+         std::find(f.Entries.begin(), f.Entries.end(), address) != f.Entries.end();
+}
 
 }  // namespace disassembler

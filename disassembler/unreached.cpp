@@ -58,7 +58,7 @@ class GapSearch {
         if (t >= start && t < end) {
           targets_.push_back(t);
           if (t >= a && t + 1u > furthest) furthest = t + 1u;
-        } else if (!Routine(t)) {
+        } else if (!StartsRoutine(f_, t)) {
           // Out of the gap only to the start of a routine: a call, a tail
           // call, or a jump to an entry point.
           return 0;
@@ -120,13 +120,6 @@ class GapSearch {
   }
 
  private:
-  // Whether a routine starts at `address`: a call or a table leads there,
-  // code is followed from there, or a run taken begins there.
-  bool Routine(std::uint16_t address) const {
-    return f_.Routines[address] || f_.CodeRefs[address] || f_.RunStarts[address] ||
-           std::find(f_.Entries.begin(), f_.Entries.end(), address) != f_.Entries.end();
-  }
-
   // Whether data stands right before `start`: a byte that is neither code
   // found nor a run taken.
   bool AfterData(std::size_t start) const {
