@@ -27,6 +27,50 @@ constexpr std::uint8_t kBs = 8;
 constexpr std::size_t kLongestRow = 4096;
 constexpr int kHexPerRow = 16;
 
+// Moves the column of the board's line as the screen does for `c`; true at
+// a line feed, where a new row begins (a terminal goes one line down in the
+// same column; a transcript starts a line).
+bool MoveColumn(ShownState& s, std::uint8_t c, bool terminal) {
+  switch (c) {
+    case kBel:
+      break;
+    case kLf:
+      s.row_start = terminal ? s.column : 0;
+      s.column = s.row_start;
+      return true;
+    case kCr:
+      s.column = 0;
+      break;
+    case kBs:
+      if (s.column > 0) --s.column;
+      break;
+    default:
+      ++s.column;
+      break;
+  }
+  return false;
+}
+
+void ClearRow(ShownState& s) {
+  s.row.clear();
+  s.row_too_long = false;
+}
+
+// Gives up the board's unended line once it is too long to draw again.
+void LimitRow(ShownState& s) {
+  if (s.row.size() > kLongestRow) {
+    s.row.clear();
+    s.row_too_long = true;
+  }
+}
+
+// Adds what was shown to the board's unended line.
+void KeepInRow(ShownState& s, std::string_view shown) {
+  if (s.row_too_long) return;
+  s.row.append(shown);
+  LimitRow(s);
+}
+
 // What the screen is given for one block: bytes to show as the board's,
 // with text (timestamps, the hex view) between them, and what the board's
 // unended line holds as it goes.
@@ -36,40 +80,22 @@ class ScreenText {
 
   void Byte(std::uint8_t c) {
     bytes_.push_back(static_cast<char>(c));
-    switch (c) {
-      case kBel:
-        return;
-      case kLf:
-        // A terminal goes one line down in the same column; a transcript
-        // starts a line.
-        shown_.row_start = screen_.IsTerminal() ? shown_.column : 0;
-        shown_.column = shown_.row_start;
-        shown_.row.clear();
-        shown_.row_too_long = false;
-        return;
-      case kCr:
-        shown_.column = 0;
-        break;
-      case kBs:
-        if (shown_.column > 0) --shown_.column;
-        break;
-      default:
-        ++shown_.column;
-        break;
+    if (MoveColumn(shown_, c, screen_.IsTerminal())) {
+      ClearRow(shown_);
+    } else if (c != kBel) {
+      KeepInRow(shown_, std::string_view(reinterpret_cast<const char*>(&c), 1));
     }
-    Keep(std::string_view(reinterpret_cast<const char*>(&c), 1));
   }
   void Text(std::string_view text) {
     Flush();
     screen_.Write(text);
     if (!text.empty() && text.back() == '\n') {
-      shown_.row.clear();
+      ClearRow(shown_);
       shown_.row_start = shown_.column = 0;
-      shown_.row_too_long = false;
       return;
     }
     shown_.column += static_cast<int>(text.size());
-    Keep(text);
+    KeepInRow(shown_, text);
   }
   void Flush() {
     screen_.ShowBytes(bytes_);
@@ -77,15 +103,6 @@ class ScreenText {
   }
 
  private:
-  void Keep(std::string_view shown) {
-    if (shown_.row_too_long) return;
-    shown_.row.append(shown);
-    if (shown_.row.size() > kLongestRow) {
-      shown_.row.clear();
-      shown_.row_too_long = true;
-    }
-  }
-
   Screen& screen_;
   ShownState& shown_;
   std::string bytes_;
@@ -119,38 +136,17 @@ void FollowRow(ShownState& s, std::string_view bytes, bool terminal) {
   std::size_t row_begins = 0;
   bool new_row = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    switch (static_cast<std::uint8_t>(bytes[i])) {
-      case kBel:
-        break;
-      case kLf:
-        s.row_start = terminal ? s.column : 0;
-        s.column = s.row_start;
-        row_begins = i + 1;
-        new_row = true;
-        break;
-      case kCr:
-        s.column = 0;
-        break;
-      case kBs:
-        if (s.column > 0) --s.column;
-        break;
-      default:
-        ++s.column;
-        break;
+    if (MoveColumn(s, static_cast<std::uint8_t>(bytes[i]), terminal)) {
+      row_begins = i + 1;
+      new_row = true;
     }
   }
-  if (new_row) {
-    s.row.clear();
-    s.row_too_long = false;
-  }
+  if (new_row) ClearRow(s);
   if (s.row_too_long) return;
   for (char c : bytes.substr(row_begins)) {
     if (c != static_cast<char>(kBel)) s.row.push_back(c);
   }
-  if (s.row.size() > kLongestRow) {
-    s.row.clear();
-    s.row_too_long = true;
-  }
+  LimitRow(s);
 }
 
 // Shows the bytes in the view chosen; from the board, they are also logged
@@ -253,9 +249,8 @@ void ShowNotice(Peltix& p, const std::vector<std::string>& lines) {
 
 void StartView(Peltix& p) {
   ShownState& s = p.shown;
-  s.row.clear();
+  ClearRow(s);
   s.row_start = s.column = 0;
-  s.row_too_long = false;
   s.hex_column = 0;
   s.hex_offset = 0;
 }
