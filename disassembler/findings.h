@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/address_set.h"
+#include "common/memory_image.h"
 #include "disassembler/value_trace.h"
 
 namespace disassembler {
@@ -89,6 +90,13 @@ struct Findings {
   std::map<std::uint16_t, std::string> Names;
   std::multimap<std::uint16_t, std::string> Comments;
 };
+
+// The 16-bit word at `at` of the image: high byte first (DW) or low byte
+// first (DI, and the pointers compilers write).
+inline std::uint16_t WordAt(const common::MemoryImage& image, std::size_t at, bool high_first) {
+  const std::uint8_t first = image.Bytes[at], second = image.Bytes[at + 1];
+  return static_cast<std::uint16_t>(high_first ? first << 8 | second : second << 8 | first);
+}
 
 // Whether a routine starts at `address`: a call or a long jump leads there,
 // a table or a code pointer does, code was followed from there, or a run of

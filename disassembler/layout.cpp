@@ -119,10 +119,7 @@ void PlanLayout(const common::MemoryImage& image, const Findings& f, const Layou
     // The control file's words name what they point to.
     if (table.use != Table::Use::kWords) continue;
     for (std::size_t i = 0; i < table.count; ++i) {
-      const std::uint8_t first = image.Bytes[start + 2 * i],
-                         second = image.Bytes[start + 2 * i + 1];
-      label(table.form == DataForm::kWordsHighFirst ? first << 8 | second : second << 8 | first,
-            false);
+      label(WordAt(image, start + 2 * i, table.form == DataForm::kWordsHighFirst), false);
     }
   }
   // A name of the control file labels its line; a name inside an

@@ -492,8 +492,7 @@ class Writer {
       }
       case DataForm::kPointers: {
         // The low byte, the high byte and the tag, as a split table's are.
-        const auto target =
-            static_cast<std::uint16_t>(image_.Bytes[at + 1] << 8 | image_.Bytes[at]);
+        const std::uint16_t target = WordAt(image_, at, false);
         if (Labelled(target) && target < 0x8000) {
           LabelOf(line, target);
           line.Put('-');
@@ -511,9 +510,7 @@ class Writer {
         return true;
       }
       default: {
-        const std::uint8_t first = image_.Bytes[at], second = image_.Bytes[at + 1];
-        const auto value = static_cast<std::uint16_t>(
-            t.form == DataForm::kWordsHighFirst ? first << 8 | second : second << 8 | first);
+        const std::uint16_t value = WordAt(image_, at, t.form == DataForm::kWordsHighFirst);
         std::optional<Reference> r = ReferenceTo(image_, layout_, value);
         if (r && layout_.labelled[r->line]) {
           LabelOf(line, r->line);

@@ -231,10 +231,7 @@ bool TableSearch::TakeWordTable(const Outcome& o, bool call) {
   if (findings_.Tables.count(o.address) != 0) return false;
   const std::uint32_t most = o.count.value_or(128);
   std::uint32_t n = 0;
-  auto target_of = [&](std::uint32_t at) {
-    const std::uint8_t first = image_.Bytes[at], second = image_.Bytes[at + 1];
-    return static_cast<std::uint16_t>(o.high_first ? first << 8 | second : second << 8 | first);
-  };
+  auto target_of = [&](std::uint32_t at) { return WordAt(image_, at, o.high_first); };
   for (; n < most; ++n) {
     const std::uint32_t at = o.address + 2 * n;
     if (at + 2 > common::kAddressSpace) break;

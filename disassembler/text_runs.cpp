@@ -83,7 +83,7 @@ void FindPointerTables(const common::MemoryImage& image, Findings& f) {
     std::size_t n = 0;
     for (std::size_t at = start; free(at) && free(at + 1) && free(at + 2); at += 3, ++n) {
       if (n > 0 && f.DataRefs[at]) break;
-      const auto target = static_cast<std::uint16_t>(image.Bytes[at + 1] << 8 | image.Bytes[at]);
+      const std::uint16_t target = WordAt(image, at, false);
       if (image.Bytes[at + 2] != kCodeTag || !PointedData(image, f, target, true)) break;
     }
     DataForm form = DataForm::kPointers;
@@ -92,7 +92,7 @@ void FindPointerTables(const common::MemoryImage& image, Findings& f) {
       // Two or more addresses of text.
       for (std::size_t at = start; free(at) && free(at + 1); at += 2, ++n) {
         if (n > 0 && f.DataRefs[at]) break;
-        const auto target = static_cast<std::uint16_t>(image.Bytes[at + 1] << 8 | image.Bytes[at]);
+        const std::uint16_t target = WordAt(image, at, false);
         if (!PointedData(image, f, target, false)) break;
       }
       if (n < 2) continue;
@@ -110,7 +110,7 @@ void FindPointerTables(const common::MemoryImage& image, Findings& f) {
     }
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t at = start + size * i;
-      const auto target = static_cast<std::uint16_t>(image.Bytes[at + 1] << 8 | image.Bytes[at]);
+      const std::uint16_t target = WordAt(image, at, false);
       f.DataRefs.set(target);
     }
   }
