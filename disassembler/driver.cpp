@@ -15,10 +15,7 @@ int Fail(Disassembler& ds, const std::string& message) {
   return 1;
 }
 
-LayoutRules Rules(const Disassembler& ds) {
-  return {.binary_image = ds.input.Format == InputFormat::kBinary,
-          .sfr_names = ds.options.SfrNames};
-}
+LayoutRules Rules(const Disassembler& ds) { return {.sfr_names = ds.options.SfrNames}; }
 
 // The control file beside the input: its name with .CTL for .HEX or .BIN,
 // or with .CTL added.

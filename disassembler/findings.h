@@ -2,7 +2,8 @@
 // What the analysis found in the image, which the layout and the writer
 // turn into the source: the code reached from the entry points and the code
 // that nothing reaches, the tables of code addresses, text, the immediates
-// that are addresses, and what the control file says.
+// that are addresses, the unprogrammed EPROM, and what the control file
+// says.
 
 #include <algorithm>
 #include <array>
@@ -79,6 +80,7 @@ struct Findings {
   common::AddressSet RunStarts;           // the first instruction of each run of those
   common::AddressSet Data;                // bytes that are data, never code: tables, text, ranges
   common::AddressSet Usable;              // the bytes the flow may take as code
+  common::AddressSet Blank;               // unprogrammed EPROM, left to an ORG (kMinimumGap)
   DataForms Form;                         // how each data byte is written
   std::map<std::uint16_t, Table> Tables;  // by their start
   common::AddressSet JumpTables;          // the first entry of each table of jump instructions

@@ -8,11 +8,6 @@
 namespace disassembler {
 namespace {
 
-// Data bytes: those the image holds that no instruction line takes.
-bool IsData(const common::MemoryImage& image, const Layout& layout, std::size_t address) {
-  return image.Present[address] && !layout.in_code[address];
-}
-
 // Whether the plan needs an opcode's operands: for the target it names or
 // for an address that may be written by a name.
 constexpr bool Nameable(common::isa::Operand o) {
@@ -65,23 +60,6 @@ void PlaceInstructions(const common::MemoryImage& image, const common::AddressSe
   }
 }
 
-// Runs of unreached FF bytes, at least kMinimumGap long. (Nothing jumps
-// into them: FF is an instruction, so a byte that is jumped to is code.)
-void FindGaps(const common::MemoryImage& image, Layout& layout) {
-  auto blank = [&](std::size_t a) { return IsData(image, layout, a) && image.Bytes[a] == 0xFF; };
-  std::size_t address = 0;
-  while (address < common::kAddressSpace) {
-    if (!blank(address)) {
-      ++address;
-      continue;
-    }
-    std::size_t end = address;
-    while (end < common::kAddressSpace && blank(end)) ++end;
-    if (end - address >= kMinimumGap) layout.gap.SetRange(address, end);
-    address = end;
-  }
-}
-
 // The start of the line that holds `address`.
 std::uint16_t LineOf(const Layout& layout, std::uint16_t address) {
   if (!layout.in_code[address] || layout.code_line[address]) return address;
@@ -94,7 +72,8 @@ void PlanLayout(const common::MemoryImage& image, const Findings& f, const Layou
                 Layout& layout) {
   common::AddressSet targets;
   PlaceInstructions(image, f.Code, f.Unreached, rules, layout, targets);
-  if (rules.binary_image) FindGaps(image, layout);
+  // The unprogrammed EPROM, which no instruction takes.
+  f.Blank.ForEach([&](std::size_t a) { layout.gap.set(a); });
   targets |= f.CodeRefs;
   auto label = [&](std::size_t t, bool flow) {
     std::optional<Reference> r = ReferenceTo(image, layout, static_cast<std::uint16_t>(t));

@@ -65,8 +65,7 @@ struct Layout {
 };
 
 struct LayoutRules {
-  bool binary_image = false;  // the input was a BIN file: FF is unprogrammed
-  bool sfr_names = true;      // direct and bit addresses by their names
+  bool sfr_names = true;  // direct and bit addresses by their names
 };
 
 // Plans the source of the image from what the analysis found. Instructions
