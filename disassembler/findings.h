@@ -93,6 +93,12 @@ struct Findings {
   std::multimap<std::uint16_t, std::string> Comments;
 };
 
+// Whether the byte at `address` is neither code nor data yet: one the flow
+// may take as code that no instruction found covers.
+inline bool IsFree(const Findings& f, std::size_t address) {
+  return address < common::kAddressSpace && f.Usable[address] && !f.Covered[address];
+}
+
 // The 16-bit word at `at` of the image: high byte first (DW) or low byte
 // first (DI, and the pointers compilers write).
 inline std::uint16_t WordAt(const common::MemoryImage& image, std::size_t at, bool high_first) {

@@ -146,10 +146,6 @@ void TableSearch::PathTo(std::uint16_t last, std::vector<std::uint16_t>& path,
   std::reverse(path.begin(), path.end());
 }
 
-bool TableSearch::Free(std::uint16_t address) const {
-  return findings_.Usable[address] && !findings_.Covered[address];
-}
-
 void TableSearch::Claim(std::uint16_t address, DataForm form) {
   findings_.Data.set(address);
   findings_.Usable.reset(address);
@@ -194,7 +190,7 @@ bool TableSearch::TakeSplitTable(const Outcome& o) {
   for (; n < most; ++n) {
     if (low + n >= common::kAddressSpace || high + n >= common::kAddressSpace) break;
     const auto l = static_cast<std::uint16_t>(low + n), h = static_cast<std::uint16_t>(high + n);
-    if (!Free(l) || !Free(h)) break;
+    if (!IsFree(findings_, l) || !IsFree(findings_, h)) break;
     // A later entry may start another table or text that the code reads.
     if (n > 0 && (findings_.DataRefs[l] || findings_.DataRefs[h])) break;
     const auto target = static_cast<std::uint16_t>(image_.Bytes[h] << 8 | image_.Bytes[l]);
@@ -235,7 +231,7 @@ bool TableSearch::TakeWordTable(const Outcome& o, bool call) {
   for (; n < most; ++n) {
     const std::uint32_t at = o.address + 2 * n;
     if (at + 2 > common::kAddressSpace) break;
-    if (!Free(static_cast<std::uint16_t>(at)) || !Free(static_cast<std::uint16_t>(at + 1))) break;
+    if (!IsFree(findings_, at) || !IsFree(findings_, at + 1)) break;
     if (n > 0 && (findings_.DataRefs[at] || findings_.DataRefs[at + 1])) break;
     if (!PlausibleCode(target_of(at))) break;
   }

@@ -47,7 +47,6 @@ class TableSearch {
   bool TakeJumps(const Outcome& outcome);
   bool TakeSplitTable(const Outcome& outcome);
   bool TakeWordTable(const Outcome& outcome, bool call);
-  bool Free(std::uint16_t address) const;
   void Claim(std::uint16_t address, DataForm form);
   void NoteUses(const Outcome& outcome);
 

@@ -11,10 +11,7 @@ bool LineEnd(std::uint8_t byte) { return byte == '\r' || byte == '\n' || byte ==
 }  // namespace
 
 void FindText(const common::MemoryImage& image, Findings& f) {
-  // The bytes that are neither code nor data yet: usable and not covered.
-  auto free = [&](std::size_t a) {
-    return a < common::kAddressSpace && f.Usable[a] && !f.Covered[a];
-  };
+  auto free = [&](std::size_t a) { return IsFree(f, a); };
   auto printable = [&](std::size_t a) { return free(a) && Printable(image.Bytes[a]); };
   std::size_t a = f.Usable.NextSetWithout(f.Covered, 0);
   while (a < common::kAddressSpace) {
@@ -74,9 +71,7 @@ bool StartsText(const common::MemoryImage& image, const Findings& f, std::size_t
 void FindPointerTables(const common::MemoryImage& image, Findings& f) {
   std::vector<std::uint16_t> refs;
   f.DataRefs.ForEach([&](std::size_t a) { refs.push_back(static_cast<std::uint16_t>(a)); });
-  auto free = [&](std::size_t a) {
-    return a < common::kAddressSpace && image.Present[a] && !f.Covered[a] && f.Usable[a];
-  };
+  auto free = [&](std::size_t a) { return IsFree(f, a); };
   for (std::uint16_t start : refs) {
     if (f.Tables.count(start) != 0) continue;
     // Pointers of three bytes.

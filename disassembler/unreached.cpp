@@ -26,10 +26,7 @@ class GapSearch {
       : image_(image), pointed_(pointed), f_(f) {}
 
   // Whether `a` is a byte a run may take.
-  bool Free(std::size_t a) const {
-    return a < common::kAddressSpace && f_.Usable[a] && !f_.Covered[a] && !f_.Unreached[a] &&
-           !taken_[a];
-  }
+  bool Free(std::size_t a) const { return IsFree(f_, a) && !f_.Unreached[a] && !taken_[a]; }
 
   // The end of a run of code from `start` within the gap that ends at
   // `end`, or 0 when there is none.
