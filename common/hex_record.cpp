@@ -30,8 +30,12 @@ RecordResult StoreRecord(const ParsedRecord& record, std::uint16_t offset, Memor
   if (record.type != kDataRecord) return result;
   result.status = record.status;
   const std::span<const std::uint8_t> data(record.data.data(), record.count);
-  // In runs: the whole record when it lies below the top, as most do; else
-  // the part up to the top and, where the top is FFFF, the part from 0000 on.
+  if (address + data.size() <= std::size_t{image.Top} + 1) {
+    image.Store(address, data);  // the whole record below the top, as most are
+    return result;
+  }
+  // Else in runs: the part up to the top and, where the top is FFFF, the
+  // part from 0000 on.
   std::size_t stored = 0;
   while (stored < record.count) {
     if (address > image.Top) {
