@@ -201,8 +201,10 @@ std::uint16_t VectorTable(const common::MemoryImage& image, const AnalysisRules&
 void Analyze(const common::MemoryImage& image, const AnalysisRules& rules, Findings& f) {
   f.Usable = image.Present;
   if (rules.binary_image) {
-    ForEachBlankRun(image, [&](std::size_t from, std::size_t to) { f.Blank.SetRange(from, to); });
-    f.Usable.Remove(f.Blank);
+    ForEachBlankRun(image, [&](std::size_t from, std::size_t to) {
+      f.Blank.SetRange(from, to);
+      for (std::size_t a = from; a < to; ++a) f.Usable.reset(a);
+    });
   }
   if (rules.control) {
     TakeRanges(image, *rules.control, f);
