@@ -88,9 +88,8 @@ struct Options {
 // view's row stand, and what the board's unended line holds, to be drawn
 // again after a message.
 struct ShownState {
-  bool at_line_start = true;  // the next byte begins a line (a timestamp before it)
-  std::uint64_t hex_offset = 0;
-  int hex_column = 0;  // bytes in the hex view's row
+  bool at_line_start = true;     // the next byte begins a line (a timestamp before it)
+  std::uint64_t hex_offset = 0;  // bytes in the hex view, 16 to a row
   // The board's line as the screen shows it since its start: the column it
   // began at, and its bytes as shown (too long: not drawn again).
   int row_start = 0;

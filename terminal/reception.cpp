@@ -183,17 +183,13 @@ void Present(Peltix& p, std::string_view bytes, bool from_board) {
     if (o.HexView) {
       if (from_board) {
         std::string text;
-        if (s.hex_column == 0) {
+        if (s.hex_offset % kHexPerRow == 0) {
           if (o.Timestamps) text += time_stamp();
           text += common::HexWord(static_cast<std::uint16_t>(s.hex_offset >> 16)) +
                   common::HexWord(static_cast<std::uint16_t>(s.hex_offset)) + "  ";
         }
         text += common::HexByte(c) + " ";
-        ++s.hex_offset;
-        if (++s.hex_column == kHexPerRow) {
-          text += "\n";
-          s.hex_column = 0;
-        }
+        if (++s.hex_offset % kHexPerRow == 0) text += "\n";
         out.Text(text);
       }
     } else {
@@ -251,7 +247,6 @@ void StartView(Peltix& p) {
   ShownState& s = p.shown;
   ClearRow(s);
   s.row_start = s.column = 0;
-  s.hex_column = 0;
   s.hex_offset = 0;
 }
 
