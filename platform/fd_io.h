@@ -10,6 +10,7 @@
 
 #include <bitset>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -39,6 +40,15 @@ bool IsTerminal(int fd);
 
 // Closes `fd` unless it is negative (none).
 void CloseDescriptor(int fd);
+
+// Milliseconds left until `deadline` (0 once it has passed), rounded up, so
+// that a wait of that length never ends just before it: the timeout of a
+// poll that waits for input until a deadline. The one rounding of the time
+// left that every wait for input uses.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
+// The same, with the time now as given (a clock of a test's).
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                      std::chrono::steady_clock::time_point now);
 
 // The most descriptors that one WaitForInput watches.
 inline constexpr std::size_t kMostWatched = 4;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "platform/device_access.h"
 #include "platform/fd_io.h"
 
