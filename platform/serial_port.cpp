@@ -90,14 +90,6 @@ std::string_view FlowText(FlowControl flow) {
   return "";
 }
 
-// The speed of a termios code, -1 for a code of no known speed.
-int BaudOfCode(speed_t code) {
-  for (const LineSpeed& s : kLineSpeeds) {
-    if (s.code == code) return s.baud;
-  }
-  return -1;
-}
-
 int ModemBit(ModemLine line) { return line == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS; }
 std::string_view ModemName(ModemLine line) { return line == ModemLine::kDtr ? "DTR" : "RTS"; }
 
