@@ -50,6 +50,14 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
                       std::chrono::steady_clock::time_point now);
 
+// The shorter of two waits in milliseconds, where -1 is a wait without a
+// limit: the timeout of one poll that serves both.
+constexpr int ShorterWait(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
+
 // The most descriptors that one WaitForInput watches.
 inline constexpr std::size_t kMostWatched = 4;
 
