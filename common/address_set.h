@@ -50,15 +50,6 @@ class AddressSet {
     for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
     return *this;
   }
-  AddressSet& operator&=(const AddressSet& other) {
-    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= other.words_[w];
-    return *this;
-  }
-  // Clears the flags that `other` has set.
-  AddressSet& Remove(const AddressSet& other) {
-    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= ~other.words_[w];
-    return *this;
-  }
   bool all() const {
     for (std::uint64_t w : words_) {
       if (w != ~std::uint64_t{0}) return false;
@@ -86,18 +77,6 @@ class AddressSet {
   std::size_t NextClearWithout(const AddressSet& other, std::size_t from) const {
     return NextWhere(from, [&](std::size_t w) { return ~(words_[w] & ~other.words_[w]); });
   }
-  // The first address from `from` on whose flag is clear; kAddressSpace
-  // when there is none.
-  std::size_t NextClear(std::size_t from) const {
-    if (from >= kAddressSpace) return kAddressSpace;
-    std::size_t word = from / 64;
-    std::uint64_t bits = ~words_[word] & (~std::uint64_t{0} << (from % 64));
-    while (bits == 0) {
-      if (++word == words_.size()) return kAddressSpace;
-      bits = ~words_[word];
-    }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-  }
   // The first address from `from` on whose flag is set; kAddressSpace when
   // there is none.
   std::size_t NextSet(std::size_t from) const {
@@ -106,13 +85,7 @@ class AddressSet {
     // right after the last. Found by a test that the processor predicts, the
     // answer does not wait for the word of flags to be loaded.
     if ((*this)[from]) return from;
-    std::size_t word = from / 64;
-    std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (from % 64));
-    while (bits == 0) {
-      if (++word == words_.size()) return kAddressSpace;
-      bits = words_[word];
-    }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    return NextWhere(from, [&](std::size_t w) { return words_[w]; });
   }
 
  private:

@@ -63,7 +63,7 @@ class RecordSum {
 enum class RecordStatus {
   kOk,
   kFormatError,      // a separator is missing or wrong, or the line ended early
-  kAddressOverflow,  // a byte's address lies above 7FFF; see overflow_address
+  kAddressOverflow,  // a byte's address lies above the image's top; see overflow_address
   kChecksumError,    // every byte was read, but the checksum does not match
 };
 

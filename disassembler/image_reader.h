@@ -1,8 +1,9 @@
 #pragma once
 // Reading the input into the image: a binary image (NAME.BIN, its bytes from
-// address 0000 on, or from the -ORG address) or a hex file (NAME.HEX), in the plain hex format or
-// in Intel HEX, told apart by its first record. The name may also be given without extension:
-// NAME.HEX is tried, then NAME.BIN, then NAME itself as a hex file. Names are looked up without
+// address 0000 on, or from the -ORG address) or a hex file (NAME.HEX), in
+// the plain hex format or in Intel HEX, told apart by its first record. The
+// name may also be given without extension: NAME.HEX is tried, then
+// NAME.BIN, then NAME itself as a hex file. Names are looked up without
 // regard to case.
 
 #include <string>

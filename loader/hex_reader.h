@@ -14,9 +14,10 @@ namespace loader {
 void LoadHexFile(Loader& ld);
 
 // Reads the hex file named in the options into `image` (which the caller
-// has cleared and bounded with Top), without a word on the console: what stops the reading (a file
-// that cannot be opened or read, a broken record, a byte beyond the image,
-// a checksum error) is given back as one line; empty when all was read.
+// has cleared and bounded with Top), without a word on the console: what
+// stops the reading (a file that cannot be opened or read, a broken record,
+// a byte beyond the image, a checksum error) is given back as one line;
+// empty when all was read.
 std::string ReadHexFileQuietly(const Devices& devices, const Options& options,
                                common::MemoryImage& image);
 
