@@ -4,7 +4,8 @@
 // continuation, the ending signals), so any read, write or wait may come back
 // with EINTR before it did anything; this is the one place that knows. The
 // units that make their calls through a seam (TtyCalls) wrap them in
-// Retried.
+// Retried. Besides, the timeouts of the waits: the time left until a
+// deadline, and the shorter of two waits.
 
 #include <sys/types.h>
 
