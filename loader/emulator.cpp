@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/hex_text.h"
+#include "platform/fd_io.h"
 
 namespace loader {
 namespace {
@@ -36,9 +37,7 @@ std::string Shown(std::string_view text) {
 }
 
 milliseconds Left(steady_clock::time_point deadline) {
-  auto left = deadline - steady_clock::now();
-  if (left <= steady_clock::duration::zero()) return milliseconds(0);
-  return std::chrono::ceil<milliseconds>(left);
+  return milliseconds(platform::MillisecondsUntil(deadline));
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ class SystemWatch : public ChangeWatch {
     for (;;) {
       if (keys_.KeyPressed()) return Wake::kKey;
       if (quiet_.Take(std::chrono::steady_clock::now())) return Wake::kNewBuild;
-      int wait = quiet_.WaitMs(std::chrono::steady_clock::now());
-      int key_wait = keys_.WaitLimitMs();
-      if (wait < 0 || (key_wait >= 0 && key_wait < wait)) wait = key_wait;
+      const int wait = platform::ShorterWait(quiet_.WaitMs(std::chrono::steady_clock::now()),
+                                             keys_.WaitLimitMs());
       if (platform::WaitForInput({keys_.Fd(), folder_.Fd()}, wait).test(1)) {
         platform::FileChanges changes = folder_.Take();
         if (changes.folder_gone) return Wake::kWatchEnded;

@@ -45,15 +45,4 @@ std::int32_t RunWaitLoop(std::int16_t n) {
   return i;
 }
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  return MillisecondsUntil(deadline, std::chrono::steady_clock::now());
-}
-
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
-                      std::chrono::steady_clock::time_point now) {
-  auto left = deadline - now;
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
 }  // namespace platform

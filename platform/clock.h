@@ -4,8 +4,6 @@
 // the local time of day (for timestamps). The loader, the terminal and the
 // ports reach them through a Clock, so that a test can see each wait where it
 // falls among the port writes, and how long it is, and can set the time.
-// Besides, the one rounding of the time left until a deadline that every wait
-// for input uses.
 
 #include <chrono>
 #include <cstdint>
@@ -33,13 +31,5 @@ Clock& SystemClock();
 // The wait loop itself, which the optimiser may not remove, since it is all
 // the timing of a pulse. Gives the number of iterations it ran.
 std::int32_t RunWaitLoop(std::int16_t n);
-
-// Milliseconds left until `deadline` (0 once it has passed), rounded up, so
-// that a wait of that length never ends just before it: the timeout of a
-// poll that waits for input until a deadline.
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
-// The same, with the time now as given (a clock of a test's).
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
-                      std::chrono::steady_clock::time_point now);
 
 }  // namespace platform

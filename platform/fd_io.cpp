@@ -3,8 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
-
 namespace platform {
 
 ssize_t ReadSome(int fd, void* buffer, std::size_t size) {
@@ -30,6 +28,17 @@ void CloseDescriptor(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  return MillisecondsUntil(deadline, std::chrono::steady_clock::now());
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                      std::chrono::steady_clock::time_point now) {
+  auto left = deadline - now;
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
 std::bitset<kMostWatched> WaitForInput(std::initializer_list<int> fds, int timeout_ms) {
   pollfd watched[kMostWatched] = {};
   nfds_t count = 0;
@@ -37,13 +46,10 @@ std::bitset<kMostWatched> WaitForInput(std::initializer_list<int> fds, int timeo
     if (count == kMostWatched) break;
     watched[count++] = {.fd = fd, .events = POLLIN, .revents = 0};
   }
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   int wait = timeout_ms;
   while (::poll(watched, count, wait) < 0 && errno == EINTR) {
-    if (timeout_ms < 0) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    if (timeout_ms >= 0) wait = MillisecondsUntil(deadline);
   }
   std::bitset<kMostWatched> readable;
   for (nfds_t i = 0; i < count; ++i) readable[i] = (watched[i].revents & POLLIN) != 0;

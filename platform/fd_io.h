@@ -4,12 +4,14 @@
 // continuation, the ending signals), so any read, write or wait may come back
 // with EINTR before it did anything; this is the one place that knows. The
 // units that make their calls through a seam (TtyCalls) wrap them in
-// Retried.
+// Retried. Besides, the timeouts of the waits: the time left until a
+// deadline, and the shorter of two waits.
 
 #include <sys/types.h>
 
 #include <bitset>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -39,6 +41,23 @@ bool IsTerminal(int fd);
 
 // Closes `fd` unless it is negative (none).
 void CloseDescriptor(int fd);
+
+// Milliseconds left until `deadline` (0 once it has passed), rounded up, so
+// that a wait of that length never ends just before it: the timeout of a
+// poll that waits for input until a deadline. The one rounding of the time
+// left that every wait for input uses.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline);
+// The same, with the time now as given (a clock of a test's).
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                      std::chrono::steady_clock::time_point now);
+
+// The shorter of two waits in milliseconds, where -1 is a wait without a
+// limit: the timeout of one poll that serves both.
+constexpr int ShorterWait(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
 
 // The most descriptors that one WaitForInput watches.
 inline constexpr std::size_t kMostWatched = 4;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/file_names.h"
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace {
@@ -80,9 +81,9 @@ bool QuietPeriod::Take(TimePoint now) {
 
 int QuietPeriod::WaitMs(TimePoint now) const {
   if (!pending_) return -1;
-  auto left = last_ + quiet_ - now;
-  if (left <= std::chrono::milliseconds(0)) return complete_ ? 0 : -1;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  const int left = MillisecondsUntil(last_ + quiet_, now);
+  if (left == 0) return complete_ ? 0 : -1;
+  return left;
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/clock.h"
 #include "platform/fd_io.h"
 
 namespace platform {

@@ -10,17 +10,25 @@ void RingForRejected(KeySource& source, common::Console& echo) {
   for (int n = source.TakeRejected(); n > 0; --n) echo.Bell();
 }
 
-// Where the first typed line in `keys` ends (after its CR or LF), or the
-// end of the keys; the scan code of an extended key is no line end.
-std::size_t EndOfFirstLine(const std::string& keys) {
+// Where the first of the key codes in `keys` that `wanted` takes stands, or
+// npos; the scan code of an extended key (after its 0) is no key of its own.
+template <typename Wanted>
+std::size_t FindKey(const std::string& keys, Wanted wanted) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] == '\0') {
       ++i;
-    } else if (keys[i] == '\r' || keys[i] == '\n') {
-      return i + 1;
+    } else if (wanted(static_cast<unsigned char>(keys[i]))) {
+      return i;
     }
   }
-  return keys.size();
+  return std::string::npos;
+}
+
+// Where the first typed line in `keys` ends (after its CR or LF), or the
+// end of the keys.
+std::size_t EndOfFirstLine(const std::string& keys) {
+  std::size_t end = FindKey(keys, [](unsigned char key) { return key == '\r' || key == '\n'; });
+  return end == std::string::npos ? keys.size() : end + 1;
 }
 
 // A line from input that is no terminal: the keys read already begin it,
@@ -96,14 +104,7 @@ bool Keyboard::EscTyped() {
   // none of them is typed while something goes on.
   if (!mode_.IsTerminal()) return false;
   Gather();
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == '\0') {
-      ++i;  // the scan code of an extended key is no key of its own
-    } else if (static_cast<unsigned char>(keys_[i]) == kEsc) {
-      return true;
-    }
-  }
-  return false;
+  return FindKey(keys_, [](unsigned char key) { return key == kEsc; }) != std::string::npos;
 }
 
 void Keyboard::DropKeys() {

@@ -48,4 +48,13 @@ inline const LineSpeed* SpeedCodeOf(int baud) {
   return nullptr;
 }
 
+// The speed of a termios code in bits per second, -1 for a code that names
+// none of these speeds.
+inline int BaudOfCode(speed_t code) {
+  for (const LineSpeed& s : kLineSpeeds) {
+    if (s.code == code) return s.baud;
+  }
+  return -1;
+}
+
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "platform/device_access.h"
 #include "platform/fd_io.h"
 
@@ -79,6 +78,16 @@ std::string_view ParityText(Parity parity) {
   return "";
 }
 
+int ModemBit(ModemLine line) { return line == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS; }
+std::string_view ModemName(ModemLine line) { return line == ModemLine::kDtr ? "DTR" : "RTS"; }
+
+}  // namespace
+
+std::string FormatName(const LineFormat& format) {
+  return std::to_string(format.data_bits) + kParityLetters[static_cast<int>(format.parity)] +
+         std::to_string(format.stop_bits);
+}
+
 std::string_view FlowText(FlowControl flow) {
   switch (flow) {
     case FlowControl::kNone:
@@ -89,25 +98,6 @@ std::string_view FlowText(FlowControl flow) {
       return "XON/XOFF flow control";
   }
   return "";
-}
-
-// The speed of a termios code, -1 for a code of no known speed.
-int BaudOfCode(speed_t code) {
-  for (const LineSpeed& s : kLineSpeeds) {
-    if (s.code == code) return s.baud;
-  }
-  return -1;
-}
-
-int ModemBit(ModemLine line) { return line == ModemLine::kDtr ? TIOCM_DTR : TIOCM_RTS; }
-std::string_view ModemName(ModemLine line) { return line == ModemLine::kDtr ? "DTR" : "RTS"; }
-
-}  // namespace
-
-std::string FormatName(const LineFormat& format) {
-  constexpr char kParityLetters[] = {'N', 'E', 'O', 'M', 'S'};
-  return std::to_string(format.data_bits) + kParityLetters[static_cast<int>(format.parity)] +
-         std::to_string(format.stop_bits);
 }
 
 std::string_view FlowName(FlowControl flow) {

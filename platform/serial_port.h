@@ -57,10 +57,16 @@ struct LineFormat {
   FlowControl flow = FlowControl::kNone;
 };
 
+// The letters of the parities in a format's name, in the order of Parity.
+inline constexpr std::string_view kParityLetters = "NEOMS";
+
 // The format as it is usually written: "8N1", "7E2".
 std::string FormatName(const LineFormat& format);
 // The flow control as --help names it: "NONE", "RTSCTS", "XONXOFF".
 std::string_view FlowName(FlowControl flow);
+// The flow control as a message tells it: "without flow control",
+// "RTS/CTS flow control", "XON/XOFF flow control".
+std::string_view FlowText(FlowControl flow);
 
 enum class ModemLine { kDtr, kRts };
 

@@ -40,9 +40,7 @@ int SpeedNow(TtyCalls& calls, int fd) {
   if (calls.GetSpeeds(fd, in, out) == 0 && out > 0) return out;
   termios now{};
   if (calls.GetAttributes(fd, now) == 0) {
-    for (const LineSpeed& s : kLineSpeeds) {
-      if (s.code == cfgetospeed(&now)) return s.baud;
-    }
+    if (int baud = BaudOfCode(cfgetospeed(&now)); baud > 0) return baud;
   }
   return 1200;
 }

@@ -64,9 +64,6 @@ class TerminalMode {
 
   // The settings saved at construction.
   const termios& Saved() const { return saved_; }
-  // The speed the saved settings name in bits per second, for a speed of
-  // its own (HasSpeedOfItsOwn); 0 otherwise.
-  int SavedSpeed() const { return saved_speed_; }
 
   // Puts the saved settings back (nothing happens when nothing was changed).
   void Restore();
@@ -94,6 +91,8 @@ class TerminalMode {
   bool changed_ = false;
   bool serial_line_ = false;
   termios saved_{};
+  // The speed the saved settings name in bits per second, for a speed of its
+  // own (HasSpeedOfItsOwn); 0 otherwise.
   int saved_speed_ = 0;
 };
 

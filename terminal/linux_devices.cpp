@@ -1,16 +1,8 @@
 #include "terminal/linux_devices.h"
 
+#include "platform/fd_io.h"
+
 namespace terminal {
-namespace {
-
-// The shorter of two poll timeouts (-1: none).
-int Shorter(int a, int b) {
-  if (a < 0) return b;
-  if (b < 0) return a;
-  return a < b ? a : b;
-}
-
-}  // namespace
 
 void LinuxSerialLine::InitSerial(const std::string& device, const platform::LineFormat& format) {
   platform::PortIdentity now = platform::IdentifyPort(device);
@@ -44,12 +36,14 @@ void LinuxKeyInput::WaitForKeyOrByte(std::chrono::milliseconds limit) {
       {.fd = line_.Port().Fd(), .events = POLLIN, .revents = 0},
       {.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0},
   };
-  calls_.Poll(fds, 2, Shorter(static_cast<int>(limit.count()), keyboard_.DecodeWaitMs()));
+  calls_.Poll(fds, 2,
+              platform::ShorterWait(static_cast<int>(limit.count()), keyboard_.DecodeWaitMs()));
 }
 
 void LinuxKeyInput::WaitForKey(std::chrono::milliseconds limit) {
   pollfd key{.fd = keyboard_.Ended() ? -1 : keyboard_.Fd(), .events = POLLIN, .revents = 0};
-  calls_.Poll(&key, 1, Shorter(static_cast<int>(limit.count()), keyboard_.WaitLimitMs()));
+  calls_.Poll(&key, 1,
+              platform::ShorterWait(static_cast<int>(limit.count()), keyboard_.WaitLimitMs()));
 }
 
 }  // namespace terminal

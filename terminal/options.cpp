@@ -67,10 +67,9 @@ bool SetBaud(Options& options, std::string_view value) {
 
 // Data bits, parity and stop bits: "8N1", "7e2".
 bool SetFormat(Options& options, std::string_view value) {
-  constexpr std::string_view kParities = "NEOMS";
   if (value.size() != 3 || value[0] < '5' || value[0] > '8' || (value[2] != '1' && value[2] != '2'))
     return false;
-  std::size_t parity = kParities.find(common::UpperCaseWord(value.substr(1, 1))[0]);
+  std::size_t parity = platform::kParityLetters.find(common::UpperCaseWord(value.substr(1, 1))[0]);
   if (parity == std::string_view::npos) return false;
   options.DataBits = value[0] - '0';
   options.Parity = static_cast<platform::Parity>(parity);

@@ -26,15 +26,8 @@ void InitSerial(const Devices& devices, const Options& options) {
 std::string LineSettings(const Options& options) {
   std::string text =
       std::to_string(options.BaudRate) + " baud, " + platform::FormatName(LineFormatOf(options));
-  switch (options.Flow) {
-    case platform::FlowControl::kNone:
-      break;
-    case platform::FlowControl::kRtsCts:
-      text += ", RTS/CTS flow control";
-      break;
-    case platform::FlowControl::kXonXoff:
-      text += ", XON/XOFF flow control";
-      break;
+  if (options.Flow != platform::FlowControl::kNone) {
+    text += ", " + std::string(platform::FlowText(options.Flow));
   }
   return text;
 }

@@ -169,9 +169,7 @@ class FakeSerialDevice : public platform::TtyCalls {
     if (!has_parity)
       settings.c_cflag = (settings.c_cflag & ~(CSIZE | PARENB | PARODD | CMSPAR)) | CS8;
     if (!has_two_stop_bits) settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
-    for (const platform::LineSpeed& s : platform::kLineSpeeds) {
-      if (s.code == cfgetospeed(&settings)) speed = s.baud;
-    }
+    if (int baud = platform::BaudOfCode(cfgetospeed(&settings)); baud > 0) speed = baud;
     return 0;
   }
   int GetSpeeds(int, int& in, int& out) override {
